@@ -1,0 +1,51 @@
+// analyzer.h: the Analyzer, through which the shells have a grammar text analysed.
+// run() sequences reader, sets, report and correction over the process-wide grammar model.
+#pragma once
+#include <cstdint>
+#include <string>
+
+enum {
+    RUN_OK = 0,
+    RUN_NO_INPUT = 1,
+    RUN_FILE_ERROR = 2,
+    RUN_SYNTAX_ERROR = 3,
+    RUN_DUPLICATE_RULE = 4,
+    RUN_NO_MEMORY = 5,
+};
+
+class Analyzer {
+public:
+    static Analyzer *instance();
+    virtual ~Analyzer();
+
+    void set_source_path(const std::string &path);
+    int run(std::string text);
+    std::string first_line(int32_t i) const;
+    std::string follow_line(int32_t i) const;
+    std::string get_sets_text() const;
+    std::string get_corrected_text() const;
+    int32_t is_corrected() const;
+
+    // Where the reader stopped in the last rejected text (line and column from 1, in bytes).
+    int32_t stop_line() const { return stop_line_; }
+    int32_t stop_column() const { return stop_column_; }
+    int32_t stop_length() const { return stop_length_; }
+    // Folder in which "qel.tmp" is made; empty means the current directory.
+    void set_work_directory(const std::string &dir) { work_directory_ = dir; }
+
+private:
+    Analyzer() = default;
+    Analyzer(const Analyzer &) = delete;
+    Analyzer &operator=(const Analyzer &) = delete;
+
+    std::string sets_text;       // FIRST and FOLLOW lines of the input grammar
+    std::string corrected_text;  // "brak", or the corrected grammar with its lines
+    int32_t row_count = 0;       // report rows of the grammar whose lines are being built
+    std::string source_path;     // grammar file opened last; never cleared
+    int32_t corrected = 0;       // 1 from the first run whose correction changed the grammar
+
+    int32_t stop_line_ = 0;       // position of the token at which the last rejected text stopped
+    int32_t stop_column_ = 0;
+    int32_t stop_length_ = 0;
+    std::string work_directory_;  // folder of "qel.tmp"
+};

@@ -1,0 +1,291 @@
+// grammar_store.cpp: rules, their alternatives and the symbol occurrences of each, as linked
+// GrammarNode records, with the node registry that releases them all at once.
+// Filled by the scanner's actions; emptied by reset_grammar() at the end of every run.
+#include "engine/model/grammar_store.h"
+
+#include "engine/model/storage.h"
+#include "engine/model/symbol_sets.h"
+#include "engine/model/symbol_table.h"
+
+GrammarNode *RuleList = nullptr;
+GrammarNode *current_rule = nullptr;
+GrammarNode *pending_seq = nullptr;
+GrammarNode *NonterminalList = nullptr;
+NodeCell *NodeRegistry = nullptr;
+NodeCell *NodeStack = nullptr;
+int grammar_corrected = 0;
+
+static GrammarNode *pending_first = nullptr;  // first node of the pending chain
+static NodeCell *registry_last = nullptr;     // newest cell of NodeRegistry
+static GrammarNode *rule_last = nullptr;      // a rule at or before the end of RuleList
+
+// ==== node bookkeeping ====
+
+static NodeCell *new_cell(GrammarNode *node)
+{
+    auto *cell = static_cast<NodeCell *>(model_alloc(sizeof(NodeCell)));
+    if (cell) {
+        cell->node = node;
+        cell->next = nullptr;
+        cell->prev = nullptr;
+    }
+    return cell;
+}
+
+static bool register_cell(GrammarNode *node)
+{
+    NodeCell *cell = new_cell(node);
+    if (!cell)
+        return false;
+    cell->prev = registry_last;
+    if (registry_last)
+        registry_last->next = cell;
+    else
+        NodeRegistry = cell;
+    registry_last = cell;
+    return true;
+}
+
+void register_node(GrammarNode *node)
+{
+    register_cell(node);
+}
+
+GrammarNode *new_node(int32_t kind, int32_t symbol)
+{
+    auto *node = static_cast<GrammarNode *>(model_alloc(sizeof(GrammarNode)));
+    if (!node)
+        return nullptr;
+    *node = GrammarNode{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kind, symbol};
+    if (!register_cell(node)) {
+        model_free(node);
+        return nullptr;
+    }
+    return node;
+}
+
+// Searches from the newest cell: the nodes unregistered are the row names, made last.
+void unregister_node(GrammarNode *node)
+{
+    for (NodeCell *c = registry_last; c; c = c->prev) {
+        if (c->node != node)
+            continue;
+        if (c->prev)
+            c->prev->next = c->next;
+        else
+            NodeRegistry = c->next;
+        if (c->next)
+            c->next->prev = c->prev;
+        else
+            registry_last = c->prev;
+        model_free(c);
+        return;
+    }
+}
+
+void free_all_nodes()
+{
+    NodeCell *c = NodeRegistry;
+    while (c) {
+        NodeCell *next = c->next;
+        model_free(c->node);
+        model_free(c);
+        c = next;
+    }
+    NodeRegistry = nullptr;
+    registry_last = nullptr;
+}
+
+void free_nonterminal_list()
+{
+    GrammarNode *n = NonterminalList;
+    while (n) {
+        GrammarNode *next = n->seq_next;
+        unregister_node(n);
+        model_free(n);
+        n = next;
+    }
+    NonterminalList = nullptr;
+}
+
+int stack_push(GrammarNode *node)
+{
+    NodeCell *cell = new_cell(node);
+    if (!cell)
+        return 0;
+    cell->next = NodeStack;
+    if (NodeStack)
+        NodeStack->prev = cell;
+    NodeStack = cell;
+    return 1;
+}
+
+GrammarNode *stack_pop()
+{
+    NodeCell *top = NodeStack;
+    if (!top)
+        return nullptr;
+    NodeStack = top->next;
+    if (NodeStack)
+        NodeStack->prev = nullptr;
+    GrammarNode *node = top->node;
+    model_free(top);
+    return node;
+}
+
+static void free_stack()
+{
+    while (NodeStack)
+        stack_pop();
+}
+
+void reset_grammar()
+{
+    free_symbol_table();
+    free_stack();
+    free_sets();
+    free_nonterminal_list();
+    free_all_nodes();
+    RuleList = nullptr;
+    rule_last = nullptr;
+    current_rule = nullptr;
+    pending_seq = nullptr;
+    pending_first = nullptr;
+    NonterminalList = nullptr;
+    grammar_corrected = 0;
+    storage_failed = 0;
+}
+
+// ==== builders ====
+
+void add_occurrence(int32_t symbol)
+{
+    GrammarNode *node = new_node(KIND_OCCURRENCE, symbol);
+    if (!node)
+        return;
+    node->seq_prev = pending_seq;
+    if (pending_seq)
+        pending_seq->seq_next = node;
+    else
+        pending_first = node;
+    pending_seq = node;
+}
+
+void append_occurrence(GrammarNode **list, int32_t symbol)
+{
+    if (!list)
+        return;
+    GrammarNode *node = new_node(KIND_OCCURRENCE, symbol);
+    if (!node)
+        return;
+    node->seq_prev = *list;
+    if (*list)
+        (*list)->seq_next = node;
+    *list = node;
+}
+
+// Hands the pending chain to `owner` as its sequence and empties it.
+static void take_pending(GrammarNode *owner)
+{
+    owner->seq_next = pending_first;
+    if (pending_first)
+        pending_first->seq_prev = owner;
+    pending_first = nullptr;
+    pending_seq = nullptr;
+}
+
+int begin_rule()
+{
+    GrammarNode *rule = new_node(KIND_RULE, -1);
+    if (!rule)
+        return -1;
+    GrammarNode *last = rule_last ? rule_last : RuleList;
+    while (last && last->rule_next)
+        last = last->rule_next;
+    rule->rule_prev = last;
+    if (last)
+        last->rule_next = rule;
+    else
+        RuleList = rule;
+    rule_last = rule;
+    take_pending(rule);
+    current_rule = rule;
+    return 0;
+}
+
+int add_alternative()
+{
+    if (!current_rule)
+        return -1;
+    if (!pending_first)
+        return 0;
+    GrammarNode *alt = new_node(KIND_ALTERNATIVE, -1);
+    if (!alt)
+        return -1;
+    GrammarNode *last = current_rule;
+    while (last->alt_next)
+        last = last->alt_next;
+    alt->alt_prev = last;
+    last->alt_next = alt;
+    take_pending(alt);
+    current_rule = alt;
+    return 0;
+}
+
+// ==== lookups ====
+
+GrammarNode *first_rule()
+{
+    GrammarNode *r = current_rule;
+    if (!r)
+        return nullptr;
+    while (r->alt_prev)
+        r = r->alt_prev;
+    while (r->rule_prev)
+        r = r->rule_prev;
+    return r;
+}
+
+static int32_t lhs_symbol(const GrammarNode *rule)
+{
+    return rule->seq_next ? rule->seq_next->symbol : -1;
+}
+
+GrammarNode *find_rule(int32_t symbol)
+{
+    for (GrammarNode *r = first_rule(); r; r = r->rule_next)
+        if (r->seq_next && lhs_symbol(r) == symbol)
+            return r;
+    return nullptr;
+}
+
+int is_rule_symbol(int32_t symbol)
+{
+    return find_rule(symbol) ? 1 : 0;
+}
+
+int rules_have_symbol(GrammarNode *start, int32_t symbol)
+{
+    for (GrammarNode *r = start; r; r = r->rule_next)
+        if (r->seq_next && lhs_symbol(r) == symbol)
+            return 1;
+    return 0;
+}
+
+int32_t rule_position(GrammarNode *start, GrammarNode *rule)
+{
+    int32_t pos = 0;
+    for (GrammarNode *r = start; r; r = r->rule_next, ++pos)
+        if (r == rule)
+            return pos;
+    return -1;
+}
+
+int32_t rule_index_of_symbol(GrammarNode *start, int32_t symbol)
+{
+    int32_t pos = 0;
+    for (GrammarNode *r = start; r; r = r->rule_next, ++pos)
+        if (r->seq_next && lhs_symbol(r) == symbol)
+            return pos;
+    return -1;
+}

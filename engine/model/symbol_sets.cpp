@@ -1,0 +1,131 @@
+// symbol_sets.cpp: the FIRST and FOLLOW rows and the operations on one row.
+// Process-wide state made by compute_sets(); released by free_sets() and reset_grammar().
+#include "engine/model/symbol_sets.h"
+
+#include "engine/model/storage.h"
+
+SetEntry **FirstSets = nullptr;
+SetEntry **FollowSets = nullptr;
+int32_t rule_count = 0;
+int32_t follow_count = 0;
+
+static SetEntry **new_rows(int32_t rows)
+{
+    auto **array = static_cast<SetEntry **>(model_alloc(sizeof(SetEntry *) * (rows > 0 ? rows : 1)));
+    if (array)
+        for (int32_t i = 0; i < rows; ++i)
+            array[i] = nullptr;
+    return array;
+}
+
+int make_sets(int32_t rows)
+{
+    FirstSets = new_rows(rows);
+    FollowSets = new_rows(rows);
+    if (!FirstSets || !FollowSets) {
+        model_free(FirstSets);
+        model_free(FollowSets);
+        FirstSets = FollowSets = nullptr;
+        rule_count = follow_count = 0;
+        return -1;
+    }
+    rule_count = follow_count = rows;
+    return 0;
+}
+
+SetEntry *new_entry(GrammarNode *rule, int32_t symbol)
+{
+    auto *e = static_cast<SetEntry *>(model_alloc(sizeof(SetEntry)));
+    if (e)
+        *e = SetEntry{rule, symbol, nullptr, nullptr};
+    return e;
+}
+
+void free_entry(SetEntry *entry)
+{
+    model_free(entry);
+}
+
+static int append_entry(SetEntry *entry, SetEntry **row)
+{
+    if (!entry)
+        return -1;
+    if (!*row) {
+        *row = entry;
+        return 0;
+    }
+    SetEntry *last = *row;
+    while (last->next)
+        last = last->next;
+    last->next = entry;
+    entry->prev = last;
+    return 0;
+}
+
+int set_add_symbol(int32_t symbol, SetEntry **row)
+{
+    return append_entry(new_entry(nullptr, symbol), row);
+}
+
+int set_add_rule(GrammarNode *rule, SetEntry **row)
+{
+    return append_entry(new_entry(rule, -1), row);
+}
+
+int set_has_rule(SetEntry *row, GrammarNode *rule)
+{
+    for (SetEntry *e = row; e; e = e->next)
+        if (e->rule && e->rule == rule)
+            return 1;
+    return 0;
+}
+
+int set_has_symbol(SetEntry *row, int32_t symbol)
+{
+    if (symbol == -1)
+        return 0;
+    for (SetEntry *e = row; e; e = e->next)
+        if (e->symbol == symbol)
+            return 1;
+    return 0;
+}
+
+int set_is_resolved(SetEntry *row)
+{
+    return set_first_reference(row) ? 0 : 1;
+}
+
+SetEntry *set_first_reference(SetEntry *row)
+{
+    for (SetEntry *e = row; e; e = e->next)
+        if (e->rule)
+            return e;
+    return nullptr;
+}
+
+static void free_row(SetEntry *e)
+{
+    while (e) {
+        SetEntry *next = e->next;
+        model_free(e);
+        e = next;
+    }
+}
+
+void free_sets()
+{
+    if (FirstSets) {
+        for (int32_t i = 0; i < rule_count; ++i)
+            free_row(FirstSets[i]);
+        model_free(FirstSets);
+    }
+    if (FollowSets) {
+        for (int32_t i = 0; i < follow_count; ++i)
+            free_row(FollowSets[i]);
+        model_free(FollowSets);
+    }
+    FirstSets = nullptr;
+    FollowSets = nullptr;
+    rule_count = 0;
+    follow_count = 0;
+}

@@ -1,0 +1,31 @@
+// symbol_sets.h: the FIRST and FOLLOW rows, one ordered list of SetEntry records per rule.
+// Process-wide state made by compute_sets(), read by the report lines, released by free_sets().
+#pragma once
+#include <cstdint>
+
+struct GrammarNode;
+
+// One entry of a row: a terminal, a reference to another rule's row, or (FOLLOW only) empty.
+struct SetEntry {
+    GrammarNode *rule;  // reference entry: the rule whose row stands here; else null
+    int32_t symbol;     // terminal entry: the symbol index; else -1
+    SetEntry *next;     // following entry, null at the end
+    SetEntry *prev;     // preceding entry, null at the first
+};
+
+// Process-wide state of the rows.
+extern SetEntry **FirstSets;   // rule_count rows, null while none is made
+extern SetEntry **FollowSets;  // follow_count rows, null while none is made
+extern int32_t rule_count;     // rows of FirstSets
+extern int32_t follow_count;   // rows of FollowSets
+
+int make_sets(int32_t rows);  // both arrays with `rows` empty rows; 0, -1 when no storage
+int set_add_symbol(int32_t symbol, SetEntry **row);
+int set_add_rule(GrammarNode *rule, SetEntry **row);
+int set_has_rule(SetEntry *row, GrammarNode *rule);
+int set_has_symbol(SetEntry *row, int32_t symbol);
+int set_is_resolved(SetEntry *row);
+SetEntry *set_first_reference(SetEntry *row);
+SetEntry *new_entry(GrammarNode *rule, int32_t symbol);  // unlinked entry; null when no storage
+void free_entry(SetEntry *entry);
+void free_sets();

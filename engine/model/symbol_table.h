@@ -1,0 +1,19 @@
+// symbol_table.h: every symbol name of the grammar interned once, identified by its index.
+// Process-wide state, filled while a text is read and analysed, emptied by reset_grammar().
+#pragma once
+#include <cstdint>
+
+// One entry of the SymbolTable list.
+struct SymbolEntry {
+    SymbolEntry *next;  // following entry, null at the end
+    char *name;         // own NUL-terminated copy of the name
+};
+
+// Process-wide state of the symbol table.
+extern SymbolEntry *SymbolTable;  // first entry, null when the table is empty
+
+int32_t intern_symbol(const char *name);  // index of name, appended if new; -2 when no storage
+const char *symbol_name(int32_t index);   // borrowed name, null when index is out of range
+int symbol_exists(const char *name);      // 1 if the name is interned, else 0
+int32_t symbol_count();                   // number of entries
+void free_symbol_table();                 // releases every entry; called by reset_grammar()

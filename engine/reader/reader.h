@@ -1,0 +1,31 @@
+// reader.h: the grammar reader, a flex scanner whose token actions build the grammar store
+// and a bison parser without actions that accepts or rejects the token sequence.
+// The scanner's buffer, input stream and position are process-wide state.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+// Token codes returned by scan_token().
+enum {
+    END_OF_INPUT = 0,
+    TOKEN_DEFINES = 259,   // "::="
+    TOKEN_LINE_END = 260,  // one line feed
+    TOKEN_BAR = 261,       // "|"
+    TOKEN_SYMBOL = 262,    // a run of letters or one symbol character
+};
+
+int scan_token();                        // next token's code, its action performed; 0 at the end
+void scanner_restart(FILE *stream);      // drop buffered text, read `stream` next
+[[noreturn]] void scanner_fatal(const char *message);  // message and "\n" to stderr, exit(2)
+void scanner_set_echo(FILE *stream);     // where skipped bytes go; standard output by default
+
+// Position of the token returned last (line and column from 1, column in bytes) and its length.
+struct TokenPosition {
+    int32_t line;
+    int32_t column;
+    int32_t length;  // bytes of the token's text; 0 for the end of input
+};
+TokenPosition scanner_last_token();
+
+int parse_grammar();                      // 0 accepted, 1 syntax error, 2 stack overflow
+int parse_error_hook(const char *message);  // "parse error" or "parser stack overflow"; returns 1
