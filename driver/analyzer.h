@@ -26,7 +26,8 @@ public:
     std::string get_corrected_text() const;
     int32_t is_corrected() const;
 
-    // Where the reader stopped in the last rejected text (line and column from 1, in bytes).
+    // Where the last rejected text went wrong (line and column from 1, in bytes): the token at
+    // which the reader stopped, or the left-hand side of the second rule of a duplicate pair.
     int32_t stop_line() const { return stop_line_; }
     int32_t stop_column() const { return stop_column_; }
     int32_t stop_length() const { return stop_length_; }
@@ -37,6 +38,9 @@ private:
     Analyzer() = default;
     Analyzer(const Analyzer &) = delete;
     Analyzer &operator=(const Analyzer &) = delete;
+    void append_set_lines(std::string &out) const;
+    int read_grammar(const std::string &path);
+    int analyse(const std::string &text, std::string &sets, std::string &fixed, bool &changed);
 
     std::string sets_text;       // FIRST and FOLLOW lines of the input grammar
     std::string corrected_text;  // "brak", or the corrected grammar with its lines

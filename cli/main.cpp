@@ -1,0 +1,176 @@
+// main.cpp: qel-cli, the command-line front end over the Analyzer. Reads a grammar file,
+// checks it in a private temporary folder, and writes the results file's bytes (or one text).
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "driver/analyzer.h"
+#include "driver/messages.h"
+#include "driver/results.h"
+#include "engine/reader/reader.h"
+
+enum { EXIT_ACCEPTED = 0, EXIT_REJECTED = 1, EXIT_TROUBLE = 2 };
+enum class Output { Results, Sets, Corrected };
+
+struct Options {
+    std::string file;         // grammar file, "-" for standard input
+    std::string output;       // -o FILE; empty for standard output
+    Output what = Output::Results;
+};
+
+static const char *const kUsage = "Użycie: qel-cli [OPCJE] PLIK\n";
+static const char *const kHelp =
+    "Sprawdza gramatykę zapisaną w PLIKU (\"-\" oznacza standardowe wejście), wyznacza symbole\n"
+    "pierwsze i następne, poprawia gramatykę i wypisuje wyniki w układzie pliku z wynikami.\n"
+    "\n"
+    "  -o PLIK        zapisuje wyniki do PLIKU zamiast na standardowe wyjście\n"
+    "      --sets     wypisuje tylko symbole pierwsze i następne gramatyki wejściowej\n"
+    "      --corrected  wypisuje tylko gramatykę poprawioną z jej symbolami\n"
+    "      --help     wyświetla tę pomoc i kończy działanie\n"
+    "      --version  wyświetla wersję programu i kończy działanie\n"
+    "\n"
+    "Kod wyjścia: 0 gramatyka poprawna, 1 gramatyka odrzucona, 2 błąd użycia, pliku lub pamięci.\n";
+
+static int usage_error(const char *what)
+{
+    std::fprintf(stderr, "qel-cli: %s\n%sWięcej informacji: qel-cli --help\n", what, kUsage);
+    return EXIT_TROUBLE;
+}
+
+// Parses the command line; returns -1 to go on, or an exit status.
+static int parse_options(int argc, char **argv, Options &opt)
+{
+    bool have_file = false, only_files = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (!only_files && arg == "--help") {
+            std::fputs(kUsage, stdout);
+            std::fputs(kHelp, stdout);
+            return EXIT_ACCEPTED;
+        } else if (!only_files && arg == "--version") {
+            std::puts("qel-cli (Qel) 1.0");
+            return EXIT_ACCEPTED;
+        } else if (!only_files && arg == "--") {
+            only_files = true;
+        } else if (!only_files && arg == "--sets") {
+            opt.what = Output::Sets;
+        } else if (!only_files && arg == "--corrected") {
+            opt.what = Output::Corrected;
+        } else if (!only_files && (arg == "-o" || arg.rfind("--output=", 0) == 0)) {
+            if (arg == "-o" && i + 1 >= argc)
+                return usage_error("opcja -o wymaga nazwy pliku");
+            opt.output = arg == "-o" ? argv[++i] : arg.substr(9);
+        } else if (!only_files && arg.size() > 1 && arg[0] == '-') {
+            return usage_error(("nieznana opcja: " + arg).c_str());
+        } else if (have_file) {
+            return usage_error("podano więcej niż jeden plik");
+        } else {
+            opt.file = arg;
+            have_file = true;
+        }
+    }
+    if (!have_file)
+        return usage_error("nie podano pliku z gramatyką");
+    return -1;
+}
+
+static bool read_input(const std::string &name, std::string &text)
+{
+    FILE *in = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
+    if (!in)
+        return false;
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        text.append(buffer, n);
+    bool ok = !std::ferror(in);
+    if (in != stdin)
+        std::fclose(in);
+    return ok;
+}
+
+static bool write_output(const std::string &name, const std::string &bytes)
+{
+    FILE *out = name.empty() ? stdout : std::fopen(name.c_str(), "wb");
+    if (!out)
+        return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    ok = (out == stdout ? std::fflush(out) == 0 : std::fclose(out) == 0) && ok;
+    return ok;
+}
+
+// Runs the check in a private folder, so that no "qel.tmp" is left behind.
+static int check_in_private_folder(Analyzer *analyzer, const std::string &text, bool &folder_ok)
+{
+    const char *tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qel-cli.XXXXXX";
+    folder_ok = mkdtemp(pattern.data()) != nullptr;
+    if (!folder_ok)
+        return RUN_FILE_ERROR;
+    analyzer->set_work_directory(pattern);
+    int result = analyzer->run(text);
+    unlink((pattern + "/qel.tmp").c_str());
+    rmdir(pattern.c_str());
+    return result;
+}
+
+static void report_rejection(const std::string &file, const Analyzer *a, const char *message)
+{
+    std::fprintf(stderr, "%s:%d:%d: %s\n", file.c_str(), a->stop_line(), a->stop_column(), message);
+}
+
+int main(int argc, char **argv)
+{
+    Options opt;
+    int status = parse_options(argc, argv, opt);
+    if (status >= 0)
+        return status;
+    std::string text;
+    if (!read_input(opt.file, text)) {
+        std::fprintf(stderr, "qel-cli: %s: nie można odczytać pliku: %s\n", opt.file.c_str(),
+                     std::strerror(errno));
+        return EXIT_TROUBLE;
+    }
+    FILE *sink = std::fopen("/dev/null", "w");
+    if (sink)
+        scanner_set_echo(sink);
+
+    Analyzer *analyzer = Analyzer::instance();
+    analyzer->set_source_path(opt.file);
+    bool folder_ok = true;
+    int result = check_in_private_folder(analyzer, text, folder_ok);
+    switch (result) {
+    case RUN_OK:
+        break;
+    case RUN_SYNTAX_ERROR:
+        report_rejection(opt.file, analyzer, MSG_SYNTAX_ERROR);
+        return EXIT_REJECTED;
+    case RUN_DUPLICATE_RULE:
+        report_rejection(opt.file, analyzer, MSG_DUPLICATE_RULE);
+        return EXIT_REJECTED;
+    case RUN_NO_MEMORY:
+        std::fprintf(stderr, "%s: %s\n", opt.file.c_str(), MSG_NO_MEMORY);
+        return EXIT_TROUBLE;
+    default:
+        std::fprintf(stderr, "qel-cli: nie można utworzyć pliku tymczasowego qel.tmp%s\n",
+                     folder_ok ? "" : " (brak folderu tymczasowego)");
+        return EXIT_TROUBLE;
+    }
+
+    std::string corrected = analyzer->is_corrected() ? analyzer->get_corrected_text() : "brak";
+    std::string bytes = opt.what == Output::Sets        ? analyzer->get_sets_text()
+                        : opt.what == Output::Corrected ? corrected
+                                                        : results_file_bytes(text, corrected,
+                                                                             analyzer->get_sets_text());
+    if (!write_output(opt.output, bytes)) {
+        std::fprintf(stderr, "qel-cli: %s: nie można zapisać wyników\n",
+                     opt.output.empty() ? "-" : opt.output.c_str());
+        return EXIT_TROUBLE;
+    }
+    return EXIT_ACCEPTED;
+}

@@ -1,0 +1,254 @@
+// analyzer.cpp: one complete analysis of an input text: the text goes through "qel.tmp" to the
+// reader, then the sets, the report lines, the correction and the sets of the corrected grammar.
+// Fills and empties the process-wide grammar model; keeps only its own texts between runs.
+#include "driver/analyzer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "driver/report.h"
+#include "engine/analysis/analysis.h"
+#include "engine/model/grammar_store.h"
+#include "engine/model/storage.h"
+#include "engine/model/symbol_sets.h"
+#include "engine/reader/reader.h"
+
+// ==== the temporary file ====
+
+// Opens the temporary file for writing, empty. Anything but a plain file of its own standing at
+// the name (a symbolic link, a second hard link, a FIFO, a device) is removed first, never
+// written through; a directory there cannot be replaced. -1 when it cannot be made.
+static int create_temp_file(const std::string &path)
+{
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_nlink > 1)) {
+        if (S_ISDIR(st.st_mode) || unlink(path.c_str()) != 0)
+            return -1;
+    }
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1 || ftruncate(fd, 0) != 0 ||
+        fcntl(fd, F_SETFL, 0) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+static bool write_all(int fd, const std::string &text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Writes the text to the temporary file; false when it cannot be made or written whole.
+static bool write_temp_file(const std::string &path, const std::string &text)
+{
+    int fd = create_temp_file(path);
+    if (fd < 0)
+        return false;
+    bool whole = write_all(fd, text);
+    return close(fd) == 0 && whole;
+}
+
+static FILE *open_temp_file(const std::string &path)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    FILE *file = fdopen(fd, "r");
+    if (!file)
+        close(fd);
+    return file;
+}
+
+// ==== where a duplicate rule stands ====
+
+static bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+static bool is_token_byte(unsigned char c)
+{
+    return is_letter(c) || c == '|' || (c != 0 && std::strchr("()*+-/:;<=>[]{}", c));
+}
+
+// Position of the first rule whose left-hand side heads an earlier rule too, or false.
+static bool later_duplicate(int32_t &index)
+{
+    index = 0;
+    for (GrammarNode *r = first_rule(); r; r = r->rule_next, ++index)
+        for (GrammarNode *q = first_rule(); q != r; q = q->rule_next)
+            if (q->seq_next && r->seq_next && q->seq_next->symbol == r->seq_next->symbol)
+                return true;
+    return false;
+}
+
+// The left-hand side of production `index` of an accepted text: the first token of the
+// index-th line that holds any token.
+static TokenPosition production_start(const std::string &text, int32_t index)
+{
+    TokenPosition at{1, 1, 0};
+    std::size_t line_start = 0;
+    int32_t line = 1;
+    while (line_start <= text.size()) {
+        std::size_t end = text.find('\n', line_start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::size_t i = line_start;
+        while (i < end && !is_token_byte(static_cast<unsigned char>(text[i])))
+            ++i;
+        if (i < end && index-- == 0) {
+            std::size_t j = i + 1;
+            while (is_letter(static_cast<unsigned char>(text[i])) && j < end &&
+                   is_letter(static_cast<unsigned char>(text[j])))
+                ++j;
+            return TokenPosition{line, static_cast<int32_t>(i - line_start + 1),
+                                 static_cast<int32_t>(j - i)};
+        }
+        line_start = end + 1;
+        ++line;
+    }
+    return at;
+}
+
+// ==== the Analyzer ====
+
+Analyzer *Analyzer::instance()
+{
+    static Analyzer the_analyzer;
+    return &the_analyzer;
+}
+
+Analyzer::~Analyzer()
+{
+    free_sets();
+    reset_grammar();
+}
+
+void Analyzer::set_source_path(const std::string &path)
+{
+    source_path = path;
+}
+
+std::string Analyzer::get_sets_text() const { return sets_text; }
+std::string Analyzer::get_corrected_text() const { return corrected_text; }
+int32_t Analyzer::is_corrected() const { return corrected; }
+
+std::string Analyzer::first_line(int32_t i) const
+{
+    if (!NonterminalList || i < 0 || i >= row_count || i >= rule_count)
+        return std::string();
+    return "pierw(" + row_name(i) + ") = " + set_text(FirstSets[i]);
+}
+
+std::string Analyzer::follow_line(int32_t i) const
+{
+    if (!NonterminalList || i < 0 || i >= row_count || i >= follow_count)
+        return std::string();
+    return "nast(" + row_name(i) + ") = " + set_text(FollowSets[i]);
+}
+
+// The FIRST lines, two empty lines, the FOLLOW lines; each line ends in CR LF.
+void Analyzer::append_set_lines(std::string &out) const
+{
+    for (int32_t i = 0; i < row_count; ++i)
+        out += first_line(i) + "\r\n";
+    out += "\r\n\r\n";
+    for (int32_t i = 0; i < row_count; ++i)
+        out += follow_line(i) + "\r\n";
+}
+
+// Reads the temporary file into the grammar store; the result of the parse, or RUN_FILE_ERROR.
+int Analyzer::read_grammar(const std::string &path)
+{
+    FILE *file = open_temp_file(path);
+    if (!file)
+        return RUN_FILE_ERROR;
+    scanner_restart(file);
+    int parsed = parse_grammar();
+    fclose(file);
+    if (parsed == 0)
+        return RUN_OK;
+    TokenPosition at = scanner_last_token();
+    stop_line_ = at.line;
+    stop_column_ = at.column;
+    stop_length_ = at.length;
+    return RUN_SYNTAX_ERROR;
+}
+
+// Sets, report, correction and the corrected grammar's report, into `sets` and `fixed`.
+int Analyzer::analyse(const std::string &text, std::string &sets, std::string &fixed,
+                      bool &changed)
+{
+    if (compute_sets() != 0) {
+        int32_t index = 0;
+        TokenPosition at{1, 1, 0};
+        if (later_duplicate(index))
+            at = production_start(text, index);
+        stop_line_ = at.line;
+        stop_column_ = at.column;
+        stop_length_ = at.length;
+        return RUN_DUPLICATE_RULE;
+    }
+    row_count = rule_count;
+    append_set_lines(sets);
+    fixed = "brak";
+    correct_grammar();
+    changed = grammar_corrected != 0;
+    if (!changed)
+        return RUN_OK;
+    fixed = grammar_text(current_rule);
+    compute_sets();
+    fixed += "\r\n\r\n";
+    row_count = rule_count;
+    for (int32_t i = 0; i < row_count; ++i)
+        fixed += first_line(i) + "\r\n";
+    fixed += "\r\n\r\n";
+    for (int32_t i = 0; i < row_count; ++i)
+        fixed += follow_line(i) + "\r\n";
+    return RUN_OK;
+}
+
+int Analyzer::run(std::string text)
+{
+    if (source_path.empty() && text.empty())
+        return RUN_NO_INPUT;
+    std::string path = work_directory_.empty() ? "qel.tmp" : work_directory_ + "/qel.tmp";
+    int result = RUN_FILE_ERROR;
+    std::string sets, fixed;
+    bool changed = false;
+    int32_t rows_before = row_count;
+    try {
+        if (write_temp_file(path, text))
+            result = read_grammar(path);
+        if (result == RUN_OK)
+            result = analyse(text, sets, fixed, changed);
+    } catch (const std::bad_alloc &) {
+        result = RUN_NO_MEMORY;
+    }
+    if (storage_failed && result != RUN_SYNTAX_ERROR)
+        result = RUN_NO_MEMORY;
+    if (result == RUN_OK) {
+        sets_text.swap(sets);
+        corrected_text.swap(fixed);
+        if (changed)
+            corrected = 1;
+    } else {
+        row_count = rows_before;
+    }
+    reset_grammar();
+    return result;
+}

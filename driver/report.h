@@ -1,0 +1,12 @@
+// report.h: the text forms of the FIRST and FOLLOW rows and of the corrected grammar, read from
+// the process-wide rows, NonterminalList and RuleList that compute_sets() and the correction leave.
+#pragma once
+#include <string>
+
+struct SetEntry;
+struct GrammarNode;
+
+int entry_seen_before(const SetEntry *entry);  // 1 if an earlier entry of its row has its symbol
+std::string set_text(const SetEntry *row);     // "{ a, b }", or "{ pusty }" without symbols
+std::string row_name(int i);                   // name of report row i (node i of NonterminalList)
+std::string grammar_text(GrammarNode *first);  // the rules from `first` on, CR LF between rules

@@ -1,0 +1,156 @@
+// cli_tests.cpp: qel-cli end to end: exit statuses, the bytes on standard output, the error line
+// with its position, and no "qel.tmp" left behind.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+std::string read_file(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file(const std::string &path, const std::string &bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/qel-cli-test.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override
+    {
+        ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
+    }
+    // Runs qel-cli with `args` in the test's folder, standard input from `input`.
+    Outcome cli(const std::string &args, const std::string &input = "")
+    {
+        write_file(dir_ + "/stdin", input);
+        std::string cwd = cwd_.empty() ? dir_ : cwd_;
+        std::string cmd = "cd '" + cwd + "' && '" QEL_CLI "' " + args + " <'" + dir_ + "/stdin' >'" +
+                          dir_ + "/stdout' 2>'" + dir_ + "/stderr'";
+        int raw = std::system(cmd.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(dir_ + "/stdout"),
+                read_file(dir_ + "/stderr")};
+    }
+    std::string dir_;
+    std::string cwd_;  // folder qel-cli runs in; the test's folder when empty
+};
+
+const char kHeading1[] = "------------------------ Gramatyka wejsciowa ------------------------";
+const char kHeading2[] = "--- Gramatyka poprawiona wraz z symbolami pierwszymi i nastepnymi ---";
+const char kHeading3[] = "-- Wyznaczone symbole pierwsze i nastepne dla gramatyki wejsciowej --";
+
+TEST_F(CliTest, ExpressionExampleGivesTheResultsFileByteForByte)
+{
+    const std::string input = read_file(QEL_EXAMPLES "/expression.qel");
+    const std::string sets =
+        "pierw(E) = { (, a }\r\npierw(T) = { (, a }\r\npierw(F) = { (, a }\r\n\r\n\r\n"
+        "nast(E) = { +, ) }\r\nnast(T) = { +, ), * }\r\nnast(F) = { +, ), * }\r\n";
+    const std::string fixed =
+        "E ::= TE'\r\nE' ::= +TE' | $\r\nT ::= FT'\r\nT' ::= *FT' | $\r\nF ::= (E) | a\r\n\r\n"
+        "pierw(E) = { (, a }\r\npierw(E') = { +, $ }\r\npierw(T) = { (, a }\r\n"
+        "pierw(T') = { *, $ }\r\npierw(F) = { (, a }\r\n\r\n\r\n"
+        "nast(E) = { ) }\r\nnast(E') = { ) }\r\nnast(T) = { + }\r\nnast(T') = { + }\r\n"
+        "nast(F) = { * }\r\n";
+    Outcome r = cli("'" QEL_EXAMPLES "/expression.qel'");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, std::string(kHeading1) + "\r\n\r\n\r\n" + input + kHeading2 + "\r\n\r\n" + fixed +
+                         "\r\n\r\n\r\n" + kHeading3 + "\r\n\r\n" + sets);
+    EXPECT_EQ(r.out.size(), 227 + input.size() + fixed.size() + sets.size());
+
+    EXPECT_EQ(cli("--sets '" QEL_EXAMPLES "/expression.qel'").out, sets);
+    EXPECT_EQ(cli("--corrected '" QEL_EXAMPLES "/expression.qel'").out, fixed);
+    struct stat st;
+    EXPECT_NE(lstat((dir_ + "/qel.tmp").c_str(), &st), 0) << "qel.tmp left behind";
+}
+
+TEST_F(CliTest, StandardInputAndOutputFile)
+{
+    Outcome r = cli("-o result.txt -", "S ::= a b | a c");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    std::string file = read_file(dir_ + "/result.txt");
+    EXPECT_EQ(file.substr(0, 69 + 6 + 15 + 69), std::string(kHeading1) + "\r\n\r\n\r\nS ::= a b | a c" + kHeading2);
+    EXPECT_EQ(cli("--corrected -", "S ::= a | b").out, "brak");
+}
+
+TEST_F(CliTest, RejectedGrammarsGiveOneErrorLineAndNoOutput)
+{
+    struct Case { const char *input, *err; } cases[] = {
+        {"A ::= b\r\nB ::= | c\r\n",
+         "-:2:7: Podana gramatyka jest błędnie wpisana, sprawdź poprawność użytych znaków, symboli i "
+         "spróbuj ponownie.\n"},
+        {"", "-:1:1: Podana gramatyka jest błędnie wpisana, sprawdź poprawność użytych znaków, symboli "
+             "i spróbuj ponownie.\n"},
+        {"A ::= b\nB ::= c\nA ::= d\n",
+         "-:3:1: Gramatyka zawiera kilka produkcji o tej samej lewej stronie. Połącz je w jedną "
+         "produkcję, oddzielając alternatywy znakiem |.\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.input);
+        Outcome r = cli("-", c.input);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+    }
+    write_file(dir_ + "/bad.qel", "A ::=\n");
+    EXPECT_EQ(cli("bad.qel").err.rfind("bad.qel:1:6: ", 0), 0u);
+}
+
+TEST_F(CliTest, UsageAndFileErrorsExitWithTwo)
+{
+    const char *const bad[] = {"", "--bogus x.qel", "-o", "a.qel b.qel", "missing.qel",
+                               "-o /no/such/folder/out.txt -"};
+    for (const char *args : bad) {
+        SCOPED_TRACE(args);
+        Outcome r = cli(args, "S ::= a\n");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err, "");
+    }
+    Outcome help = cli("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("qel-cli"), std::string::npos);
+    Outcome version = cli("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_NE(version.out.find("1.0"), std::string::npos);
+}
+
+TEST_F(CliTest, RunsInAReadOnlyFolderAndLeavesNothingBehind)
+{
+    cwd_ = dir_ + "/ro";
+    ASSERT_EQ(mkdir(cwd_.c_str(), 0755), 0);
+    write_file(cwd_ + "/g.qel", "S ::= S a | b\n");
+    ASSERT_EQ(chmod(cwd_.c_str(), 0555), 0);
+    Outcome r = cli("g.qel");
+    chmod(cwd_.c_str(), 0755);
+    EXPECT_EQ(r.status, 0);
+    struct stat st;
+    EXPECT_NE(lstat((cwd_ + "/qel.tmp").c_str(), &st), 0);
+}
+
+}  // namespace

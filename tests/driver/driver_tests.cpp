@@ -1,0 +1,267 @@
+// driver_tests.cpp: the Analyzer end to end: the worked examples byte for byte, the texts kept
+// across failures, the temporary file, and the results-file layout.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+
+#include "driver/analyzer.h"
+#include "driver/report.h"
+#include "driver/results.h"
+#include "engine/model/grammar_store.h"
+#include "engine/model/symbol_sets.h"
+#include "engine/model/symbol_table.h"
+#include "engine/reader/reader.h"
+
+namespace {
+
+// Lines joined the way the report writes them: each followed by CR LF.
+std::string lines(std::initializer_list<const char *> items)
+{
+    std::string out;
+    for (const char *line : items)
+        out += std::string(line) + "\r\n";
+    return out;
+}
+
+std::string read_file(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Each test runs in a folder of its own, so "qel.tmp" can be looked at.
+class AnalyzerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/qel-driver-test.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        ASSERT_EQ(getcwd(old_cwd_, sizeof old_cwd_), old_cwd_);
+        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        static FILE *sink = std::fopen("/dev/null", "w");
+        scanner_set_echo(sink);
+        a_ = Analyzer::instance();
+        a_->set_work_directory("");
+    }
+    void TearDown() override
+    {
+        ASSERT_EQ(chdir(old_cwd_), 0);
+        std::string cmd = "rm -rf '" + dir_ + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+    bool tmp_exists() const
+    {
+        struct stat st;
+        return lstat((dir_ + "/qel.tmp").c_str(), &st) == 0;
+    }
+
+    std::string dir_;
+    char old_cwd_[4096];
+    Analyzer *a_ = nullptr;
+};
+
+// Defined first: the source path is never cleared, so this holds only before any is recorded.
+TEST_F(AnalyzerTest, EmptyTextBeforeAnyFileIsNoInputAndWritesNothing)
+{
+    EXPECT_EQ(a_->run(""), RUN_NO_INPUT);
+    EXPECT_FALSE(tmp_exists());
+    EXPECT_EQ(a_->get_sets_text(), "");
+    EXPECT_EQ(a_->get_corrected_text(), "");
+    EXPECT_EQ(a_->is_corrected(), 0);
+}
+
+TEST_F(AnalyzerTest, UnchangedGrammarGivesBrak)
+{
+    ASSERT_EQ(a_->run("S ::= a B | c\r\nB ::= b | d S\r\n"), RUN_OK);
+    EXPECT_EQ(a_->get_sets_text(), lines({"pierw(S) = { a, c }", "pierw(B) = { b, d }", "", "",
+                                          "nast(S) = { pusty }", "nast(B) = { pusty }"}));
+    EXPECT_EQ(a_->get_corrected_text(), "brak");
+    EXPECT_EQ(a_->is_corrected(), 0);
+}
+
+TEST_F(AnalyzerTest, LeftRecursionWorkedExample)
+{
+    ASSERT_EQ(a_->run("E ::= E + T | T\r\nT ::= T * F | F\r\nF ::= ( E ) | a\r\n"), RUN_OK);
+    EXPECT_EQ(a_->get_sets_text(),
+              lines({"pierw(E) = { (, a }", "pierw(T) = { (, a }", "pierw(F) = { (, a }", "", "",
+                     "nast(E) = { +, ) }", "nast(T) = { +, ), * }", "nast(F) = { +, ), * }"}));
+    EXPECT_EQ(a_->get_corrected_text(),
+              lines({"E ::= TE'", "E' ::= +TE' | $", "T ::= FT'", "T' ::= *FT' | $", "F ::= (E) | a",
+                     "", "pierw(E) = { (, a }", "pierw(E') = { +, $ }", "pierw(T) = { (, a }",
+                     "pierw(T') = { *, $ }", "pierw(F) = { (, a }", "", "", "nast(E) = { ) }",
+                     "nast(E') = { ) }", "nast(T) = { + }", "nast(T') = { + }", "nast(F) = { * }"}));
+    EXPECT_EQ(a_->is_corrected(), 1);
+}
+
+TEST_F(AnalyzerTest, LeftFactoringWorkedExample)
+{
+    ASSERT_EQ(a_->run("S ::= a b | a c"), RUN_OK);
+    EXPECT_EQ(a_->get_sets_text(), lines({"pierw(S) = { a }", "", "", "nast(S) = { pusty }"}));
+    EXPECT_EQ(a_->get_corrected_text(),
+              lines({"S ::= aS'", "S' ::= b | c", "", "pierw(S) = { a }", "pierw(S') = { b, c }", "",
+                     "", "nast(S) = { pusty }", "nast(S') = { pusty }"}));
+}
+
+TEST_F(AnalyzerTest, RuleLeftWithoutAlternativesIsWrittenAsItsNameAlone)
+{
+    ASSERT_EQ(a_->run("A ::= A a\nB ::= A b\n"), RUN_OK);
+    std::string fixed = a_->get_corrected_text();
+    EXPECT_EQ(fixed.substr(0, fixed.find("\r\n\r\n")), "A ::= \r\nA' ::= aA' | $\r\nB ::= Ab");
+    EXPECT_NE(fixed.find("pierw(A) = { pusty }\r\n"), std::string::npos);
+}
+
+TEST_F(AnalyzerTest, TextGoesThroughQelTmpUnchangedAndStays)
+{
+    const std::string text = "S ::= a\r\n\t\xB9\xE6 ::\r\n";
+    a_->run(text);
+    EXPECT_EQ(read_file(dir_ + "/qel.tmp"), text);
+}
+
+TEST_F(AnalyzerTest, SameTextTwiceGivesSameTexts)
+{
+    const std::string text = "E ::= E + T | T\nT ::= x y | x z\n";
+    ASSERT_EQ(a_->run(text), RUN_OK);
+    std::string sets = a_->get_sets_text(), fixed = a_->get_corrected_text();
+    ASSERT_EQ(a_->run(text), RUN_OK);
+    EXPECT_EQ(a_->get_sets_text(), sets);
+    EXPECT_EQ(a_->get_corrected_text(), fixed);
+    EXPECT_EQ(SymbolTable, nullptr);
+    EXPECT_EQ(current_rule, nullptr);
+    EXPECT_EQ(NodeRegistry, nullptr);
+}
+
+// A failed run keeps the texts of the last successful one and leaves the model empty.
+TEST_F(AnalyzerTest, FailuresKeepEarlierTexts)
+{
+    ASSERT_EQ(a_->run("A ::= A a | b\n"), RUN_OK);
+    std::string sets = a_->get_sets_text(), fixed = a_->get_corrected_text();
+    struct Case { const char *text; int result; } cases[] = {
+        {"A ::= b |\nB ::= c\nC ::= d\n", RUN_SYNTAX_ERROR},
+        {"A ::= b\nA ::= c\n", RUN_DUPLICATE_RULE},
+        {"", RUN_SYNTAX_ERROR},
+    };
+    a_->set_source_path("grammar.qel");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(a_->run(c.text), c.result);
+        EXPECT_EQ(a_->get_sets_text(), sets);
+        EXPECT_EQ(a_->get_corrected_text(), fixed);
+        EXPECT_EQ(NodeRegistry, nullptr);
+    }
+    ASSERT_EQ(a_->run("A ::= A a | b\n"), RUN_OK);
+    EXPECT_EQ(a_->get_sets_text(), sets);
+    EXPECT_EQ(a_->get_corrected_text(), fixed);
+}
+
+TEST_F(AnalyzerTest, EmptyTextAfterAFileWasChosenIsRejected)
+{
+    a_->set_source_path("missing.qel");
+    EXPECT_EQ(a_->run(""), RUN_SYNTAX_ERROR);
+    EXPECT_TRUE(tmp_exists());
+    EXPECT_EQ(read_file(dir_ + "/qel.tmp"), "");
+}
+
+TEST_F(AnalyzerTest, StopPositionNamesTheRejectedToken)
+{
+    struct Case { const char *text; int result, line, column, length; } cases[] = {
+        {"A ::= b |\r\nB ::= c\r\n", RUN_SYNTAX_ERROR, 1, 11, 1},  // the line end after "|"
+        {"A ::= b\n  B ::= ::= c\n", RUN_SYNTAX_ERROR, 2, 9, 3},
+        {"A ::= b\n\nB ::= c\n  A ::= d\n", RUN_DUPLICATE_RULE, 4, 3, 1},
+        {"S ::= a\nLong ::= b\nLong ::= c", RUN_DUPLICATE_RULE, 3, 1, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(a_->run(c.text), c.result);
+        EXPECT_EQ(a_->stop_line(), c.line);
+        EXPECT_EQ(a_->stop_column(), c.column);
+        EXPECT_EQ(a_->stop_length(), c.length);
+    }
+}
+
+TEST_F(AnalyzerTest, LinesOutsideTheRowsAreEmpty)
+{
+    ASSERT_EQ(a_->run("S ::= a\n"), RUN_OK);
+    EXPECT_EQ(a_->first_line(-1), "");
+    EXPECT_EQ(a_->first_line(1), "");
+    EXPECT_EQ(a_->follow_line(-1), "");
+    EXPECT_EQ(a_->follow_line(0), "");  // the model is empty again after the run
+}
+
+TEST_F(AnalyzerTest, SymlinkAtTheTemporaryNameIsReplacedNotWrittenThrough)
+{
+    const std::string victim = dir_ + "/victim";
+    { std::ofstream(victim) << "keep"; }
+    ASSERT_EQ(symlink(victim.c_str(), (dir_ + "/qel.tmp").c_str()), 0);
+    ASSERT_EQ(a_->run("S ::= a\n"), RUN_OK);
+    EXPECT_EQ(read_file(victim), "keep");
+    struct stat st;
+    ASSERT_EQ(lstat((dir_ + "/qel.tmp").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(read_file(dir_ + "/qel.tmp"), "S ::= a\n");
+}
+
+TEST_F(AnalyzerTest, HardLinkAtTheTemporaryNameIsReplacedNotWrittenThrough)
+{
+    const std::string victim = dir_ + "/victim";
+    { std::ofstream(victim) << "keep"; }
+    ASSERT_EQ(link(victim.c_str(), (dir_ + "/qel.tmp").c_str()), 0);
+    ASSERT_EQ(a_->run("S ::= a\n"), RUN_OK);
+    EXPECT_EQ(read_file(victim), "keep");
+}
+
+TEST_F(AnalyzerTest, UnwritableFolderIsAFileErrorThatChangesNothing)
+{
+    ASSERT_EQ(a_->run("S ::= a b | a c\n"), RUN_OK);
+    std::string sets = a_->get_sets_text();
+    ASSERT_EQ(mkdir((dir_ + "/qel.tmp").c_str(), 0700), 0);  // a folder cannot be replaced
+    EXPECT_EQ(a_->run("S ::= x\n"), RUN_FILE_ERROR);
+    EXPECT_EQ(a_->get_sets_text(), sets);
+    a_->set_work_directory(dir_ + "/no/such/folder");
+    EXPECT_EQ(a_->run("S ::= x\n"), RUN_FILE_ERROR);
+    EXPECT_EQ(a_->get_sets_text(), sets);
+}
+
+TEST(ReportLines, SetTextShowsEachTerminalOnceAtItsFirstPosition)
+{
+    reset_grammar();
+    int32_t a = intern_symbol("a"), b = intern_symbol("b");
+    SetEntry e[5] = {{nullptr, a, nullptr, nullptr}, {nullptr, -1, nullptr, nullptr},
+                     {nullptr, b, nullptr, nullptr}, {nullptr, a, nullptr, nullptr},
+                     {reinterpret_cast<GrammarNode *>(e), -1, nullptr, nullptr}};
+    for (int i = 0; i < 5; ++i) {
+        e[i].prev = i ? &e[i - 1] : nullptr;
+        e[i].next = i < 4 ? &e[i + 1] : nullptr;
+    }
+    EXPECT_EQ(set_text(e), "{ a, b }");
+    EXPECT_EQ(entry_seen_before(&e[3]), 1);
+    EXPECT_EQ(entry_seen_before(&e[2]), 0);
+    EXPECT_EQ(entry_seen_before(nullptr), 0);
+    EXPECT_EQ(set_text(&e[4]), "{ pusty }");
+    EXPECT_EQ(set_text(nullptr), "{ pusty }");
+    reset_grammar();
+}
+
+TEST(ResultsFile, LayoutOfTheThreeSections)
+{
+    std::string empty = results_file_bytes("", "", "");
+    EXPECT_EQ(empty.size(), 227u);
+    EXPECT_EQ(empty, std::string(RESULTS_HEADING_INPUT) + "\r\n\r\n\r\n" + RESULTS_HEADING_CORRECTED +
+                         "\r\n\r\n\r\n\r\n\r\n" + RESULTS_HEADING_SETS + "\r\n\r\n");
+    std::string full = results_file_bytes("S ::= a", "brak", "x\r\n");
+    EXPECT_EQ(full.size(), 227u + 7 + 4 + 3);
+    EXPECT_NE(full.find(std::string("S ::= a") + RESULTS_HEADING_CORRECTED), std::string::npos);
+    EXPECT_EQ(full.substr(full.size() - 3), "x\r\n");
+}
+
+}  // namespace
