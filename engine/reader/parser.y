@@ -1,0 +1,78 @@
+/* parser.y: accepts or rejects the token sequence of a grammar text; no actions, since the
+   scanner's actions have already built the grammar store. Nothing survives a call. */
+%{
+#include <cstring>
+
+#include "engine/reader/reader.h"
+
+/* A stack of 200 entries at first, doubled when full, never more than 10000. */
+#define YYINITDEPTH 200
+#define YYMAXDEPTH 10000
+
+static int yylex() { return scan_token(); }
+static void yyerror(const char *message);
+%}
+
+/* Own names, so that nothing clashes with another parser. */
+%define api.prefix {qel_parse_}
+/* A new conflict breaks the build. */
+%expect 0
+/* The codes that scan_token() returns. */
+%token DEFINES 259
+%token LINE_END 260
+%token BAR 261
+%token SYMBOL 262
+
+%start grammar_file
+
+%%
+
+grammar_file
+    : production_list line_ends
+    | production_list
+    ;
+
+production_list
+    : production
+    | production_list line_ends production
+    ;
+
+line_ends
+    : LINE_END
+    | LINE_END line_ends
+    ;
+
+production
+    : SYMBOL DEFINES alternative_list
+    ;
+
+alternative_list
+    : symbol_sequence
+    | symbol_sequence BAR alternative_list
+    ;
+
+symbol_sequence
+    : SYMBOL
+    | SYMBOL symbol_sequence
+    ;
+
+%%
+
+static_assert(int{DEFINES} == TOKEN_DEFINES && int{LINE_END} == TOKEN_LINE_END
+                  && int{BAR} == TOKEN_BAR && int{SYMBOL} == TOKEN_SYMBOL
+                  && int{QEL_PARSE_EOF} == END_OF_INPUT,
+              "the parser's token codes are the scanner's");
+
+/* The generated parser's two messages, in the hook's words. */
+static void yyerror(const char *message)
+{
+    if (std::strcmp(message, "memory exhausted") == 0)
+        parse_error_hook("parser stack overflow");
+    else
+        parse_error_hook("parse error");
+}
+
+int parse_grammar()
+{
+    return yyparse();
+}

@@ -1,0 +1,116 @@
+// reader.cpp: the scanner's token actions, which build the grammar store through the model's
+// builders, with the scanner's position and echo stream, and the parser's error hook.
+// Process-wide state: the position of the cursor and of the last token, the echo stream.
+#include "engine/reader/reader.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/model/grammar_store.h"
+#include "engine/model/symbol_table.h"
+#include "engine/reader/scanner_actions.h"
+
+static FILE *echo_stream = nullptr;        // skipped bytes go here; null for standard output
+static TokenPosition cursor{1, 1, 0};      // the byte after the last match
+static TokenPosition match_start{1, 1, 0}; // start and length of the last match, token or not
+static TokenPosition last_token{1, 1, 0};  // the token returned last
+
+// ==== position ====
+
+void scanner_advance(const char *text, int length)
+{
+    match_start = TokenPosition{cursor.line, cursor.column, length};
+    for (int i = 0; i < length; ++i) {
+        if (text[i] == '\n') {
+            ++cursor.line;
+            cursor.column = 1;
+        } else {
+            ++cursor.column;
+        }
+    }
+}
+
+void scanner_reset_position()
+{
+    cursor = TokenPosition{1, 1, 0};
+    match_start = cursor;
+    last_token = cursor;
+}
+
+TokenPosition scanner_last_token()
+{
+    return last_token;
+}
+
+// The last match is the token about to be returned.
+static int token(int code)
+{
+    last_token = match_start;
+    return code;
+}
+
+// ==== token actions ====
+
+int symbol_token(const char *text)
+{
+    add_occurrence(intern_symbol(text));
+    return token(TOKEN_SYMBOL);
+}
+
+int defines_token()
+{
+    begin_rule();
+    return token(TOKEN_DEFINES);
+}
+
+int line_end_token()
+{
+    add_alternative();
+    return token(TOKEN_LINE_END);
+}
+
+int bar_token()
+{
+    add_alternative();
+    return token(TOKEN_BAR);
+}
+
+int end_of_input()
+{
+    add_alternative();
+    last_token = TokenPosition{cursor.line, cursor.column, 0};
+    return END_OF_INPUT;
+}
+
+void echo_byte(char byte)
+{
+    std::fputc(static_cast<unsigned char>(byte), echo_stream ? echo_stream : stdout);
+}
+
+void scanner_set_echo(FILE *stream)
+{
+    echo_stream = stream;
+}
+
+// ==== failures ====
+
+void scanner_fatal(const char *message)
+{
+    std::fprintf(stderr, "%s\n", message);
+    std::exit(2);
+}
+
+// Flex names two allocations of its own beside the buffer's; they fail as the buffer would.
+void scanner_flex_fatal(const char *message)
+{
+    if (std::strcmp(message, "out of dynamic memory in yyensure_buffer_stack()") == 0)
+        scanner_fatal("out of dynamic memory in yy_create_buffer()");
+    if (std::strcmp(message, "out of dynamic memory in yy_get_next_buffer()") == 0)
+        scanner_fatal("fatal error - scanner input buffer overflow");
+    scanner_fatal(message);
+}
+
+int parse_error_hook(const char *)
+{
+    return 1;
+}

@@ -1,0 +1,14 @@
+// scanner_actions.h: the functions that scanner.l's actions call, defined in reader.cpp.
+// Internal to the reader; the scanner keeps its position and echo stream through them.
+#pragma once
+
+int symbol_token(const char *text);  // interns the symbol, appends an occurrence; TOKEN_SYMBOL
+int defines_token();                 // begins a rule; TOKEN_DEFINES
+int line_end_token();                // closes the pending alternative; TOKEN_LINE_END
+int bar_token();                     // closes the pending alternative; TOKEN_BAR
+int end_of_input();                  // closes a last alternative; 0
+void echo_byte(char byte);           // a skipped byte, written to the echo stream
+
+void scanner_advance(const char *text, int length);  // a match of `length` bytes at the cursor
+void scanner_reset_position();                       // back to line 1, column 1
+[[noreturn]] void scanner_flex_fatal(const char *message);  // flex's fatal errors, as ours
