@@ -100,13 +100,21 @@ void scanner_fatal(const char *message)
     std::exit(2);
 }
 
-// Flex names two allocations of its own beside the buffer's; they fail as the buffer would.
+// Flex's messages of its own, each as the condition that it belongs to.
+static const char *const flex_messages[][2] = {
+    {"out of dynamic memory in yyensure_buffer_stack()",  // the stack that holds the buffer
+     "out of dynamic memory in yy_create_buffer()"},
+    {"out of dynamic memory in yy_get_next_buffer()",  // enlarging the room
+     "fatal error - scanner input buffer overflow"},
+    {"flex scanner jammed",  // the default rule, which no byte can reach
+     "fatal flex scanner internal error--no action found"},
+};
+
 void scanner_flex_fatal(const char *message)
 {
-    if (std::strcmp(message, "out of dynamic memory in yyensure_buffer_stack()") == 0)
-        scanner_fatal("out of dynamic memory in yy_create_buffer()");
-    if (std::strcmp(message, "out of dynamic memory in yy_get_next_buffer()") == 0)
-        scanner_fatal("fatal error - scanner input buffer overflow");
+    for (const auto &m : flex_messages)
+        if (std::strcmp(message, m[0]) == 0)
+            scanner_fatal(m[1]);
     scanner_fatal(message);
 }
 

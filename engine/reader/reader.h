@@ -29,3 +29,5 @@ TokenPosition scanner_last_token();
 
 int parse_grammar();                      // 0 accepted, 1 syntax error, 2 stack overflow
 int parse_error_hook(const char *message);  // "parse error" or "parser stack overflow"; returns 1
+// Test hook: the function that the parser reports its failure to; null restores parse_error_hook.
+void parser_set_error_hook(int (*hook)(const char *message));

@@ -1,0 +1,216 @@
+// scanner_tests.cpp: tokens, skipped bytes, long symbols, restarts and positions of the scanner.
+// Each text is read through a temporary file, as the driver reads its own.
+#include <string>
+#include <vector>
+
+#include "engine/model/symbol_table.h"
+#include "engine/reader/reader.h"
+#include "engine/reader/scanner_actions.h"
+#include "tests/reader/reader_fixture.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+struct TokenCase {
+    const char *name;
+    std::string text;
+    const char *tokens;  // as ReaderTest::tokens() writes them
+};
+
+const TokenCase kTokenCases[] = {
+    {"WorkedExample", "E ::= E + T | T\n", "E ::= E + T | T ↵"},
+    {"NoSpaces", "A::=b|c", "A ::= b | c"},
+    {"BlanksBetweenTokens", " \tA\r ::=\t\tb\r |c \r\n", "A ::= b | c ↵"},
+    {"DigitsSplitLetters", "x1y AbC12dEf", "x y AbC dEf"},
+    {"CaseIsKept", "aBc ABC abc", "aBc ABC abc"},
+    {"PolishLettersInCodePage1250", "\xBF\xF3\xB3w", "w"},
+    {"QuoteEndsAName", "E'", "E"},
+    {"DollarIsSkipped", "A ::= $\n", "A ::= ↵"},
+    {"AngleBrackets", "<expr>", "< expr >"},
+    {"TwoColonsAndSpace", ":: ", ": :"},
+    {"TwoColonsAtTheEnd", "::", ": :"},
+    {"ThreeColonsAndEquals", ":::=", ": ::="},
+    {"ColonSpaceColonEquals", ": :=", ": : ="},
+    {"DefinesTwice", "::=::=", "::= ::="},
+    {"EverySymbolCharacter", "+-*/(){}:=;[]<>", "+ - * / ( ) { } : = ; [ ] < >"},
+    {"EachLineEndAToken", "\n\n|\n", "↵ ↵ | ↵"},
+    {"NulByteIsSkipped", "a\0b"s, "a b"},
+    {"Empty", "", ""},
+};
+
+void PrintTo(const TokenCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TokenTest : public ReaderTest, public ::testing::WithParamInterface<TokenCase> {};
+
+TEST_P(TokenTest, Tokens)
+{
+    EXPECT_EQ(tokens(GetParam().text), GetParam().tokens);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scanner, TokenTest, ::testing::ValuesIn(kTokenCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+using Scanner = ReaderTest;
+
+TEST_F(Scanner, CodesOfTheWorkedExample)
+{
+    EXPECT_EQ(codes("E ::= E + T | T\n"),
+              (std::vector<int>{262, 259, 262, 262, 262, 261, 262, 260, 0}));
+    EXPECT_EQ(symbol_table_text(), "E + T");
+}
+
+// The bytes that begin a token; every other byte is echoed and makes none.
+const std::string kTokenBytes = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz()*+-/:;<=>[]{}\n|";
+
+TEST_F(Scanner, EveryByteIsATokenOrEchoed)
+{
+    FILE *echo = std::tmpfile();
+    ASSERT_NE(echo, nullptr);
+    scanner_set_echo(echo);
+    std::string others;
+    for (int b = 0; b < 256; ++b) {
+        SCOPED_TRACE(b);
+        std::string text(1, static_cast<char>(b));
+        bool starts_token = kTokenBytes.find(text) != std::string::npos;
+        EXPECT_EQ(codes(text).size(), starts_token ? 2u : 1u);
+        if (!starts_token)
+            others += text;
+    }
+    EXPECT_EQ(codes(others), std::vector<int>{0});
+    std::fflush(echo);
+    std::string echoed(2 * others.size() + 1, '\0');
+    std::rewind(echo);
+    echoed.resize(std::fread(echoed.data(), 1, echoed.size(), echo));
+    EXPECT_EQ(echoed, others + others);
+    std::fclose(echo);
+}
+
+TEST_F(Scanner, EndOfInputIsReturnedAgain)
+{
+    EXPECT_EQ(codes("A ::= b"), (std::vector<int>{262, 259, 262, 0}));
+    EXPECT_EQ(scan_token(), 0);
+    EXPECT_EQ(scan_token(), 0);
+    EXPECT_EQ(store_text(), "A ::= b");
+}
+
+// Runs of letters around the first room of 16384 bytes and well beyond it.
+TEST_F(Scanner, LongSymbolIsOneToken)
+{
+    for (size_t length : {16383u, 16384u, 16385u, 40000u, 100000u}) {
+        SCOPED_TRACE(length);
+        reset_grammar();
+        EXPECT_EQ(codes("A ::= " + std::string(length, 'x') + " b\n"),
+                  (std::vector<int>{262, 259, 262, 262, 260, 0}));
+        ASSERT_NE(symbol_name(1), nullptr);
+        EXPECT_EQ(std::string(symbol_name(1)), std::string(length, 'x'));
+    }
+}
+
+// Matches that need backing up, placed across the ends of the first reads.
+TEST_F(Scanner, TokensAcrossReadBoundaries)
+{
+    for (size_t offset : {8180u, 16370u}) {
+        for (size_t pad = offset; pad < offset + 20; ++pad) {
+            SCOPED_TRACE(pad);
+            reset_grammar();
+            EXPECT_EQ(tokens(std::string(pad, ' ') + "A::=b::c:\n"), "A ::= b : : c : ↵");
+        }
+    }
+}
+
+TEST_F(Scanner, RestartDropsTheRestOfTheText)
+{
+    restart("A ::= bcd efg\nH ::= i\n");
+    for (int i = 0; i < 3; ++i)
+        scan_token();
+    reset_grammar();
+    EXPECT_EQ(tokens("X ::= y"), "X ::= y");
+    EXPECT_EQ(symbol_table_text(), "X y");
+}
+
+struct Where {
+    int32_t line, column, length;
+    bool operator==(const Where &) const = default;
+};
+
+void PrintTo(const Where &w, std::ostream *os)
+{
+    *os << w.line << ":" << w.column << "+" << w.length;
+}
+
+Where where(TokenPosition p)
+{
+    return {p.line, p.column, p.length};
+}
+
+TEST_F(Scanner, PositionOfEachToken)
+{
+    restart("E ::= Ex\r\n  | T\xBF+\n");
+    std::vector<Where> seen;
+    do
+        scan_token(), seen.push_back(where(scanner_last_token()));
+    while (seen.back().length != 0 && seen.size() < 20);
+    EXPECT_EQ(seen, (std::vector<Where>{{1, 1, 1}, {1, 3, 3}, {1, 7, 2}, {1, 10, 1},
+                                        {2, 3, 1}, {2, 5, 1}, {2, 7, 1}, {2, 8, 1}, {3, 1, 0}}));
+}
+
+TEST_F(Scanner, PositionsStartAfreshAtRestart)
+{
+    codes("A ::= b\nB ::= c\n");
+    EXPECT_EQ(where(scanner_last_token()), (Where{3, 1, 0}));
+    restart("  Q");
+    scan_token();
+    EXPECT_EQ(where(scanner_last_token()), (Where{1, 3, 1}));
+}
+
+TEST_F(Scanner, PositionOfALongSymbol)
+{
+    restart("A ::= " + std::string(20000, 'x') + " y");
+    for (int i = 0; i < 3; ++i)
+        scan_token();
+    EXPECT_EQ(where(scanner_last_token()), (Where{1, 7, 20000}));
+    scan_token();
+    EXPECT_EQ(where(scanner_last_token()), (Where{1, 20008, 1}));
+}
+
+using ScannerDeathTest = ReaderTest;
+
+TEST_F(ScannerDeathTest, FatalWritesTheMessageAndExitsWith2)
+{
+    EXPECT_EXIT(scanner_fatal("input in flex scanner failed"), ::testing::ExitedWithCode(2),
+                "^input in flex scanner failed\n$");
+}
+
+TEST_F(ScannerDeathTest, ReadErrorIsFatal)
+{
+    EXPECT_EXIT(
+        {
+            scanner_restart(std::fopen("/dev/null", "w"));
+            scan_token();
+        },
+        ::testing::ExitedWithCode(2), "^input in flex scanner failed\n$");
+}
+
+// Flex's own allocations beside the buffer report as the buffer's.
+TEST_F(ScannerDeathTest, FlexMessagesAreMapped)
+{
+    const char *const cases[][2] = {
+        {"out of dynamic memory in yyensure_buffer_stack()",
+         "out of dynamic memory in yy_create_buffer\\(\\)"},
+        {"out of dynamic memory in yy_get_next_buffer()",
+         "fatal error - scanner input buffer overflow"},
+        {"flex scanner jammed", "fatal flex scanner internal error--no action found"},
+        {"fatal error - scanner input buffer overflow",
+         "fatal error - scanner input buffer overflow"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EXIT(scanner_flex_fatal(c[0]), ::testing::ExitedWithCode(2),
+                    std::string("^") + c[1] + "\n$")
+            << c[0];
+}
+
+}  // namespace
