@@ -11,6 +11,15 @@ protected:
         r = production("R", {{"x"}});
         other = production("S", {{"y"}});
     }
+    void TearDown() override
+    {
+        while (row) {
+            SetEntry *next = row->next;
+            free_entry(row);
+            row = next;
+        }
+        ModelTest::TearDown();
+    }
     SetEntry *row = nullptr;  // the row under test, held as the arrays hold theirs
     GrammarNode *r, *other;    // two rules to refer to
 };
@@ -57,9 +66,6 @@ TEST_F(SymbolSetsTest, MinusOneMatchesNoEntry)
     row->next->prev = row;
     EXPECT_EQ(set_has_symbol(row, -1), 0);
     EXPECT_EQ(set_has_rule(row, nullptr), 0);
-    ASSERT_EQ(make_sets(1), 0);
-    FollowSets[0] = row;  // released with the arrays
-    row = nullptr;
 }
 
 TEST_F(SymbolSetsTest, ReferenceBehindATerminal)
