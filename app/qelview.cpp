@@ -1,0 +1,209 @@
+// qelview.cpp: the form view and the commands Open, Check, Show corrected and Save results.
+// Calls the Analyzer (run, set_source_path and its texts); converts texts at the panes' edge.
+#include "app/qelview.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QMessageBox>
+#include <QSaveFile>
+
+#include "app/codepage.h"
+#include "app/dialogunits.h"
+#include "app/paneedit.h"
+#include "driver/analyzer.h"
+#include "driver/messages.h"
+#include "driver/results.h"
+
+const CommandEntry<CQelView> CQelView::kCommandTable[] = {
+    {ID_FILE_OPEN, &CQelView::onFileOpen},
+    {ID_FILE_SAVE_AS, &CQelView::onFileSaveAs},
+    {ID_FILE_SAVE, &CQelView::onFileSaveAs},
+    {ID_CHECK_GRAMMAR, &CQelView::onCheckGrammar},
+    {ID_SHOW_CORRECTED, &CQelView::onShowCorrected},
+};
+
+static std::string toStd(const QByteArray &bytes) { return std::string(bytes.constData(), bytes.size()); }
+static QByteArray fromStd(const std::string &s) { return QByteArray(s.data(), qsizetype(s.size())); }
+
+// ==== the form ====
+
+CQelView::CQelView(QWidget *parent)
+    : QWidget(parent), m_strSourcePath(), m_pAnalyzer(Analyzer::instance()), m_bShowCorrected(0)
+{
+    QFont font(QStringLiteral("Sans Serif"), 8);
+    font.setStyleHint(QFont::SansSerif);
+    setFont(font);
+    setObjectName(QString::number(IDD_QEL_FORM));
+    createGroup(QStringLiteral("Gramatyka wejściowa"), 7, 7, 147, 222);
+    createGroup(QStringLiteral("Gramatyka poprawiona"), 159, 7, 147, 222);
+    createGroup(QStringLiteral("Symbole pierwsze i następne"), 311, 7, 147, 222);
+    m_editInput = createPane(IDC_EDIT_INPUT, 15, 22, 131, 200, false);
+    m_editCorrected = createPane(IDC_EDIT_CORRECTED, 168, 22, 131, 200, true);
+    m_editSets = createPane(IDC_EDIT_SETS, 319, 22, 131, 200, true);
+    m_editInput->setFocusPolicy(Qt::ClickFocus);  // not a tab stop: reached by clicking it
+    m_editInput->setLineLimit(true);
+    setTabOrder(m_editCorrected, m_editSets);
+}
+
+QGroupBox *CQelView::createGroup(const QString &caption, int x, int y, int width, int height)
+{
+    auto *group = new QGroupBox(caption, this);
+    group->setGeometry(duRect(x, y, width, height));
+    return group;
+}
+
+CPaneEdit *CQelView::createPane(int id, int x, int y, int width, int height, bool readOnly)
+{
+    auto *pane = new CPaneEdit(this);
+    pane->setObjectName(QString::number(id));
+    pane->setGeometry(duRect(x, y, width, height));
+    if (readOnly) {
+        pane->setReadOnly(true);
+        pane->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        pane->setFocusPolicy(Qt::StrongFocus);
+    }
+    return pane;
+}
+
+// Runs for every new or opened document; the panes and the view's state stay as they are.
+void CQelView::onInitialUpdate()
+{
+    if (QWidget *frame = window())
+        frame->updateGeometry();
+}
+
+bool CQelView::onCmdMsg(int id)
+{
+    return dispatchCommand(this, kCommandTable, id);
+}
+
+int CQelView::commandCheck(int id) const
+{
+    return id == ID_SHOW_CORRECTED ? m_bShowCorrected : -1;
+}
+
+void CQelView::showMessage(const char *caption, const char *text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(caption), QString::fromUtf8(text),
+                    QMessageBox::Ok, window());
+    box.exec();
+}
+
+// ==== Open ====
+
+void CQelView::onFileOpen()
+{
+    QFileDialog dialog(window());
+    dialog.setOptions(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QStringLiteral("pliki z gramatyką (*.qel)"));
+    dialog.setDefaultSuffix(QStringLiteral("qel"));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        openGrammar(dialog.selectedFiles().constFirst());
+}
+
+// Records the path, then puts the file's bytes up to its first zero byte into the input pane.
+bool CQelView::openGrammar(const QString &path)
+{
+    m_strSourcePath = path;
+    m_pAnalyzer->set_source_path(toStd(QFile::encodeName(path)));
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = file.readAll();
+    qsizetype zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    m_editInput->setBytes(bytes);
+    m_editInput->repaint();
+    return true;
+}
+
+// ==== Check ====
+
+void CQelView::onCheckGrammar()
+{
+    QByteArray text = m_editInput->bytes();
+    switch (m_pAnalyzer->run(toStd(text))) {
+    case RUN_OK:
+        m_editSets->setBytes(fromStd(m_pAnalyzer->get_sets_text()));
+        showMessage(CAPTION_INFORMATION, MSG_CHECK_OK);
+        break;
+    case RUN_NO_INPUT:
+        showMessage(CAPTION_WARNING, MSG_NO_INPUT);
+        break;
+    case RUN_SYNTAX_ERROR:
+        showMessage(CAPTION_ERROR, MSG_SYNTAX_ERROR);
+        selectStopToken(text);
+        break;
+    case RUN_DUPLICATE_RULE:
+        showMessage(CAPTION_ERROR, MSG_DUPLICATE_RULE);
+        selectStopToken(text);
+        break;
+    case RUN_NO_MEMORY:
+        showMessage(CAPTION_ERROR, MSG_NO_MEMORY);
+        break;
+    default:  // RUN_FILE_ERROR: no message
+        break;
+    }
+}
+
+// Gives the input pane the focus with the token at which the Analyzer stopped selected.
+void CQelView::selectStopToken(const QByteArray &text)
+{
+    qsizetype start = byteOffsetOfLineColumn(text, m_pAnalyzer->stop_line(),
+                                             m_pAnalyzer->stop_column());
+    qsizetype end = qMin<qsizetype>(text.size(), start + qMax(0, m_pAnalyzer->stop_length()));
+    QTextCursor cursor = m_editInput->textCursor();
+    cursor.setPosition(panePositionOfByte(text, start));
+    cursor.setPosition(panePositionOfByte(text, end), QTextCursor::KeepAnchor);
+    m_editInput->setTextCursor(cursor);
+    m_editInput->ensureCursorVisible();
+    m_editInput->setFocus(Qt::OtherFocusReason);
+}
+
+// ==== Show corrected grammar ====
+
+void CQelView::onShowCorrected()
+{
+    m_bShowCorrected = !m_bShowCorrected;
+    if (!m_bShowCorrected)
+        m_editCorrected->setBytes(QByteArray());
+    else if (m_pAnalyzer->is_corrected())
+        m_editCorrected->setBytes(fromStd(m_pAnalyzer->get_corrected_text()));
+    else
+        m_editCorrected->setBytes(QByteArray("brak"));
+}
+
+// ==== Save results ====
+
+void CQelView::onFileSaveAs()
+{
+    QFileDialog dialog(window());
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("pliki z wynikami (*.txt)"));
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        saveResults(dialog.selectedFiles().constFirst());
+}
+
+// Writes through a temporary file that replaces `path` only when complete; a failure leaves any
+// existing file as it was and is reported.
+bool CQelView::saveResults(const QString &path)
+{
+    std::string bytes = results_file_bytes(toStd(m_editInput->bytes()),
+                                           toStd(m_editCorrected->bytes()),
+                                           toStd(m_editSets->bytes()));
+    QSaveFile file(path);
+    bool saved = file.open(QIODevice::WriteOnly) &&
+                 file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) &&
+                 file.commit();
+    if (!saved)
+        showMessage(CAPTION_ERROR, MSG_SAVE_FAILED);
+    return saved;
+}
