@@ -38,6 +38,7 @@ const char *const kRejected[] = {
     "A ::= b\nC",
     "::= b\n",
     "A ::= b c\n::= d\n",
+    "A ::= b\rB ::= c\r",
 };
 
 TEST_F(Parser, AcceptsGrammarTexts)
