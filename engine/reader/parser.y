@@ -5,7 +5,8 @@
 
 #include "engine/reader/reader.h"
 
-/* A stack of 200 entries at first, doubled when full, never more than 10000. */
+/* A stack of 200 entries at first. After every push bison doubles a full stack, capped at
+   YYMAXDEPTH, and fails with 2 when it is full at YYMAXDEPTH: at most 9999 entries. */
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 10000
 
@@ -57,6 +58,11 @@ symbol_sequence
     ;
 
 %%
+
+/* Compiled as C++, bison moves the stack to a larger one only for a trivial value type. */
+#if !defined QEL_PARSE_STYPE_IS_TRIVIAL || !QEL_PARSE_STYPE_IS_TRIVIAL
+#error "the parse stack could not grow beyond YYINITDEPTH"
+#endif
 
 static_assert(int{DEFINES} == TOKEN_DEFINES && int{LINE_END} == TOKEN_LINE_END
                   && int{BAR} == TOKEN_BAR && int{SYMBOL} == TOKEN_SYMBOL
