@@ -1,0 +1,92 @@
+#!/bin/sh
+# run.sh: builds Qel (Release) into build/bench and times qel-cli against the floor program
+# (read, cut into tokens, hash every name) on every benchmark family and size. Prints one
+# table: input and output size, wall time of both (median of a few runs), their ratio, the
+# growth exponent of qel-cli's time since the previous size, and qel-cli's peak memory, alone
+# and as a multiple of input plus output; then, per family, the figures that the targets name.
+# Settings (environment): QEL_BENCH_SIZES, QEL_BENCH_FAMILIES, QEL_BENCH_REPS, QEL_BENCH_TIMEOUT
+# (CPU seconds per run), QEL_BENCH_MEMORY_MB (address space per run), QEL_BENCH_FASTER_MAX
+# (largest size for families whose output grows faster than the rules), QEL_BENCH_BUILD.
+set -e
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${QEL_BENCH_BUILD:-$ROOT/build/bench}
+SIZES=${QEL_BENCH_SIZES:-"100 200 500 1000 2000 5000 10000 20000"}
+REPS=${QEL_BENCH_REPS:-5}
+LIMIT_S=${QEL_BENCH_TIMEOUT:-60}
+LIMIT_MB=${QEL_BENCH_MEMORY_MB:-8192}
+FASTER_MAX=${QEL_BENCH_FASTER_MAX:-5000}
+
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQEL_BUILD_BENCH=ON \
+  -DQEL_BUILD_APP=OFF >/dev/null
+cmake --build "$BUILD" --target qel-cli qel-bench-gen qel-bench-floor qel-bench-measure >/dev/null
+
+GEN=$BUILD/bench/qel-bench-gen
+FLOOR=$BUILD/bench/qel-bench-floor
+MEASURE=$BUILD/bench/qel-bench-measure
+CLI=$BUILD/cli/qel-cli
+FAMILIES=${QEL_BENCH_FAMILIES:-$("$GEN" --list | cut -f1)}
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/qel-bench.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT INT TERM
+
+echo "qel-cli against the floor; median of up to $REPS runs; limits ${LIMIT_S} s CPU, ${LIMIT_MB} MB"
+"$GEN" --list | awk -F'\t' '{ printf "  %-7s %s\n", $1, $3 }'
+echo
+printf '%-7s %6s %9s %10s %9s %10s %7s %6s %9s %6s  %s\n' family rules in_KB out_KB floor_ms \
+  qel_ms ratio exp peak_MB mem_x status
+
+for family in $FAMILIES; do
+  growth=$("$GEN" --list | awk -F'\t' -v f="$family" '$1 == f { print $2 }')
+  prev=""
+  stopped=""
+  for n in $SIZES; do
+    if [ "$growth" != linear ] && [ "$n" -gt "$FASTER_MAX" ]; then
+      continue
+    fi
+    if [ -n "$stopped" ]; then
+      printf '%-7s %6s %9s %10s %9s %10s %7s %6s %9s %6s  %s\n' "$family" "$n" - - - - - - - - \
+        "not run ($stopped at a smaller size)"
+      continue
+    fi
+    "$GEN" "$family" "$n" >"$WORK/grammar.qel"
+    in_bytes=$(wc -c <"$WORK/grammar.qel")
+    floor=$("$MEASURE" "$REPS" "$LIMIT_S" "$LIMIT_MB" "$WORK/floor.out" -- "$FLOOR" "$WORK/grammar.qel")
+    qel=$("$MEASURE" "$REPS" "$LIMIT_S" "$LIMIT_MB" "$WORK/qel.out" -- "$CLI" "$WORK/grammar.qel")
+    line=$(echo "$family $n $in_bytes $floor $qel $prev" | awk '{
+      fam = $1; n = $2; inb = $3; ft = $5; st = $9; qt = $10; peak = $12; outb = $13
+      pn = $14; pt = $15
+      ex = (pn != "" && pt > 0 && st == "ok") ? sprintf("%.2f", log(qt / pt) / log(n / pn)) : "-"
+      ratio = st == "ok" ? sprintf("%.1f", qt / ft) : "-"
+      memx = st == "ok" ? sprintf("%.1f", peak * 1024 / (inb + outb)) : "-"
+      out = st == "ok" ? sprintf("%.1f", outb / 1024) : "-"
+      qms = st == "ok" ? sprintf("%.1f", qt * 1000) : sprintf(">%.0f", qt * 1000)
+      printf "%-7s %6d %9.1f %10s %9.2f %10s %7s %6s %9.1f %6s  %s|%s %.6f %s\n", fam, n,
+        inb / 1024, out, ft * 1000, qms, ratio, ex, peak / 1024, memx, st, n, qt, st }')
+    echo "${line%%|*}"
+    echo "$family ${line##*|} $in_bytes $(wc -c <"$WORK/qel.out") $(echo "$floor" | cut -d' ' -f2)" \
+      >>"$WORK/summary"
+    set -- ${line##*|}
+    if [ "$3" = ok ]; then prev="$1 $2"; else stopped=$3; fi
+  done
+done
+
+echo
+echo "Per family: exponent of qel-cli's time from 1000 to the largest size run (target <= 1.2 where"
+echo "the output grows linearly; otherwise the exponent of time against output size, target ~1),"
+echo "and the ratio to the floor at that size (target <= 10)."
+awk '{
+  fam = $1; n = $2; t = $3; st = $4; outb = $6; ft = $7
+  if (st != "ok") { bad[fam] = 1; next }
+  if (n >= 1000 && !(fam in n0)) { n0[fam] = n; t0[fam] = t; o0[fam] = outb }
+  n1[fam] = n; t1[fam] = t; o1[fam] = outb; f1[fam] = ft
+  if (!(fam in order)) { order[fam] = ++count; names[count] = fam }
+}
+END {
+  for (i = 1; i <= count; ++i) {
+    f = names[i]
+    if (!(f in n0) || n1[f] == n0[f]) { printf "  %-7s too few sizes of 1000 rules or more\n", f; continue }
+    e = log(t1[f] / t0[f]) / log(n1[f] / n0[f])
+    eo = log(t1[f] / t0[f]) / log(o1[f] / o0[f])
+    printf "  %-7s N %d..%d: time ~ N^%.2f, time ~ output^%.2f, ratio to floor %.1f%s\n", f,
+      n0[f], n1[f], e, eo, t1[f] / f1[f], (f in bad) ? "  (larger sizes hit a limit)" : ""
+  }
+}' "$WORK/summary"
