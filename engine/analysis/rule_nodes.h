@@ -1,0 +1,20 @@
+// rule_nodes.h: small reads of the grammar store's nodes shared by the analysis files, and the
+// name of the empty word. Internal to engine/analysis.
+#pragma once
+#include <cstdint>
+
+#include "engine/model/grammar_store.h"
+
+inline constexpr const char *EMPTY_SYMBOL = "$";  // the empty word, a terminal
+
+// The left-hand-side symbol of a rule; -1 when it has none.
+inline int32_t lhs_symbol(const GrammarNode *rule)
+{
+    return rule->seq_next ? rule->seq_next->symbol : -1;
+}
+
+// The symbol of an alternative's first occurrence; -1 when it has none.
+inline int32_t first_symbol(const GrammarNode *alt)
+{
+    return alt->seq_next ? alt->seq_next->symbol : -1;
+}
