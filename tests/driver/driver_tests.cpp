@@ -224,6 +224,7 @@ TEST_F(AnalyzerTest, UnwritableFolderIsAFileErrorThatChangesNothing)
 {
     ASSERT_EQ(a_->run("S ::= a b | a c\n"), RUN_OK);
     std::string sets = a_->get_sets_text();
+    ASSERT_EQ(unlink((dir_ + "/qel.tmp").c_str()), 0);  // the file that the run left
     ASSERT_EQ(mkdir((dir_ + "/qel.tmp").c_str(), 0700), 0);  // a folder cannot be replaced
     EXPECT_EQ(a_->run("S ::= x\n"), RUN_FILE_ERROR);
     EXPECT_EQ(a_->get_sets_text(), sets);
