@@ -29,8 +29,9 @@ QString paneTextFromBytes(const QByteArray &bytes)
     return text;
 }
 
-// Qt's encoder for the code page, with the decoder that checks what it gives: ICU maps some
-// characters outside the code page to a look-alike byte without reporting an error.
+// Qt's encoder for the code page, with the decoder that checks what it gives: a character
+// outside the code page comes out as 0x1A or as a look-alike byte, and its error flag, once set,
+// stays set, so the decoded bytes are compared with the text instead.
 struct Codec {
     QStringEncoder encoder{CODE_PAGE};
     QStringDecoder decoder{CODE_PAGE};
@@ -38,10 +39,8 @@ struct Codec {
     // The bytes of `text` when every character of it is in the code page, else false.
     bool encodeExactly(QStringView text, QByteArray &bytes)
     {
-        encoder.resetState();
-        decoder.resetState();
         bytes = encoder.encode(text);
-        return !encoder.hasError() && QString(decoder.decode(bytes)) == text;
+        return QString(decoder.decode(bytes)) == text;
     }
 };
 
@@ -120,9 +119,13 @@ int panePositionOfByte(const QByteArray &bytes, qsizetype offset)
 {
     offset = qBound<qsizetype>(0, offset, bytes.size());
     int position = 0;
-    for (qsizetype i = 0; i < offset; ++i, ++position) {
-        if (bytes.at(i) == '\r' && i + 1 < offset && bytes.at(i + 1) == '\n')
+    for (qsizetype i = 0; i < offset; ++i) {
+        if (bytes.at(i) == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n') {
+            if (i + 1 == offset)
+                break;  // the LF of a CR LF pair: the pair's one character
             ++i;
+        }
+        ++position;
     }
     return position;
 }

@@ -56,12 +56,19 @@ const CommandEntry<CMainFrame> CMainFrame::kCommandTable[] = {
     {ID_VIEW_STATUS_BAR, &CMainFrame::onViewStatusBar},
 };
 
+// The images are compiled into the static library, whose resources are registered by hand.
+static void initResources()
+{
+    Q_INIT_RESOURCE(qel);
+}
+
 CMainFrame::CMainFrame(CQelDoc *document, CCmdTarget *application)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                Qt::WindowCloseButtonHint),
       m_pDocument(document), m_pApplication(application)
 {
+    initResources();
     setObjectName(QString::number(IDR_MAINFRAME));
     QIcon icon(QStringLiteral(":/res/qel-32.png"));
     icon.addFile(QStringLiteral(":/res/qel-16.png"));
@@ -247,6 +254,14 @@ bool CMainFrame::event(QEvent *event)
         break;
     }
     return result;
+}
+
+// A window manager may still offer to maximize the window; it goes back to its one size.
+void CMainFrame::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+        setWindowState(windowState() & ~Qt::WindowMaximized);
 }
 
 void CMainFrame::closeEvent(QCloseEvent *event)

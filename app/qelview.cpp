@@ -162,6 +162,7 @@ void CQelView::selectStopToken(const QByteArray &text)
     cursor.setPosition(panePositionOfByte(text, end), QTextCursor::KeepAnchor);
     m_editInput->setTextCursor(cursor);
     m_editInput->ensureCursorVisible();
+    window()->activateWindow();
     m_editInput->setFocus(Qt::OtherFocusReason);
 }
 

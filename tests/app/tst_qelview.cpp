@@ -1,0 +1,421 @@
+// tst_qelview.cpp: the commands Open, Check, Show corrected and Save results, with their dialogs
+// and boxes answered as a user would; the results file byte for byte, and against qel-cli.
+#include <QDirIterator>
+#include <QKeyEvent>
+#include <QProcess>
+
+#include "app/commands.h"
+#include "app_fixture.h"
+#include "driver/analyzer.h"
+#include "driver/messages.h"
+#include "engine/model/storage.h"
+#include "modal_answerer.h"
+
+static const QByteArray HEAD_INPUT =
+    "------------------------ Gramatyka wejsciowa ------------------------";
+static const QByteArray HEAD_CORRECTED =
+    "--- Gramatyka poprawiona wraz z symbolami pierwszymi i nastepnymi ---";
+static const QByteArray HEAD_SETS =
+    "-- Wyznaczone symbole pierwsze i nastepne dla gramatyki wejsciowej --";
+
+static QByteArray examples(const char *name)
+{
+    return readFile(QStringLiteral(QEL_EXAMPLES "/") + name);
+}
+
+class TestQelView : public QObject {
+    Q_OBJECT
+    AppUnderTest t;
+    QTemporaryDir files;
+
+    QString file(const char *name, const QByteArray &bytes)
+    {
+        QString path = files.filePath(QString::fromLatin1(name));
+        writeFile(path, bytes);
+        return path;
+    }
+    // The Check command with its box answered; the box, or an empty caption when none came.
+    SeenBox check()
+    {
+        ModalAnswerer answers;
+        answers.answerBox(QMessageBox::Ok);
+        t.command(ID_CHECK_GRAMMAR);
+        return answers.boxes.value(0, SeenBox{});
+    }
+    void openByDialog(const QString &path)
+    {
+        ModalAnswerer answers;
+        answers.answerFileDialog(path);
+        t.command(ID_FILE_OPEN);
+        QVERIFY(answers.allAnswered());
+    }
+    QByteArray tempFile() const { return readFile(QStringLiteral("qel.tmp")); }
+
+private slots:
+    void init()
+    {
+        QVERIFY(t.start());
+        QVERIFY(QTest::qWaitForWindowExposed(t.frame));
+    }
+    void cleanup()
+    {
+        model_alloc_fail_at(0);
+        t.stop();
+    }
+
+    // ==== Open ====
+
+    void openLoadsTheFileAndNothingElse()
+    {
+        t.view->m_editSets->setBytes("earlier sets");
+        t.command(ID_SHOW_CORRECTED);
+        QByteArray corrected = t.view->m_editCorrected->bytes();
+        QString path = file("g.qel", "S ::= a\r\nB ::= b\n");
+        ModalAnswerer answers;
+        answers.answerFileDialog(path);
+        t.command(ID_FILE_OPEN);
+        QVERIFY(answers.allAnswered());
+        const SeenFileDialog &dialog = answers.fileDialogs[0];
+        QCOMPARE(dialog.filters, QStringList{QString::fromUtf8("pliki z gramatyką (*.qel)")});
+        QCOMPARE(dialog.defaultSuffix, QStringLiteral("qel"));
+        QCOMPARE(dialog.mode, QFileDialog::AcceptOpen);
+        QCOMPARE(dialog.fileMode, QFileDialog::ExistingFile);
+        QCOMPARE(t.view->m_editInput->bytes(), QByteArray("S ::= a\r\nB ::= b\n"));
+        QCOMPARE(t.view->m_strSourcePath, path);
+        QCOMPARE(t.frame->windowTitle(), QStringLiteral("Qel - Untitled"));
+        QCOMPARE(t.view->m_editSets->bytes(), QByteArray("earlier sets"));
+        QCOMPARE(t.view->m_editCorrected->bytes(), corrected);
+        QCOMPARE(t.view->m_bShowCorrected, 1);
+    }
+
+    void openCancelledChangesNothing()
+    {
+        t.view->m_editInput->setBytes("typed");
+        ModalAnswerer answers;
+        answers.answerFileDialog(QString());
+        t.command(ID_FILE_OPEN);
+        QVERIFY(answers.allAnswered());
+        QCOMPARE(t.view->m_editInput->bytes(), QByteArray("typed"));
+        QCOMPARE(t.view->m_strSourcePath, QString());
+    }
+
+    // A file that cannot be read ends the command silently; its path is recorded all the same.
+    void openUnreadableIsSilent()
+    {
+        t.view->m_editInput->setBytes("typed");
+        ModalAnswerer answers;
+        answers.expectNone();
+        for (const QString &path : {files.filePath("missing.qel"), files.path()}) {
+            QVERIFY(!t.view->openGrammar(path));
+            QCOMPARE(t.view->m_strSourcePath, path);
+        }
+        QCOMPARE(t.view->m_editInput->bytes(), QByteArray("typed"));
+        QTest::qWait(30);
+        QCOMPARE(answers.unexpected(), QString());
+    }
+
+    void zeroByteEndsTheText()
+    {
+        QVERIFY(t.view->openGrammar(file("zero.qel", QByteArray("S ::= a\r\n\0B ::= b\r\n", 20))));
+        QCOMPARE(t.view->m_editInput->bytes(), QByteArray("S ::= a\r\n"));
+    }
+
+    // ==== Check ====
+
+    void checkAnswersEachResult_data()
+    {
+        QTest::addColumn<QByteArray>("grammar");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("setsChange");
+        auto row = [](const char *name, const QByteArray &g, const char *caption,
+                      const char *text, bool sets) {
+            QTest::newRow(name) << g << QString::fromUtf8(caption) << QString::fromUtf8(text)
+                                << sets;
+        };
+        row("accepted", "E ::= E + T | T\r\nT ::= a\r\n", CAPTION_INFORMATION, MSG_CHECK_OK, true);
+        row("syntax error", "E ::= | a\r\n", CAPTION_ERROR, MSG_SYNTAX_ERROR, false);
+        row("duplicate rule", "S ::= a\r\nS ::= b\r\n", CAPTION_ERROR, MSG_DUPLICATE_RULE, false);
+    }
+    void checkAnswersEachResult()
+    {
+        QFETCH(QByteArray, grammar);
+        QFETCH(QString, caption);
+        QFETCH(QString, text);
+        QFETCH(bool, setsChange);
+        t.view->m_editSets->setBytes("earlier sets");
+        t.view->m_editCorrected->setBytes("earlier corrected");
+        t.view->m_editInput->setBytes(grammar);
+        QByteArray setsWhenShown;
+        ModalAnswerer answers;
+        answers.answerWith([&](QWidget *w) {
+            setsWhenShown = t.view->m_editSets->bytes();
+            answers.boxes << SeenBox{w->windowTitle(), static_cast<QMessageBox *>(w)->text(),
+                                     {}, static_cast<QMessageBox *>(w)->icon(), w->parentWidget()};
+            for (QAbstractButton *b : static_cast<QMessageBox *>(w)->buttons())
+                answers.boxes.last().buttons << b->text();
+            static_cast<QMessageBox *>(w)->button(QMessageBox::Ok)->click();
+        });
+        t.command(ID_CHECK_GRAMMAR);
+        QVERIFY(answers.allAnswered());
+        const SeenBox &box = answers.boxes[0];
+        QCOMPARE(box.caption, caption);
+        QCOMPARE(box.text, text);
+        QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+        QCOMPARE(box.icon, QMessageBox::NoIcon);
+        QCOMPARE(box.parent, t.frame);
+        QByteArray sets = setsChange ? QByteArray::fromStdString(Analyzer::instance()->get_sets_text())
+                                     : QByteArray("earlier sets");
+        QCOMPARE(setsWhenShown, sets);
+        QCOMPARE(t.view->m_editSets->bytes(), sets);
+        QCOMPARE(t.view->m_editCorrected->bytes(), QByteArray("earlier corrected"));
+        QCOMPARE(t.view->m_editInput->bytes(), grammar);
+    }
+
+    void checkSendsThePaneBytesToRun()
+    {
+        QApplication::setActiveWindow(t.frame);
+        QVERIFY(QTest::qWaitForWindowActive(t.frame));
+        t.view->m_editInput->setBytes("A ::= a\nB ::= b\rc\r\n");
+        t.view->m_editInput->setFocus();
+        t.view->m_editInput->moveCursor(QTextCursor::End);
+        QTest::keyClicks(t.view->m_editInput, QStringLiteral("C ::= "));
+        QKeyEvent letter(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("ł"));
+        QApplication::sendEvent(t.view->m_editInput, &letter);
+        QTest::keyClick(t.view->m_editInput, Qt::Key_Return);
+        check();
+        QCOMPARE(tempFile(), QByteArray("A ::= a\nB ::= b\rc\r\nC ::= \xb3\r\n"));
+    }
+
+    void emptyPaneAfterOpeningAnEmptyFileIsAnError()
+    {
+        openByDialog(file("empty.qel", ""));
+        QCOMPARE(check().text, QString::fromUtf8(MSG_SYNTAX_ERROR));
+    }
+
+    // After the box, the input pane has the focus with the token where reading stopped selected.
+    void rejectionSelectsTheStoppingToken_data()
+    {
+        QTest::addColumn<QByteArray>("grammar");
+        QTest::addColumn<int>("start");  // in pane characters
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("CR LF lines") << QByteArray("S ::= a\r\nT ::= | b\r\n") << 14 << "|";
+        QTest::newRow("LF lines") << QByteArray("S ::= a\nT ::= b c ::= d\n") << 18 << "::=";
+        QTest::newRow("skipped letters before") << QByteArray("S ::= a\r\n\xb3\xb3 ::= b\r\n") << 11 << "::=";
+        QTest::newRow("lone CR before") << QByteArray("A ::= a\rb\r\nC ::= | d\n") << 16 << "|";
+        QTest::newRow("line end too early") << QByteArray("S ::= a |\r\nT ::= b\r\n") << 9
+                                            << QString(QChar(0x2029));
+        QTest::newRow("end of the text") << QByteArray("S ::= a\r\nT ::= b |") << 17 << "";
+        QTest::newRow("duplicate rule") << QByteArray("S ::= a\r\nT ::= b\r\nS ::= c\r\n") << 16 << "S";
+    }
+    void rejectionSelectsTheStoppingToken()
+    {
+        QFETCH(QByteArray, grammar);
+        QFETCH(int, start);
+        QFETCH(QString, selected);
+        QApplication::setActiveWindow(t.frame);
+        QVERIFY(QTest::qWaitForWindowActive(t.frame));
+        t.view->m_editSets->setFocus();
+        t.view->m_editInput->setBytes(grammar);
+        QCOMPARE(check().caption, QString::fromUtf8(CAPTION_ERROR));
+        QCOMPARE(t.frame->focusWidget(), t.view->m_editInput);
+        QTRY_VERIFY(t.view->m_editInput->hasFocus());
+        QTextCursor cursor = t.view->m_editInput->textCursor();
+        QCOMPARE(cursor.selectionStart(), start);
+        QCOMPARE(cursor.selectedText(), selected);
+        QCOMPARE(t.view->m_editInput->bytes(), grammar);
+    }
+
+    void fileErrorIsSilent()
+    {
+        QFile::remove(QStringLiteral("qel.tmp"));
+        QVERIFY(QDir().mkdir(QStringLiteral("qel.tmp")));  // cannot be replaced by a file
+        t.view->m_editInput->setBytes("S ::= a\r\n");
+        t.view->m_editSets->setBytes("earlier sets");
+        ModalAnswerer answers;
+        answers.expectNone();
+        t.command(ID_CHECK_GRAMMAR);
+        QTest::qWait(30);
+        QDir().rmdir(QStringLiteral("qel.tmp"));
+        QCOMPARE(answers.unexpected(), QString());
+        QCOMPARE(t.view->m_editSets->bytes(), QByteArray("earlier sets"));
+    }
+
+    void storageRunningOutIsReported()
+    {
+        t.view->m_editInput->setBytes("E ::= E + T | T\r\nT ::= a\r\n");
+        t.view->m_editSets->setBytes("earlier sets");
+        model_alloc_fail_at(1);
+        SeenBox box = check();
+        QCOMPARE(box.caption, QString::fromUtf8(CAPTION_ERROR));
+        QCOMPARE(box.text, QString::fromUtf8(MSG_NO_MEMORY));
+        QCOMPARE(box.icon, QMessageBox::NoIcon);
+        QCOMPARE(t.view->m_editSets->bytes(), QByteArray("earlier sets"));
+    }
+
+    // ==== Show corrected grammar ====
+
+    void showCorrectedSwitchesThePane()
+    {
+        t.view->m_editInput->setBytes(examples("expression.qel"));
+        check();
+        QByteArray corrected = QByteArray::fromStdString(Analyzer::instance()->get_corrected_text());
+        QVERIFY(corrected.startsWith("E ::= "));
+        t.command(ID_SHOW_CORRECTED);
+        QCOMPARE(t.view->m_editCorrected->bytes(), corrected);
+        QVERIFY(t.frame->commandAction(ID_SHOW_CORRECTED)->isChecked());
+        t.command(ID_SHOW_CORRECTED);
+        QCOMPARE(t.view->m_editCorrected->bytes(), QByteArray());
+        QVERIFY(!t.frame->commandAction(ID_SHOW_CORRECTED)->isChecked());
+    }
+
+    void paneKeepsEarlierCorrectionUntilSwitchedAgain()
+    {
+        t.view->m_editInput->setBytes(examples("expression.qel"));
+        check();
+        t.command(ID_SHOW_CORRECTED);
+        QByteArray first = t.view->m_editCorrected->bytes();
+        t.view->m_editInput->setBytes(examples("left-factoring.qel"));
+        check();
+        QCOMPARE(t.view->m_editCorrected->bytes(), first);
+        t.command(ID_SHOW_CORRECTED);
+        t.command(ID_SHOW_CORRECTED);
+        QByteArray second = t.view->m_editCorrected->bytes();
+        QVERIFY(second.startsWith("S ::= a"));
+        QVERIFY(second != first);
+    }
+
+    // ==== Save results ====
+
+    void saveWritesTheLayout_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("corrected");
+        QTest::addColumn<QByteArray>("sets");
+        QTest::newRow("three empty panes") << QByteArray() << QByteArray() << QByteArray();
+        QTest::newRow("no final line break") << QByteArray("S ::= a") << QByteArray("brak")
+                                             << QByteArray("pierw(S) = a\r\n");
+        QTest::newRow("every line end") << QByteArray("A ::= a\rb\nc\r\n") << QByteArray()
+                                        << QByteArray("x");
+    }
+    void saveWritesTheLayout()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, corrected);
+        QFETCH(QByteArray, sets);
+        t.view->m_editInput->setBytes(input);
+        t.view->m_editCorrected->setBytes(corrected);
+        t.view->m_editSets->setBytes(sets);
+        QString path = files.filePath("results.txt");
+        ModalAnswerer answers;
+        answers.answerFileDialog(path);
+        t.command(ID_FILE_SAVE_AS);
+        QVERIFY(answers.allAnswered());
+        QCOMPARE(answers.fileDialogs[0].filters,
+                 QStringList{QStringLiteral("pliki z wynikami (*.txt)")});
+        QCOMPARE(answers.fileDialogs[0].defaultSuffix, QStringLiteral("txt"));
+        QCOMPARE(answers.fileDialogs[0].mode, QFileDialog::AcceptSave);
+        QByteArray expected = HEAD_INPUT + "\r\n\r\n\r\n" + input + HEAD_CORRECTED + "\r\n\r\n" +
+                              corrected + "\r\n\r\n\r\n" + HEAD_SETS + "\r\n\r\n" + sets;
+        QByteArray written = readFile(path);
+        QCOMPARE(written, expected);
+        QCOMPARE(written.size(), 227 + input.size() + corrected.size() + sets.size());
+        QCOMPARE(t.view->m_editInput->bytes(), input);
+    }
+
+    void saveReplacesAnExistingFileWithoutAsking()
+    {
+        QString path = file("old.txt", "old results that are much longer than the new ones "
+                                       + QByteArray(400, 'x'));
+        ModalAnswerer answers;
+        answers.answerFileDialog(path);
+        answers.expectNone();
+        t.frame->commandAction(ID_FILE_SAVE)->trigger();  // Ctrl+S leads to the same command
+        QTest::qWait(30);
+        QCOMPARE(answers.unexpected(), QString());
+        QVERIFY(answers.fileDialogs[0].options & QFileDialog::DontConfirmOverwrite);
+        QCOMPARE(readFile(path).size(), 227);
+    }
+
+    // A save that fails says so and leaves what stood at the name as it was.
+    void saveFailureIsReportedAndKeepsTheOldFile()
+    {
+        QTemporaryDir place;
+        QString folder = place.filePath("taken");
+        QVERIFY(QDir().mkpath(folder + "/inside"));
+        const QString targets[] = {folder, place.filePath("no-such-folder/results.txt")};
+        for (const QString &target : targets) {
+            ModalAnswerer answers;
+            answers.answerBox(QMessageBox::Ok);
+            QVERIFY(!t.view->saveResults(target));
+            QVERIFY(answers.allAnswered());
+            QCOMPARE(answers.boxes[0].caption, QString::fromUtf8(CAPTION_ERROR));
+            QCOMPARE(answers.boxes[0].text, QString::fromUtf8(MSG_SAVE_FAILED));
+            QCOMPARE(answers.boxes[0].icon, QMessageBox::NoIcon);
+        }
+        QVERIFY(QFileInfo(folder + "/inside").isDir());
+        QCOMPARE(QDir(place.path()).entryList(QDir::Files), QStringList());  // no stray temporary
+    }
+
+    void saveIntoReadOnlyFileFails()
+    {
+        if (geteuid() == 0)
+            QSKIP("root may write into a read-only file");
+        QString path = file("locked.txt", "kept");
+        QFile::setPermissions(path, QFileDevice::ReadOwner);
+        ModalAnswerer answers;
+        answers.answerBox(QMessageBox::Ok);
+        QVERIFY(!t.view->saveResults(path));
+        QCOMPARE(readFile(path), QByteArray("kept"));
+        QCOMPARE(answers.boxes.value(0).text, QString::fromUtf8(MSG_SAVE_FAILED));
+    }
+
+    // Opening any file without zero bytes and saving at once writes exactly its bytes.
+    void openAndSaveKeepEveryByte()
+    {
+        QByteArray all;
+        for (int b = 1; b < 256; ++b)
+            all += char(b);
+        all += "\r\n\n\r\r\n";
+        QVERIFY(t.view->openGrammar(file("bytes.qel", all)));
+        QString path = files.filePath("bytes.txt");
+        QVERIFY(t.view->saveResults(path));
+        QCOMPARE(readFile(path).mid(HEAD_INPUT.size() + 6, all.size()), all);
+        check();
+        QCOMPARE(tempFile(), all);
+    }
+
+    // ==== end to end ====
+
+    // Open, Check, switch the corrected grammar on, Save: the file is what qel-cli writes.
+    void savedFileMatchesQelCli_data()
+    {
+        QTest::addColumn<QString>("grammar");
+        QDirIterator it(QStringLiteral(QEL_EXAMPLES), {QStringLiteral("*.qel")});
+        while (it.hasNext()) {
+            QString path = it.next();
+            QTest::newRow(qPrintable(QFileInfo(path).fileName())) << path;
+        }
+        QTest::newRow("mixed line ends") << file("mixed.qel", "S ::= a B\nB ::= b | c\r\nC ::= S\r");
+    }
+    void savedFileMatchesQelCli()
+    {
+        QFETCH(QString, grammar);
+        openByDialog(grammar);
+        QCOMPARE(check().caption, QString::fromUtf8(CAPTION_INFORMATION));
+        t.command(ID_SHOW_CORRECTED);
+        QString saved = files.filePath("saved.txt");
+        ModalAnswerer answers;
+        answers.answerFileDialog(saved);
+        t.command(ID_FILE_SAVE_AS);
+        QVERIFY(answers.allAnswered());
+        QProcess cli;
+        cli.start(QStringLiteral(QEL_CLI), {grammar});
+        QVERIFY(cli.waitForFinished(10000));
+        QCOMPARE(cli.exitCode(), 0);
+        QCOMPARE(readFile(saved), cli.readAllStandardOutput());
+    }
+};
+
+QEL_TEST_MAIN(TestQelView)
+#include "tst_qelview.moc"
