@@ -226,12 +226,12 @@ int Analyzer::run(std::string text)
 {
     if (source_path.empty() && text.empty())
         return RUN_NO_INPUT;
-    std::string path = work_directory_.empty() ? "qel.tmp" : work_directory_ + "/qel.tmp";
     int result = RUN_FILE_ERROR;
     std::string sets, fixed;
     bool changed = false;
     int32_t rows_before = row_count;
     try {
+        std::string path = work_directory_.empty() ? "qel.tmp" : work_directory_ + "/qel.tmp";
         if (write_temp_file(path, text))
             result = read_grammar(path);
         if (result == RUN_OK)
