@@ -48,6 +48,9 @@ const GrammarCase kFollowCases[] = {
      "S:; C: ·; B: d, y; A: x; D:"},
     {"FirstRowPastItsReference", "S ::= D B; B ::= A x | b; A ::= B y; D ::= q",
      "S:; B: ·, y; A: x; D: b"},
+    // B's row becomes two empty entries; D's reference to it is replaced by copies of both.
+    {"EmptyEntriesCopied", "S ::= x B | T; T ::= y B; B ::= b D; D ::= d",
+     "S:; T: ·; B: ·, ·; D: ·, ·"},
     {"FirstRowTerminalsOnce", "S ::= A B; A ::= a; B ::= C | b; C ::= b", "S:; A: b; B: ·; C: ·"},
     {"RightRecursionOnly", "A ::= x A | y", "A:"},
 };
