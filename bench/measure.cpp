@@ -80,8 +80,8 @@ int main(int argc, char **argv)
     RunResult last{"ok", 0, 0};
     long peak = 0;
     double spent = 0;
-    // Runs that take more than a second in all are not repeated much: one more at most.
-    for (int i = 0; i < reps && last.status == "ok" && (i < 2 || spent < 1.0); ++i) {
+    // Repeats stop once two seconds have been spent, so a slow run is made only once.
+    for (int i = 0; i < reps && last.status == "ok" && spent < 2.0; ++i) {
         last = run_once(argv + 6, limit_s, limit_mb, out);
         times.push_back(last.seconds);
         peak = std::max(peak, last.peak_kb);
