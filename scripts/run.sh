@@ -1,6 +1,12 @@
 #!/bin/sh
-# run.sh: builds Qel and checks a bundled example grammar with qel-cli.
+# run.sh: builds Qel and opens the window with a bundled example grammar loaded. Without a
+# display it says so and checks the same example with qel-cli instead.
 set -e
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ROOT/scripts/setup.sh"
-"$BUILD/cli/qel-cli" "$ROOT/examples/expression.qel"
+EXAMPLE="$ROOT/examples/expression.qel"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec "$BUILD/app/qel" "$EXAMPLE"
+fi
+echo "Brak ekranu (DISPLAY nie jest ustawione): przykład sprawdza qel-cli."
+exec "$BUILD/cli/qel-cli" "$EXAMPLE"
