@@ -3,6 +3,7 @@
 // Process-wide state: the position of the cursor and of the last token, the echo stream.
 #include "engine/reader/reader.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -90,6 +91,32 @@ void echo_byte(char byte)
 void scanner_set_echo(FILE *stream)
 {
     echo_stream = stream;
+}
+
+// ==== reading ====
+
+// Reads until the room is full or a read comes up short (the end of the input). A read that
+// yields nothing while the stream reports an error is fatal, as flex's own reading is.
+int scanner_read(FILE *stream, char *buffer, int room)
+{
+    const int read_size = 8192;
+    int filled = 0;
+    while (filled < room) {
+        int want = room - filled < read_size ? room - filled : read_size;
+        errno = 0;
+        int got = static_cast<int>(std::fread(buffer + filled, 1, want, stream));
+        filled += got;
+        if (got == want)
+            continue;
+        if (filled == 0 && std::ferror(stream)) {
+            if (errno != EINTR)
+                scanner_fatal("input in flex scanner failed");
+            std::clearerr(stream);
+            continue;
+        }
+        break;
+    }
+    return filled;
 }
 
 // ==== failures ====

@@ -1,6 +1,7 @@
 // scanner_actions.h: the functions that scanner.l's actions call, defined in reader.cpp.
 // Internal to the reader; the scanner keeps its position and echo stream through them.
 #pragma once
+#include <cstdio>
 
 int symbol_token(const char *text);  // interns the symbol, appends an occurrence; TOKEN_SYMBOL
 int defines_token();                 // begins a rule; TOKEN_DEFINES
@@ -12,3 +13,5 @@ void echo_byte(char byte);           // a skipped byte, written to the echo stre
 void scanner_advance(const char *text, int length);  // a match of `length` bytes at the cursor
 void scanner_reset_position();                       // back to line 1, column 1
 [[noreturn]] void scanner_flex_fatal(const char *message);  // flex's fatal errors, as ours
+// Fills up to `room` bytes from `stream` in reads of at most 8192 bytes; 0 at the end of input.
+int scanner_read(FILE *stream, char *buffer, int room);
