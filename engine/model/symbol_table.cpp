@@ -1,22 +1,27 @@
-// symbol_table.cpp: the SymbolTable list of interned names, in order of first interning.
+// symbol_table.cpp: the SymbolTable list of interned names, in order of first interning, with
+// two indexes beside it (name to index, index to entry) so that no lookup walks the list.
 // Process-wide state; emptied by reset_grammar() through free_symbol_table().
 #include "engine/model/symbol_table.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/model/storage.h"
 
 SymbolEntry *SymbolTable = nullptr;
 
+// Indexes beside the list; released with it by free_symbol_table().
+static std::unordered_map<std::string_view, int32_t> symbol_index;  // the entries' own names -> index
+static std::vector<SymbolEntry *> symbol_entries;                   // entry at each index
+
 int32_t intern_symbol(const char *name)
 {
-    int32_t index = 0;
-    SymbolEntry **link = &SymbolTable;
-    for (SymbolEntry *e = SymbolTable; e; e = e->next, ++index) {
-        if (std::strcmp(e->name, name) == 0)
-            return index;
-        link = &e->next;
-    }
+    auto found = symbol_index.find(name);
+    if (found != symbol_index.end())
+        return found->second;
+    auto index = static_cast<int32_t>(symbol_entries.size());
     std::size_t size = std::strlen(name) + 1;
     auto *entry = static_cast<SymbolEntry *>(model_alloc(sizeof(SymbolEntry)));
     if (!entry)
@@ -28,34 +33,36 @@ int32_t intern_symbol(const char *name)
     }
     std::memcpy(entry->name, name, size);
     entry->next = nullptr;
-    *link = entry;
+    // The indexes first: when they cannot grow, the list stays as it was.
+    try {
+        symbol_entries.push_back(entry);
+        symbol_index.emplace(std::string_view(entry->name, size - 1), index);
+    } catch (...) {
+        if (symbol_entries.size() > static_cast<std::size_t>(index))
+            symbol_entries.pop_back();
+        model_free(entry->name);
+        model_free(entry);
+        throw;
+    }
+    (index > 0 ? symbol_entries[index - 1]->next : SymbolTable) = entry;
     return index;
 }
 
 const char *symbol_name(int32_t index)
 {
-    if (index < 0)
+    if (index < 0 || static_cast<std::size_t>(index) >= symbol_entries.size())
         return nullptr;
-    for (SymbolEntry *e = SymbolTable; e; e = e->next, --index)
-        if (index == 0)
-            return e->name;
-    return nullptr;
+    return symbol_entries[index]->name;
 }
 
 int symbol_exists(const char *name)
 {
-    for (SymbolEntry *e = SymbolTable; e; e = e->next)
-        if (std::strcmp(e->name, name) == 0)
-            return 1;
-    return 0;
+    return symbol_index.count(name) ? 1 : 0;
 }
 
 int32_t symbol_count()
 {
-    int32_t n = 0;
-    for (SymbolEntry *e = SymbolTable; e; e = e->next)
-        ++n;
-    return n;
+    return static_cast<int32_t>(symbol_entries.size());
 }
 
 void free_symbol_table()
@@ -68,4 +75,6 @@ void free_symbol_table()
         e = next;
     }
     SymbolTable = nullptr;
+    std::unordered_map<std::string_view, int32_t>().swap(symbol_index);
+    std::vector<SymbolEntry *>().swap(symbol_entries);
 }
