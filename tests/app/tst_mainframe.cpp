@@ -156,6 +156,19 @@ private slots:
         QVERIFY(ready->isVisible());
     }
 
+    void highlightedMenuItemShowsItsPrompt()
+    {
+        t.frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(t.frame));
+        QMenu *file = t.frame->menuBar()->actions()[0]->menu();
+        file->popup(t.frame->mapToGlobal(QPoint(10, 10)));
+        QVERIFY(QTest::qWaitForWindowExposed(file));
+        file->setActiveAction(t.frame->commandAction(ID_FILE_SAVE_AS));
+        QCOMPARE(t.frame->statusBar()->currentMessage(),
+                 QString::fromUtf8("Zapisanie gramatyki do pliku z podaniem jego nazwy"));
+        file->close();
+    }
+
     void statusBarHasMessageAndLockPanes()
     {
         QStatusBar *bar = t.frame->statusBar();

@@ -97,6 +97,9 @@ private slots:
         QVERIFY(answers.allAnswered());
         QCOMPARE(t.view->m_editInput->bytes(), QByteArray("typed"));
         QCOMPARE(t.view->m_strSourcePath, QString());
+        // Qt's file dialog keeps its history in a settings file; the program writes none.
+        QDir config(qEnvironmentVariable("XDG_CONFIG_HOME"));
+        QCOMPARE(config.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
     // A file that cannot be read ends the command silently; its path is recorded all the same.
