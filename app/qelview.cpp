@@ -67,11 +67,10 @@ CPaneEdit *CQelView::createPane(int id, int x, int y, int width, int height, boo
     return pane;
 }
 
-// Runs for every new or opened document; the panes and the view's state stay as they are.
+// Runs for every new or opened document. The panes were attached when the form was made and
+// keep their texts; the window has its one fixed size, so there is nothing to fit to the form.
 void CQelView::onInitialUpdate()
 {
-    if (QWidget *frame = window())
-        frame->updateGeometry();
 }
 
 bool CQelView::onCmdMsg(int id)

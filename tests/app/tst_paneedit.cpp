@@ -3,6 +3,7 @@
 // and the input pane's stop at its visible height.
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 
 #include "app/codepage.h"
@@ -106,6 +107,14 @@ private slots:
         input->selectAll();
         input->copy();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("a\nb\nc\rd"));
+    }
+
+    void longLinesScrollSidewaysWithoutWrapping()
+    {
+        QTest::keyClicks(input, QString(200, u'a'));
+        QCOMPARE(input->lineCount(), 1);
+        QVERIFY(input->horizontalScrollBar()->value() > 0);
+        QVERIFY(!input->horizontalScrollBar()->isVisible());
     }
 
     // Enter is refused once the next line would not fit; a loaded text may be longer.

@@ -1,5 +1,7 @@
 // tst_qelview.cpp: the commands Open, Check, Show corrected and Save results, with their dialogs
 // and boxes answered as a user would; the results file byte for byte, and against qel-cli.
+#include <unistd.h>
+
 #include <QDirIterator>
 #include <QKeyEvent>
 #include <QProcess>
