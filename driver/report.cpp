@@ -37,11 +37,8 @@ std::string set_text(const SetEntry *row)
 
 std::string row_name(int i)
 {
-    const GrammarNode *n = NonterminalList;
-    for (; n && i > 0; --i)
-        n = n->seq_next;
     std::string out;
-    if (n && i == 0)
+    if (const GrammarNode *n = nonterminal_node(i))
         append_name(out, n->symbol);
     return out;
 }

@@ -4,6 +4,8 @@
 // the driver calls it before and after the correction.
 #include "engine/analysis/analysis.h"
 
+#include <unordered_set>
+
 #include "engine/analysis/rule_nodes.h"
 #include "engine/model/grammar_store.h"
 #include "engine/model/symbol_sets.h"
@@ -45,12 +47,13 @@ static void rebuild_nonterminal_list(GrammarNode *first)
     }
 }
 
+// Two rules with the same left-hand symbol (two without one count as the same, too).
 static bool has_duplicate_rule(GrammarNode *first)
 {
+    std::unordered_set<int32_t> seen;
     for (GrammarNode *r = first; r; r = r->rule_next)
-        for (GrammarNode *q = r->rule_next; q; q = q->rule_next)
-            if (lhs_symbol(q) == lhs_symbol(r))
-                return true;
+        if (!seen.insert(lhs_symbol(r)).second)
+            return true;
     return false;
 }
 
@@ -200,12 +203,14 @@ int compute_sets()
     rebuild_nonterminal_list(first);
     if (has_duplicate_rule(first))
         return 1;
+    index_rules(first);
     int32_t j = 0;
     for (GrammarNode *r = first; r; r = r->rule_next, ++j)
         add_first_entries(r, &FirstSets[j]);
     close_rows(FirstSets, first, false);
     add_follow_entries(first);
     close_rows(FollowSets, first, true);
+    drop_rule_index();
     grammar_corrected = 0;
     return 0;
 }

@@ -3,6 +3,9 @@
 // Filled by the scanner's actions; emptied by reset_grammar() at the end of every run.
 #include "engine/model/grammar_store.h"
 
+#include <unordered_map>
+#include <vector>
+
 #include "engine/model/storage.h"
 #include "engine/model/symbol_sets.h"
 #include "engine/model/symbol_table.h"
@@ -18,6 +21,14 @@ int grammar_corrected = 0;
 static GrammarNode *pending_first = nullptr;  // first node of the pending chain
 static NodeCell *registry_last = nullptr;     // newest cell of NodeRegistry
 static GrammarNode *rule_last = nullptr;      // a rule at or before the end of RuleList
+
+// Indexes beside the lists, each with its own reset: the rule index of index_rules() and the
+// nodes of NonterminalList in order, gathered on first use.
+static GrammarNode *indexed_first = nullptr;                       // start of the rule index; null: none
+static std::unordered_map<int32_t, int32_t> first_rule_position;   // symbol -> position of its first rule
+static std::unordered_map<const GrammarNode *, int32_t> rule_positions;  // rule -> position
+static std::vector<GrammarNode *> indexed_rules;                   // rule at each position
+static std::vector<GrammarNode *> nonterminal_nodes;               // NonterminalList's nodes in order
 
 // ==== node bookkeeping ====
 
@@ -64,23 +75,25 @@ GrammarNode *new_node(int32_t kind, int32_t symbol)
     return node;
 }
 
+static void remove_cell(NodeCell *c)
+{
+    if (c->prev)
+        c->prev->next = c->next;
+    else
+        NodeRegistry = c->next;
+    if (c->next)
+        c->next->prev = c->prev;
+    else
+        registry_last = c->prev;
+    model_free(c);
+}
+
 // Searches from the newest cell: the nodes unregistered are the row names, made last.
 void unregister_node(GrammarNode *node)
 {
-    for (NodeCell *c = registry_last; c; c = c->prev) {
-        if (c->node != node)
-            continue;
-        if (c->prev)
-            c->prev->next = c->next;
-        else
-            NodeRegistry = c->next;
-        if (c->next)
-            c->next->prev = c->prev;
-        else
-            registry_last = c->prev;
-        model_free(c);
-        return;
-    }
+    for (NodeCell *c = registry_last; c; c = c->prev)
+        if (c->node == node)
+            return remove_cell(c);
 }
 
 void free_all_nodes()
@@ -94,18 +107,32 @@ void free_all_nodes()
     }
     NodeRegistry = nullptr;
     registry_last = nullptr;
+    std::vector<GrammarNode *>().swap(nonterminal_nodes);
 }
 
+// The list's nodes were made one after another, so their cells stand in a run: one search finds
+// the first, and the run is removed in one walk, where a search per node would pass over every
+// node made after the list each time. A node found elsewhere gets a search of its own.
 void free_nonterminal_list()
 {
+    NodeCell *c = registry_last;
+    while (c && c->node != NonterminalList)
+        c = c->prev;
     GrammarNode *n = NonterminalList;
     while (n) {
         GrammarNode *next = n->seq_next;
-        unregister_node(n);
+        if (c && c->node == n) {
+            NodeCell *after = c->next;
+            remove_cell(c);
+            c = after;
+        } else {
+            unregister_node(n);
+        }
         model_free(n);
         n = next;
     }
     NonterminalList = nullptr;
+    std::vector<GrammarNode *>().swap(nonterminal_nodes);
 }
 
 int stack_push(GrammarNode *node)
@@ -145,6 +172,7 @@ void reset_grammar()
     free_stack();
     free_sets();
     free_nonterminal_list();
+    drop_rule_index();
     free_all_nodes();
     RuleList = nullptr;
     rule_last = nullptr;
@@ -251,9 +279,21 @@ static int32_t lhs_symbol(const GrammarNode *rule)
     return rule->seq_next ? rule->seq_next->symbol : -1;
 }
 
+// Position of the first rule whose left-hand side is `symbol`, from the index; -1 when none.
+static int32_t indexed_position(int32_t symbol)
+{
+    auto found = first_rule_position.find(symbol);
+    return found == first_rule_position.end() ? -1 : found->second;
+}
+
 GrammarNode *find_rule(int32_t symbol)
 {
-    for (GrammarNode *r = first_rule(); r; r = r->rule_next)
+    GrammarNode *first = first_rule();
+    if (first && first == indexed_first) {
+        int32_t pos = indexed_position(symbol);
+        return pos < 0 ? nullptr : indexed_rules[pos];
+    }
+    for (GrammarNode *r = first; r; r = r->rule_next)
         if (r->seq_next && lhs_symbol(r) == symbol)
             return r;
     return nullptr;
@@ -266,6 +306,8 @@ int is_rule_symbol(int32_t symbol)
 
 int rules_have_symbol(GrammarNode *start, int32_t symbol)
 {
+    if (start && start == indexed_first)
+        return indexed_position(symbol) >= 0 ? 1 : 0;
     for (GrammarNode *r = start; r; r = r->rule_next)
         if (r->seq_next && lhs_symbol(r) == symbol)
             return 1;
@@ -274,6 +316,10 @@ int rules_have_symbol(GrammarNode *start, int32_t symbol)
 
 int32_t rule_position(GrammarNode *start, GrammarNode *rule)
 {
+    if (start && start == indexed_first) {
+        auto found = rule_positions.find(rule);
+        return found == rule_positions.end() ? -1 : found->second;
+    }
     int32_t pos = 0;
     for (GrammarNode *r = start; r; r = r->rule_next, ++pos)
         if (r == rule)
@@ -283,9 +329,47 @@ int32_t rule_position(GrammarNode *start, GrammarNode *rule)
 
 int32_t rule_index_of_symbol(GrammarNode *start, int32_t symbol)
 {
+    if (start && start == indexed_first)
+        return indexed_position(symbol);
     int32_t pos = 0;
     for (GrammarNode *r = start; r; r = r->rule_next, ++pos)
         if (r->seq_next && lhs_symbol(r) == symbol)
             return pos;
     return -1;
+}
+
+GrammarNode *nonterminal_node(int32_t i)
+{
+    if (nonterminal_nodes.empty() || nonterminal_nodes.front() != NonterminalList ||
+        nonterminal_nodes.back()->seq_next) {
+        nonterminal_nodes.clear();
+        for (GrammarNode *n = NonterminalList; n; n = n->seq_next)
+            nonterminal_nodes.push_back(n);
+    }
+    return i >= 0 && static_cast<std::size_t>(i) < nonterminal_nodes.size() ? nonterminal_nodes[i]
+                                                                            : nullptr;
+}
+
+// ==== rule index ====
+
+// A rule without a left-hand side is counted but names no symbol, as in the walks above.
+void index_rules(GrammarNode *first)
+{
+    drop_rule_index();
+    int32_t pos = 0;
+    for (GrammarNode *r = first; r; r = r->rule_next, ++pos) {
+        indexed_rules.push_back(r);
+        rule_positions.emplace(r, pos);
+        if (r->seq_next)
+            first_rule_position.emplace(lhs_symbol(r), pos);
+    }
+    indexed_first = first;
+}
+
+void drop_rule_index()
+{
+    indexed_first = nullptr;
+    std::unordered_map<int32_t, int32_t>().swap(first_rule_position);
+    std::unordered_map<const GrammarNode *, int32_t>().swap(rule_positions);
+    std::vector<GrammarNode *>().swap(indexed_rules);
 }

@@ -48,6 +48,13 @@ int rules_have_symbol(GrammarNode *start, int32_t symbol);
 int32_t rule_position(GrammarNode *start, GrammarNode *rule);
 int32_t rule_index_of_symbol(GrammarNode *start, int32_t symbol);
 GrammarNode *first_rule();  // the first rule reached back from current_rule, or null
+GrammarNode *nonterminal_node(int32_t i);  // node i of NonterminalList, or null
+
+// An index of the rules counted from `first`: each symbol's first rule and each rule's position.
+// The lookups above use it when their start is `first`, and walk RuleList otherwise; the rules
+// must not change while it stands. compute_sets() builds it and drops it before it returns.
+void index_rules(GrammarNode *first);
+void drop_rule_index();
 
 // Node bookkeeping.
 GrammarNode *new_node(int32_t kind, int32_t symbol);  // made and registered; null when no storage
