@@ -2,6 +2,8 @@
 // Reads the process-wide rows, NonterminalList, RuleList and SymbolTable; changes nothing.
 #include "driver/report.h"
 
+#include <unordered_set>
+
 #include "engine/model/grammar_store.h"
 #include "engine/model/symbol_sets.h"
 #include "engine/model/symbol_table.h"
@@ -22,12 +24,15 @@ int entry_seen_before(const SetEntry *entry)
     return 0;
 }
 
-// Each terminal once, at its first position; reference and empty entries show nothing.
+// Each terminal once, at its first position; reference and empty entries show nothing. The set
+// of the symbols met so far answers what entry_seen_before() would find walking back.
 std::string set_text(const SetEntry *row)
 {
     std::string out;
+    std::unordered_set<int32_t> met;
     for (const SetEntry *e = row; e; e = e->next) {
-        if (e->rule || e->symbol < 0 || entry_seen_before(e))
+        bool seen_before = !met.insert(e->symbol).second;
+        if (e->rule || e->symbol < 0 || seen_before)
             continue;
         out += out.empty() ? "{ " : ", ";
         append_name(out, e->symbol);
