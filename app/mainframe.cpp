@@ -123,8 +123,11 @@ void CMainFrame::createToolBar()
 {
     QPixmap strip(QStringLiteral(":/res/toolbar.png"));
     for (const CommandInfo &info : kCommands) {
-        if (info.image >= 0)
-            m_actions.value(info.id)->setIcon(QIcon(strip.copy(info.image * 32, 0, 32, 32)));
+        if (info.image < 0)
+            continue;
+        QAction *action = m_actions.value(info.id);
+        action->setIcon(QIcon(strip.copy(info.image * 32, 0, 32, 32)));
+        action->setIconVisibleInMenu(false);  // the images belong to the toolbar only
     }
     m_wndToolBar = new QToolBar(this);
     m_wndToolBar->setObjectName(QString::number(ID_VIEW_TOOLBAR));

@@ -1,8 +1,10 @@
 #!/bin/sh
 # screenshot.sh: takes a picture of the window with an analysed grammar under a private X server.
 # Starts Xvfb (and openbox for a window frame, when installed), opens an example in qel, clicks
-# Check and Show corrected, and saves the whole 710 x 493 window as a PNG.
-#   scripts/screenshot.sh [OUTPUT.png [GRAMMAR.qel]]    (defaults: docs/screenshot.png, expression)
+# Check and Show corrected, and saves the whole 710 x 493 window as a PNG; given RESULTS.txt, it
+# then also saves the results file through Ctrl+S and the file dialog.
+#   scripts/screenshot.sh [OUTPUT.png [GRAMMAR.qel [RESULTS.txt]]]
+#   (defaults: docs/screenshot.png, examples/expression.qel, no results file)
 # Needs: xvfb xdotool x11-utils imagemagick (openbox optional); qel built in $QEL_BUILD_DIR or build/.
 set -e
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,6 +12,7 @@ BUILD=${QEL_BUILD_DIR:-$ROOT/build}
 QEL=${QEL:-$BUILD/app/qel}
 OUT=$(realpath -m "${1:-$ROOT/docs/screenshot.png}")
 GRAMMAR=$(realpath "${2:-$ROOT/examples/expression.qel}")
+RESULTS=${3:+$(realpath -m "$3")}
 for tool in Xvfb xdotool xwininfo xprop import; do
   command -v $tool >/dev/null || { echo "screenshot.sh: $tool is missing" >&2; exit 2; }
 done
@@ -64,3 +67,14 @@ sleep 0.8
 mkdir -p "$(dirname "$OUT")"
 import -window root -crop 710x493+$((X - LEFT))+$((Y - TOP)) +repage "$OUT"
 echo "$OUT"
+
+if [ -n "$RESULTS" ]; then
+  rm -f "$RESULTS"
+  xdotool key ctrl+s
+  sleep 1
+  xdotool type --delay 20 "$RESULTS"
+  xdotool key Return
+  for i in $(seq 50); do [ -s "$RESULTS" ] && break; sleep 0.1; done
+  [ -s "$RESULTS" ] || { echo "screenshot.sh: the results file was not saved" >&2; exit 1; }
+  echo "$RESULTS"
+fi

@@ -74,6 +74,7 @@ private slots:
             QImage image = a->icon().pixmap(32, 32).toImage();
             QCOMPARE(image.size(), QSize(32, 32));
             images << image.cacheKey();
+            QVERIFY(!a->isIconVisibleInMenu());
             QVERIFY2(image.pixelColor(16, 16) != image.pixelColor(0, 0) ||
                          image.pixelColor(8, 8) != image.pixelColor(0, 0),
                      "an empty image");

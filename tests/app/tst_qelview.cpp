@@ -414,11 +414,15 @@ private slots:
         answers.answerFileDialog(saved);
         t.command(ID_FILE_SAVE_AS);
         QVERIFY(answers.allAnswered());
+#ifndef QEL_CLI
+        QSKIP("qel-cli is not built");
+#else
         QProcess cli;
         cli.start(QStringLiteral(QEL_CLI), {grammar});
         QVERIFY(cli.waitForFinished(10000));
         QCOMPARE(cli.exitCode(), 0);
         QCOMPARE(readFile(saved), cli.readAllStandardOutput());
+#endif
     }
 };
 
