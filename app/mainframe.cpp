@@ -93,6 +93,7 @@ void CMainFrame::createActions()
     for (const CommandInfo &info : kCommands) {
         auto *action = new QAction(QString::fromUtf8(info.text), this);
         action->setData(info.id);
+        action->setObjectName(QString::number(info.id));
         if (info.prompt)
             action->setStatusTip(QString::fromUtf8(info.prompt));
         if (info.key)
