@@ -5,8 +5,8 @@ set -e
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ROOT/scripts/setup.sh"
 EXAMPLE="$ROOT/examples/expression.qel"
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+if [ -n "${DISPLAY:-}" ] && { ! command -v xdpyinfo >/dev/null || xdpyinfo >/dev/null 2>&1; }; then
   exec "$BUILD/app/qel" "$EXAMPLE"
 fi
-echo "Brak ekranu (DISPLAY nie jest ustawione): przykład sprawdza qel-cli."
+echo "Brak ekranu, na którym można otworzyć okno: przykład $EXAMPLE sprawdza qel-cli."
 exec "$BUILD/cli/qel-cli" "$EXAMPLE"
