@@ -3,8 +3,7 @@
 // Filled by the scanner's actions; emptied by reset_grammar() at the end of every run.
 #include "engine/model/grammar_store.h"
 
-#include <unordered_map>
-#include <vector>
+#include <new>
 
 #include "engine/model/storage.h"
 #include "engine/model/symbol_sets.h"
@@ -25,10 +24,10 @@ static GrammarNode *rule_last = nullptr;      // a rule at or before the end of 
 // Indexes beside the lists, each with its own reset: the rule index of index_rules() and the
 // nodes of NonterminalList in order, gathered on first use.
 static GrammarNode *indexed_first = nullptr;                       // start of the rule index; null: none
-static std::unordered_map<int32_t, int32_t> first_rule_position;   // symbol -> position of its first rule
-static std::unordered_map<const GrammarNode *, int32_t> rule_positions;  // rule -> position
-static std::vector<GrammarNode *> indexed_rules;                   // rule at each position
-static std::vector<GrammarNode *> nonterminal_nodes;               // NonterminalList's nodes in order
+static ModelMap<int32_t, int32_t> first_rule_position;          // symbol -> position of its first rule
+static ModelMap<const GrammarNode *, int32_t> rule_positions;  // rule -> position
+static ModelVector<GrammarNode *> indexed_rules;               // rule at each position
+static ModelVector<GrammarNode *> nonterminal_nodes;           // NonterminalList's nodes in order
 
 // ==== node bookkeeping ====
 
@@ -107,7 +106,7 @@ void free_all_nodes()
     }
     NodeRegistry = nullptr;
     registry_last = nullptr;
-    std::vector<GrammarNode *>().swap(nonterminal_nodes);
+    ModelVector<GrammarNode *>().swap(nonterminal_nodes);
 }
 
 // The list's nodes were made one after another, so their cells stand in a run: one search finds
@@ -132,7 +131,7 @@ void free_nonterminal_list()
         n = next;
     }
     NonterminalList = nullptr;
-    std::vector<GrammarNode *>().swap(nonterminal_nodes);
+    ModelVector<GrammarNode *>().swap(nonterminal_nodes);
 }
 
 int stack_push(GrammarNode *node)
@@ -343,8 +342,16 @@ GrammarNode *nonterminal_node(int32_t i)
     if (nonterminal_nodes.empty() || nonterminal_nodes.front() != NonterminalList ||
         nonterminal_nodes.back()->seq_next) {
         nonterminal_nodes.clear();
-        for (GrammarNode *n = NonterminalList; n; n = n->seq_next)
-            nonterminal_nodes.push_back(n);
+        try {
+            for (GrammarNode *n = NonterminalList; n; n = n->seq_next)
+                nonterminal_nodes.push_back(n);
+        } catch (const std::bad_alloc &) {  // no storage for the index: walk the list
+            nonterminal_nodes.clear();
+            GrammarNode *n = i >= 0 ? NonterminalList : nullptr;
+            for (; n && i > 0; --i)
+                n = n->seq_next;
+            return n;
+        }
     }
     return i >= 0 && static_cast<std::size_t>(i) < nonterminal_nodes.size() ? nonterminal_nodes[i]
                                                                             : nullptr;
@@ -357,11 +364,16 @@ void index_rules(GrammarNode *first)
 {
     drop_rule_index();
     int32_t pos = 0;
-    for (GrammarNode *r = first; r; r = r->rule_next, ++pos) {
-        indexed_rules.push_back(r);
-        rule_positions.emplace(r, pos);
-        if (r->seq_next)
-            first_rule_position.emplace(lhs_symbol(r), pos);
+    try {
+        for (GrammarNode *r = first; r; r = r->rule_next, ++pos) {
+            indexed_rules.push_back(r);
+            rule_positions.emplace(r, pos);
+            if (r->seq_next)
+                first_rule_position.emplace(lhs_symbol(r), pos);
+        }
+    } catch (const std::bad_alloc &) {  // no storage for the index: the lookups walk the list
+        drop_rule_index();
+        return;
     }
     indexed_first = first;
 }
@@ -369,7 +381,7 @@ void index_rules(GrammarNode *first)
 void drop_rule_index()
 {
     indexed_first = nullptr;
-    std::unordered_map<int32_t, int32_t>().swap(first_rule_position);
-    std::unordered_map<const GrammarNode *, int32_t>().swap(rule_positions);
-    std::vector<GrammarNode *>().swap(indexed_rules);
+    ModelMap<int32_t, int32_t>().swap(first_rule_position);
+    ModelMap<const GrammarNode *, int32_t>().swap(rule_positions);
+    ModelVector<GrammarNode *>().swap(indexed_rules);
 }

@@ -3,6 +3,12 @@
 // reset_grammar(), so that the driver never reports success from a run that ran out of storage.
 #pragma once
 #include <cstddef>
+#include <functional>
+#include <new>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 void *model_alloc(std::size_t size);  // null when storage runs out (or a test says so)
 void model_free(void *block);         // releases a block from model_alloc; null is ignored
@@ -15,3 +21,33 @@ extern int storage_failed;  // 1 once an allocation has failed since the last re
 void model_alloc_fail_at(long k);
 // Number of model_alloc calls made since the process started (for sweeping k in tests).
 long model_alloc_calls();
+
+// The allocator of the model's indexes (hash maps and arrays beside the lists), so that their
+// storage too comes from model_alloc. It throws std::bad_alloc as containers expect; every
+// operation that grows an index catches it, so that nothing is thrown out of the model.
+template <class T>
+struct ModelAllocator {
+    using value_type = T;
+    ModelAllocator() = default;
+    template <class U>
+    ModelAllocator(const ModelAllocator<U> &) noexcept {}
+    T *allocate(std::size_t n)
+    {
+        if (n > static_cast<std::size_t>(-1) / sizeof(T))
+            throw std::bad_alloc();
+        if (void *block = model_alloc(n * sizeof(T)))
+            return static_cast<T *>(block);
+        throw std::bad_alloc();
+    }
+    void deallocate(T *block, std::size_t) noexcept { model_free(block); }
+    template <class U>
+    bool operator==(const ModelAllocator<U> &) const noexcept { return true; }
+};
+
+template <class T>
+using ModelVector = std::vector<T, ModelAllocator<T>>;
+template <class K, class V>
+using ModelMap = std::unordered_map<K, V, std::hash<K>, std::equal_to<K>,
+                                    ModelAllocator<std::pair<const K, V>>>;
+template <class K>
+using ModelSet = std::unordered_set<K, std::hash<K>, std::equal_to<K>, ModelAllocator<K>>;

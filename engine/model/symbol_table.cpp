@@ -4,17 +4,16 @@
 #include "engine/model/symbol_table.h"
 
 #include <cstring>
+#include <new>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
 #include "engine/model/storage.h"
 
 SymbolEntry *SymbolTable = nullptr;
 
 // Indexes beside the list; released with it by free_symbol_table().
-static std::unordered_map<std::string_view, int32_t> symbol_index;  // the entries' own names -> index
-static std::vector<SymbolEntry *> symbol_entries;                   // entry at each index
+static ModelMap<std::string_view, int32_t> symbol_index;  // the entries' own names -> index
+static ModelVector<SymbolEntry *> symbol_entries;         // entry at each index
 
 int32_t intern_symbol(const char *name)
 {
@@ -33,16 +32,16 @@ int32_t intern_symbol(const char *name)
     }
     std::memcpy(entry->name, name, size);
     entry->next = nullptr;
-    // The indexes first: when they cannot grow, the list stays as it was.
+    // The indexes first: when they cannot grow, the table stays as it was.
     try {
         symbol_entries.push_back(entry);
         symbol_index.emplace(std::string_view(entry->name, size - 1), index);
-    } catch (...) {
+    } catch (const std::bad_alloc &) {
         if (symbol_entries.size() > static_cast<std::size_t>(index))
             symbol_entries.pop_back();
         model_free(entry->name);
         model_free(entry);
-        throw;
+        return -2;
     }
     (index > 0 ? symbol_entries[index - 1]->next : SymbolTable) = entry;
     return index;
@@ -75,6 +74,6 @@ void free_symbol_table()
         e = next;
     }
     SymbolTable = nullptr;
-    std::unordered_map<std::string_view, int32_t>().swap(symbol_index);
-    std::vector<SymbolEntry *>().swap(symbol_entries);
+    ModelMap<std::string_view, int32_t>().swap(symbol_index);
+    ModelVector<SymbolEntry *>().swap(symbol_entries);
 }
