@@ -4,7 +4,10 @@
 // the driver calls it before and after the correction.
 #include "engine/analysis/analysis.h"
 
+#include <functional>
+#include <queue>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/analysis/rule_nodes.h"
 #include "engine/model/grammar_store.h"
@@ -59,89 +62,185 @@ static bool has_duplicate_rule(GrammarNode *first)
 
 // ==== direct entries ====
 
+// What the direct entries of the rows hold so far, so that the questions set_has_symbol() and
+// set_has_rule() would answer by walking a row take one lookup: keys of row and symbol, of row
+// and referenced rule, and (FOLLOW) of row and the rule whose FIRST row was already added.
+class DirectEntries {
+public:
+    bool has_symbol(int32_t row, int32_t symbol) const
+    {
+        return symbol != -1 && keys_.count(key(row, KEY_SYMBOL, symbol));
+    }
+    bool has_rule(int32_t row, int32_t rule) const { return keys_.count(key(row, KEY_RULE, rule)); }
+    void add_symbol(SetEntry **rows, int32_t row, int32_t symbol)
+    {
+        if (set_add_symbol(symbol, &rows[row]) == 0)
+            keys_.insert(key(row, KEY_SYMBOL, symbol));
+    }
+    void add_rule(SetEntry **rows, int32_t row, GrammarNode *rule, int32_t position)
+    {
+        if (set_add_rule(rule, &rows[row]) == 0)
+            keys_.insert(key(row, KEY_RULE, position));
+    }
+    // True the first time only, for one row and one rule's FIRST row.
+    bool first_time(int32_t row, int32_t first_row) { return keys_.insert(key(row, KEY_DONE, first_row)).second; }
+
+private:
+    enum : uint64_t { KEY_SYMBOL = 0, KEY_RULE = 1, KEY_DONE = 2 };
+    static uint64_t key(int32_t row, uint64_t kind, int32_t value)
+    {
+        return static_cast<uint64_t>(static_cast<uint32_t>(row)) << 34 | kind << 32 |
+               static_cast<uint32_t>(value);
+    }
+    std::unordered_set<uint64_t> keys_;  // the keys of the entries made so far
+};
+
 // The first symbol of each alternative: a terminal stands for itself, another rule's symbol
 // for a reference to that rule's row; the rule's own symbol adds nothing.
-static void add_first_entries(GrammarNode *rule, SetEntry **row)
+static void add_first_entries(GrammarNode *first, GrammarNode *rule, int32_t j, DirectEntries &made)
 {
     for (GrammarNode *a = rule->alt_next; a; a = a->alt_next) {
         if (!a->seq_next)
             continue;
         int32_t f = first_symbol(a);
         if (is_rule_symbol(f)) {
-            GrammarNode *named = find_rule(f);
-            if (f != lhs_symbol(rule) && !set_has_rule(*row, named))
-                set_add_rule(named, row);
-        } else if (!set_has_symbol(*row, f)) {
-            set_add_symbol(f, row);
+            int32_t k = rule_index_of_symbol(first, f);
+            if (f != lhs_symbol(rule) && !made.has_rule(j, k))
+                made.add_rule(FirstSets, j, find_rule(f), k);
+        } else if (!made.has_symbol(j, f)) {
+            made.add_symbol(FirstSets, j, f);
         }
     }
 }
 
-// The terminals of the FIRST row of g that `row` lacks, without references and without "$".
-// "$" is looked up only once an entry gets past the first two tests.
-static void add_first_row_of(GrammarNode *first, int32_t g, SetEntry **row)
+// The terminals of the FIRST row of g that row k lacks, without references and without "$".
+// "$" is looked up only once an entry gets past the first two tests. A second pass over the
+// same FIRST row for the same row k is left out: every symbol of it is then in row k or is
+// "$", so it would add nothing, and "$" would already have been looked up if ever.
+static void add_first_row_of(GrammarNode *first, int32_t g, int32_t k, DirectEntries &made)
 {
-    for (SetEntry *e = FirstSets[rule_index_of_symbol(first, g)]; e; e = e->next) {
-        if (e->symbol < 0 || set_has_symbol(*row, e->symbol))
+    int32_t source = rule_index_of_symbol(first, g);
+    if (!made.first_time(k, source))
+        return;
+    for (SetEntry *e = FirstSets[source]; e; e = e->next) {
+        if (e->symbol < 0 || made.has_symbol(k, e->symbol))
             continue;
         if (e->symbol == intern_symbol(EMPTY_SYMBOL))
             continue;
-        set_add_symbol(e->symbol, row);
+        made.add_symbol(FollowSets, k, e->symbol);
     }
 }
 
-// What follows one occurrence of a rule's symbol f inside an alternative of rule s: the next
-// symbol, or the next nonterminal's FIRST row, or at the end a reference to s's row.
-static void add_follow_entry(GrammarNode *first, GrammarNode *s, GrammarNode *occurrence)
+// What follows one occurrence of a rule's symbol f inside an alternative of rule s (row i):
+// the next symbol, or the next nonterminal's FIRST row, or at the end a reference to s's row.
+static void add_follow_entry(GrammarNode *first, GrammarNode *s, int32_t i, GrammarNode *occurrence,
+                             DirectEntries &made)
 {
     int32_t f = occurrence->symbol;
-    SetEntry **row = &FollowSets[rule_index_of_symbol(first, f)];
+    int32_t k = rule_index_of_symbol(first, f);
     if (!occurrence->seq_next) {
-        if (f != lhs_symbol(s) && !set_has_rule(*row, s))
-            set_add_rule(s, row);
+        if (f != lhs_symbol(s) && !made.has_rule(k, i))
+            made.add_rule(FollowSets, k, s, i);
         return;
     }
     int32_t g = occurrence->seq_next->symbol;
     if (rules_have_symbol(first, g))
-        add_first_row_of(first, g, row);
-    else if (!set_has_symbol(*row, g))
-        set_add_symbol(g, row);
+        add_first_row_of(first, g, k, made);
+    else if (!made.has_symbol(k, g))
+        made.add_symbol(FollowSets, k, g);
+}
+
+static void add_all_first_entries(GrammarNode *first)
+{
+    DirectEntries made;
+    int32_t j = 0;
+    for (GrammarNode *r = first; r; r = r->rule_next, ++j)
+        add_first_entries(first, r, j, made);
 }
 
 static void add_follow_entries(GrammarNode *first)
 {
-    for (GrammarNode *s = first; s; s = s->rule_next)
+    DirectEntries made;
+    int32_t i = 0;
+    for (GrammarNode *s = first; s; s = s->rule_next, ++i)
         for (GrammarNode *a = s->alt_next; a; a = a->alt_next)
             for (GrammarNode *o = a->seq_next; o; o = o->seq_next)
                 if (rules_have_symbol(first, o->symbol))
-                    add_follow_entry(first, s, o);
+                    add_follow_entry(first, s, i, o, made);
 }
 
 // ==== closure ====
+//
+// The closure makes rule_count passes over the rows in order, and in each pass resolves the
+// first reference of a row when the row it names is resolved; a row changed earlier in a pass
+// is seen later in it. Rather than visit every row in every pass, the rows are visited in the
+// same order only when something can happen to them: a row whose first reference names an
+// unresolved row waits for that row, and is due in the same pass if it comes after that row,
+// or in the next one if before; a row that has just resolved a reference is due again in the
+// next pass. Every other visit of the passes would change nothing, so the rows end as those
+// passes leave them, and once no row is due the remaining passes would change nothing either.
+//
+// The copies that replace a reference leave out every symbol that the row already holds before
+// that reference (or earlier in the same copy), empty entries included, so a reference to an
+// empty FOLLOW row leaves no second empty entry either. A copy left out is never the first
+// entry of its symbol in the row, so every row keeps the order in which its symbols first
+// appear, its reference entries, and whether it is empty; and that is all that anything reads
+// of a row: the report shows each symbol once at its first position, the FOLLOW entries take
+// the symbols of a FIRST row each once, asking first whether the row holds it and only then
+// whether it is "$" (so "$" is looked up at the same moment), and copies of a row show the same
+// first appearances as copies of the full row would. Without this a row's length could double
+// at each step along a chain of rows (Fi ::= Fi-1 | Fi-2).
 
-// Copies of a row's entries, rule null and the same symbol, as a chain head..tail; false, with
-// nothing made, when storage runs out.
-static bool copy_row(const SetEntry *row, SetEntry **head, SetEntry **tail)
-{
-    *head = *tail = nullptr;
-    for (const SetEntry *e = row; e; e = e->next) {
-        SetEntry *copy = new_entry(nullptr, e->symbol);
-        if (!copy) {
-            for (SetEntry *c = *head, *next; c; c = next) {
-                next = c->next;
-                free_entry(c);
-            }
-            *head = *tail = nullptr;
-            return false;
-        }
-        copy->prev = *tail;
-        if (*tail)
-            (*tail)->next = copy;
-        else
-            *head = copy;
-        *tail = copy;
+static void replace_entry(SetEntry **row, SetEntry *entry, SetEntry *head, SetEntry *tail);
+
+// The state of one closure beside its rows.
+class Closure {
+public:
+    Closure(SetEntry **rows, GrammarNode *first, bool keep_empty_entry)
+        : rows_(rows), first_(first), keep_empty_entry_(keep_empty_entry),
+          first_ref_(rule_count, nullptr), waiting_head_(rule_count, -1), waiting_next_(rule_count, -1)
+    {
     }
-    return true;
+    void run();
+
+private:
+    int32_t named_row(const SetEntry *ref) const;
+    SetEntry *walk_to_reference(int32_t j, SetEntry *e);
+    bool resolve(int32_t j, SetEntry *ref, int32_t k);
+    void visit(int32_t j);
+    void wait_for(int32_t j, int32_t k);
+    void wake(int32_t k);
+    bool before_ref(int32_t j, int32_t symbol) const { return symbols_.count(key(j, symbol)); }
+    static uint64_t key(int32_t j, int32_t symbol)
+    {
+        return static_cast<uint64_t>(static_cast<uint32_t>(j)) << 32 | static_cast<uint32_t>(symbol);
+    }
+
+    SetEntry **rows_;                     // FirstSets or FollowSets
+    GrammarNode *first_;                  // the first rule, where positions count from
+    bool keep_empty_entry_;               // FOLLOW: a reference to an empty row becomes an empty entry
+    std::vector<SetEntry *> first_ref_;   // each row's first reference entry; null when resolved
+    std::vector<int32_t> waiting_head_;   // the first row waiting for row k to be resolved; -1: none
+    std::vector<int32_t> waiting_next_;   // the next row waiting for the same row; -1: none
+    std::unordered_set<uint64_t> symbols_;  // (row, symbol) of the entries before its first reference
+    std::priority_queue<int32_t, std::vector<int32_t>, std::greater<int32_t>> due_now_;  // this pass
+    std::vector<int32_t> due_next_;       // rows due in the next pass
+};
+
+// Position of the row that a reference names; -1 when the rule is not in RuleList.
+int32_t Closure::named_row(const SetEntry *ref) const
+{
+    int32_t k = rule_position(first_, ref->rule);
+    return k < rule_count ? k : -1;
+}
+
+// Walks row j from e to its next reference entry, which it returns (null at the end), taking
+// the symbols on the way.
+SetEntry *Closure::walk_to_reference(int32_t j, SetEntry *e)
+{
+    for (; e && !e->rule; e = e->next)
+        symbols_.insert(key(j, e->symbol));
+    return e;
 }
 
 // Puts the chain head..tail (possibly empty) where `entry` stands in *row and releases `entry`.
@@ -162,32 +261,112 @@ static void replace_entry(SetEntry **row, SetEntry *entry, SetEntry *head, SetEn
     free_entry(entry);
 }
 
-// Resolves the first reference of row j when the row it names is resolved: copies in its place,
-// or for an empty row nothing (FIRST) or an empty entry (FOLLOW).
-static void resolve_first_reference(SetEntry **rows, int32_t j, GrammarNode *first,
-                                    bool keep_empty_entry)
+// Puts in place of `ref` copies of row k's entries whose symbols row j does not hold before
+// it, or, for an empty row k, nothing (FIRST) or an empty entry (FOLLOW). False, with nothing
+// changed, when storage runs out.
+bool Closure::resolve(int32_t j, SetEntry *ref, int32_t k)
 {
-    if (set_is_resolved(rows[j]))
-        return;
-    SetEntry *ref = set_first_reference(rows[j]);
-    int32_t k = rule_position(first, ref->rule);
-    if (k < 0 || k >= rule_count || !set_is_resolved(rows[k]))
-        return;
-    SetEntry *head = nullptr, *tail = nullptr;
-    if (rows[k] && !copy_row(rows[k], &head, &tail))
-        return;
-    if (!rows[k] && keep_empty_entry)
+    if (!rows_[k] && keep_empty_entry_ && !before_ref(j, -1)) {
         ref->rule = nullptr;
-    else
-        replace_entry(&rows[j], ref, head, tail);
+        return true;
+    }
+    SetEntry *head = nullptr, *tail = nullptr;
+    std::vector<int32_t> taken;
+    auto undo = [&] {
+        for (int32_t symbol : taken)
+            symbols_.erase(key(j, symbol));
+        for (SetEntry *c = head, *next; c; c = next) {
+            next = c->next;
+            free_entry(c);
+        }
+    };
+    try {
+        for (const SetEntry *e = rows_[k]; e; e = e->next) {
+            if (before_ref(j, e->symbol))
+                continue;
+            SetEntry *copy = new_entry(nullptr, e->symbol);
+            if (!copy) {
+                undo();
+                return false;
+            }
+            copy->prev = tail;
+            (tail ? tail->next : head) = copy;
+            tail = copy;
+            taken.push_back(e->symbol);
+            symbols_.insert(key(j, e->symbol));
+        }
+    } catch (...) {
+        undo();
+        throw;
+    }
+    replace_entry(&rows_[j], ref, head, tail);
+    return true;
 }
 
-// rule_count passes over the rows in order; a row changed earlier in a pass is seen later in it.
+void Closure::wait_for(int32_t j, int32_t k)
+{
+    waiting_next_[j] = waiting_head_[k];
+    waiting_head_[k] = j;
+}
+
+// Row k is resolved: each row waiting for it is due, later in this pass or in the next one.
+void Closure::wake(int32_t k)
+{
+    for (int32_t w = waiting_head_[k], next; w >= 0; w = next) {
+        next = waiting_next_[w];
+        if (w > k)
+            due_now_.push(w);
+        else
+            due_next_.push_back(w);
+    }
+    waiting_head_[k] = -1;
+}
+
+// One visit of row j in a pass: its first reference is resolved if the row it names is.
+void Closure::visit(int32_t j)
+{
+    SetEntry *ref = first_ref_[j];
+    int32_t k = named_row(ref);
+    if (k < 0)
+        return;  // names no row: stays for good
+    if (first_ref_[k])
+        return wait_for(j, k);
+    SetEntry *after = ref->next;
+    bool whole_row_empty = !rows_[k] && keep_empty_entry_ && !before_ref(j, -1);
+    if (!resolve(j, ref, k))
+        return due_next_.push_back(j);
+    first_ref_[j] = walk_to_reference(j, whole_row_empty ? ref : after);
+    if (!first_ref_[j])
+        return wake(j);
+    int32_t next = named_row(first_ref_[j]);
+    if (next >= 0 && first_ref_[next])
+        wait_for(j, next);
+    else if (next >= 0)
+        due_next_.push_back(j);
+}
+
+void Closure::run()
+{
+    for (int32_t j = 0; j < rule_count; ++j) {
+        first_ref_[j] = walk_to_reference(j, rows_[j]);
+        if (first_ref_[j])
+            due_now_.push(j);
+    }
+    for (int32_t pass = 0; pass < rule_count && !due_now_.empty(); ++pass) {
+        while (!due_now_.empty()) {
+            int32_t j = due_now_.top();
+            due_now_.pop();
+            visit(j);
+        }
+        for (int32_t j : due_next_)
+            due_now_.push(j);
+        due_next_.clear();
+    }
+}
+
 static void close_rows(SetEntry **rows, GrammarNode *first, bool keep_empty_entry)
 {
-    for (int32_t pass = 0; pass < rule_count; ++pass)
-        for (int32_t j = 0; j < rule_count; ++j)
-            resolve_first_reference(rows, j, first, keep_empty_entry);
+    Closure(rows, first, keep_empty_entry).run();
 }
 
 // ==== the computation ====
@@ -204,9 +383,7 @@ int compute_sets()
     if (has_duplicate_rule(first))
         return 1;
     index_rules(first);
-    int32_t j = 0;
-    for (GrammarNode *r = first; r; r = r->rule_next, ++j)
-        add_first_entries(r, &FirstSets[j]);
+    add_all_first_entries(first);
     close_rows(FirstSets, first, false);
     add_follow_entries(first);
     close_rows(FollowSets, first, true);

@@ -25,12 +25,13 @@ const GrammarCase kFirstCases[] = {
     {"NonterminalInMiddle", "A ::= b | C d | e; C ::= f | g", "A: b, f, g, e; C: f, g"},
     {"TwoRowCycleStays", "A ::= B x; B ::= A y", "A: [B]; B: [A]"},
     {"RowBehindCycleStays", "C ::= B d; B ::= A x | b; A ::= B y", "C: [B]; B: [A], b; A: [B]"},
+    // The copy of C's row adds no second d: a copy leaves out what the row holds before it.
     {"FourPassesLeaveAReference", "A ::= B | C | D; B ::= C; C ::= D; D ::= d",
-     "A: d, d, [D]; B: d; C: d; D: d"},
+     "A: d, [D]; B: d; C: d; D: d"},
     // Needs the rows changed earlier in the same pass: in three passes A's row has three
     // references to resolve, and B and C become resolved only within the first pass.
     {"ChangesSeenInSamePass", "A ::= a; B ::= A; C ::= B; S ::= C | B | A",
-     "A: a; B: a; C: a; S: a, a, a"},
+     "A: a; B: a; C: a; S: a"},
     {"OneReferencePerRule", "A ::= a | B x | B y | B z; B ::= b", "A: a, b; B: b"},
     {"OneEntryPerTerminal", "A ::= a | a b | c a", "A: a, c"},
     {"CopiesNotCompared", "A ::= B | b; B ::= b", "A: b, b; B: b"},
@@ -48,9 +49,10 @@ const GrammarCase kFollowCases[] = {
      "S:; C: ·; B: d, y; A: x; D:"},
     {"FirstRowPastItsReference", "S ::= D B; B ::= A x | b; A ::= B y; D ::= q",
      "S:; B: ·, y; A: x; D: b"},
-    // B's row becomes two empty entries; D's reference to it is replaced by copies of both.
+    // B's references to S and T leave one empty entry (the copy of T's adds no second one);
+    // D's reference to B is replaced by a copy of it.
     {"EmptyEntriesCopied", "S ::= x B | T; T ::= y B; B ::= b D; D ::= d",
-     "S:; T: ·; B: ·, ·; D: ·, ·"},
+     "S:; T: ·; B: ·; D: ·"},
     {"FirstRowTerminalsOnce", "S ::= A B; A ::= a; B ::= C | b; C ::= b", "S:; A: b; B: ·; C: ·"},
     {"RightRecursionOnly", "A ::= x A | y", "A:"},
 };
