@@ -5,12 +5,13 @@
 #include "engine/analysis/analysis.h"
 
 #include <functional>
+#include <new>
 #include <queue>
-#include <unordered_set>
-#include <vector>
 
+#include "engine/analysis/key_set.h"
 #include "engine/analysis/rule_nodes.h"
 #include "engine/model/grammar_store.h"
+#include "engine/model/storage.h"
 #include "engine/model/symbol_sets.h"
 #include "engine/model/symbol_table.h"
 
@@ -50,14 +51,23 @@ static void rebuild_nonterminal_list(GrammarNode *first)
     }
 }
 
-// Two rules with the same left-hand symbol (two without one count as the same, too).
+// Two rules with the same left-hand symbol (two without one count as the same, too); each rule
+// compared with every later one when there is no storage for the set of symbols seen.
 static bool has_duplicate_rule(GrammarNode *first)
 {
-    std::unordered_set<int32_t> seen;
-    for (GrammarNode *r = first; r; r = r->rule_next)
-        if (!seen.insert(lhs_symbol(r)).second)
-            return true;
-    return false;
+    try {
+        KeySet seen;
+        for (GrammarNode *r = first; r; r = r->rule_next)
+            if (!seen.insert(static_cast<uint32_t>(lhs_symbol(r))))
+                return true;
+        return false;
+    } catch (const std::bad_alloc &) {
+        for (GrammarNode *r = first; r; r = r->rule_next)
+            for (GrammarNode *q = r->rule_next; q; q = q->rule_next)
+                if (lhs_symbol(q) == lhs_symbol(r))
+                    return true;
+        return false;
+    }
 }
 
 // ==== direct entries ====
@@ -69,9 +79,9 @@ class DirectEntries {
 public:
     bool has_symbol(int32_t row, int32_t symbol) const
     {
-        return symbol != -1 && keys_.count(key(row, KEY_SYMBOL, symbol));
+        return symbol != -1 && keys_.contains(key(row, KEY_SYMBOL, symbol));
     }
-    bool has_rule(int32_t row, int32_t rule) const { return keys_.count(key(row, KEY_RULE, rule)); }
+    bool has_rule(int32_t row, int32_t rule) const { return keys_.contains(key(row, KEY_RULE, rule)); }
     void add_symbol(SetEntry **rows, int32_t row, int32_t symbol)
     {
         if (set_add_symbol(symbol, &rows[row]) == 0)
@@ -83,7 +93,7 @@ public:
             keys_.insert(key(row, KEY_RULE, position));
     }
     // True the first time only, for one row and one rule's FIRST row.
-    bool first_time(int32_t row, int32_t first_row) { return keys_.insert(key(row, KEY_DONE, first_row)).second; }
+    bool first_time(int32_t row, int32_t first_row) { return keys_.insert(key(row, KEY_DONE, first_row)); }
 
 private:
     enum : uint64_t { KEY_SYMBOL = 0, KEY_RULE = 1, KEY_DONE = 2 };
@@ -92,7 +102,7 @@ private:
         return static_cast<uint64_t>(static_cast<uint32_t>(row)) << 34 | kind << 32 |
                static_cast<uint32_t>(value);
     }
-    std::unordered_set<uint64_t> keys_;  // the keys of the entries made so far
+    KeySet keys_;  // the keys of the entries made so far
 };
 
 // The first symbol of each alternative: a terminal stands for itself, another rule's symbol
@@ -210,7 +220,7 @@ private:
     void visit(int32_t j);
     void wait_for(int32_t j, int32_t k);
     void wake(int32_t k);
-    bool before_ref(int32_t j, int32_t symbol) const { return symbols_.count(key(j, symbol)); }
+    bool before_ref(int32_t j, int32_t symbol) const { return symbols_.contains(key(j, symbol)); }
     static uint64_t key(int32_t j, int32_t symbol)
     {
         return static_cast<uint64_t>(static_cast<uint32_t>(j)) << 32 | static_cast<uint32_t>(symbol);
@@ -219,12 +229,13 @@ private:
     SetEntry **rows_;                     // FirstSets or FollowSets
     GrammarNode *first_;                  // the first rule, where positions count from
     bool keep_empty_entry_;               // FOLLOW: a reference to an empty row becomes an empty entry
-    std::vector<SetEntry *> first_ref_;   // each row's first reference entry; null when resolved
-    std::vector<int32_t> waiting_head_;   // the first row waiting for row k to be resolved; -1: none
-    std::vector<int32_t> waiting_next_;   // the next row waiting for the same row; -1: none
-    std::unordered_set<uint64_t> symbols_;  // (row, symbol) of the entries before its first reference
-    std::priority_queue<int32_t, std::vector<int32_t>, std::greater<int32_t>> due_now_;  // this pass
-    std::vector<int32_t> due_next_;       // rows due in the next pass
+    ModelVector<SetEntry *> first_ref_;  // each row's first reference entry; null when resolved
+    ModelVector<int32_t> waiting_head_;  // the first row waiting for row k to be resolved; -1: none
+    ModelVector<int32_t> waiting_next_;  // the next row waiting for the same row; -1: none
+    KeySet symbols_;                     // (row, symbol) of the entries before its first reference
+    std::priority_queue<int32_t, ModelVector<int32_t>, std::greater<int32_t>> due_now_;  // this pass
+    ModelVector<int32_t> due_next_;      // rows due in the next pass
+    bool stopped_ = false;               // storage ran out: the rows stay as far as they got
 };
 
 // Position of the row that a reference names; -1 when the rule is not in RuleList.
@@ -262,8 +273,8 @@ static void replace_entry(SetEntry **row, SetEntry *entry, SetEntry *head, SetEn
 }
 
 // Puts in place of `ref` copies of row k's entries whose symbols row j does not hold before
-// it, or, for an empty row k, nothing (FIRST) or an empty entry (FOLLOW). False, with nothing
-// changed, when storage runs out.
+// it, or, for an empty row k, nothing (FIRST) or an empty entry (FOLLOW). False, with the row
+// as it was, when storage runs out.
 bool Closure::resolve(int32_t j, SetEntry *ref, int32_t k)
 {
     if (!rows_[k] && keep_empty_entry_ && !before_ref(j, -1)) {
@@ -271,33 +282,28 @@ bool Closure::resolve(int32_t j, SetEntry *ref, int32_t k)
         return true;
     }
     SetEntry *head = nullptr, *tail = nullptr;
-    std::vector<int32_t> taken;
-    auto undo = [&] {
-        for (int32_t symbol : taken)
-            symbols_.erase(key(j, symbol));
-        for (SetEntry *c = head, *next; c; c = next) {
-            next = c->next;
-            free_entry(c);
+    for (const SetEntry *e = rows_[k]; e; e = e->next) {
+        if (before_ref(j, e->symbol))
+            continue;
+        SetEntry *copy = nullptr;
+        try {
+            copy = new_entry(nullptr, e->symbol);
+            if (copy)
+                symbols_.insert(key(j, e->symbol));
+        } catch (const std::bad_alloc &) {
+            free_entry(copy);
+            copy = nullptr;
         }
-    };
-    try {
-        for (const SetEntry *e = rows_[k]; e; e = e->next) {
-            if (before_ref(j, e->symbol))
-                continue;
-            SetEntry *copy = new_entry(nullptr, e->symbol);
-            if (!copy) {
-                undo();
-                return false;
+        if (!copy) {
+            for (SetEntry *c = head, *next; c; c = next) {
+                next = c->next;
+                free_entry(c);
             }
-            copy->prev = tail;
-            (tail ? tail->next : head) = copy;
-            tail = copy;
-            taken.push_back(e->symbol);
-            symbols_.insert(key(j, e->symbol));
+            return false;
         }
-    } catch (...) {
-        undo();
-        throw;
+        copy->prev = tail;
+        (tail ? tail->next : head) = copy;
+        tail = copy;
     }
     replace_entry(&rows_[j], ref, head, tail);
     return true;
@@ -333,8 +339,10 @@ void Closure::visit(int32_t j)
         return wait_for(j, k);
     SetEntry *after = ref->next;
     bool whole_row_empty = !rows_[k] && keep_empty_entry_ && !before_ref(j, -1);
-    if (!resolve(j, ref, k))
-        return due_next_.push_back(j);
+    if (!resolve(j, ref, k)) {
+        stopped_ = true;
+        return;
+    }
     first_ref_[j] = walk_to_reference(j, whole_row_empty ? ref : after);
     if (!first_ref_[j])
         return wake(j);
@@ -352,8 +360,8 @@ void Closure::run()
         if (first_ref_[j])
             due_now_.push(j);
     }
-    for (int32_t pass = 0; pass < rule_count && !due_now_.empty(); ++pass) {
-        while (!due_now_.empty()) {
+    for (int32_t pass = 0; pass < rule_count && !due_now_.empty() && !stopped_; ++pass) {
+        while (!due_now_.empty() && !stopped_) {
             int32_t j = due_now_.top();
             due_now_.pop();
             visit(j);
@@ -383,10 +391,14 @@ int compute_sets()
     if (has_duplicate_rule(first))
         return 1;
     index_rules(first);
-    add_all_first_entries(first);
-    close_rows(FirstSets, first, false);
-    add_follow_entries(first);
-    close_rows(FollowSets, first, true);
+    try {
+        add_all_first_entries(first);
+        close_rows(FirstSets, first, false);
+        add_follow_entries(first);
+        close_rows(FollowSets, first, true);
+    } catch (const std::bad_alloc &) {
+        storage_failed = 1;  // no storage for an index: the rows stay as far as they got
+    }
     drop_rule_index();
     grammar_corrected = 0;
     return 0;
