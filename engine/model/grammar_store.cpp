@@ -3,7 +3,9 @@
 // Filled by the scanner's actions; emptied by reset_grammar() at the end of every run.
 #include "engine/model/grammar_store.h"
 
+#include <cstdint>
 #include <new>
+#include <utility>
 
 #include "engine/model/storage.h"
 #include "engine/model/symbol_sets.h"
@@ -24,9 +26,9 @@ static GrammarNode *rule_last = nullptr;      // a rule at or before the end of 
 // Indexes beside the lists, each with its own reset: the rule index of index_rules() and the
 // nodes of NonterminalList in order, gathered on first use.
 static GrammarNode *indexed_first = nullptr;                       // start of the rule index; null: none
-static ModelMap<int32_t, int32_t> first_rule_position;          // symbol -> position of its first rule
-static ModelMap<const GrammarNode *, int32_t> rule_positions;  // rule -> position
-static ModelVector<GrammarNode *> indexed_rules;               // rule at each position
+static ModelVector<int32_t> first_rule_position;  // by symbol: position of its first rule, or -1
+static ModelVector<std::pair<const GrammarNode *, int32_t>> rule_positions;  // open-addressed: rule, position
+static ModelVector<GrammarNode *> indexed_rules;   // rule at each position
 static ModelVector<GrammarNode *> nonterminal_nodes;           // NonterminalList's nodes in order
 
 // ==== node bookkeeping ====
@@ -281,8 +283,24 @@ static int32_t lhs_symbol(const GrammarNode *rule)
 // Position of the first rule whose left-hand side is `symbol`, from the index; -1 when none.
 static int32_t indexed_position(int32_t symbol)
 {
-    auto found = first_rule_position.find(symbol);
-    return found == first_rule_position.end() ? -1 : found->second;
+    return static_cast<std::size_t>(symbol) < first_rule_position.size() ? first_rule_position[symbol]
+                                                                         : -1;
+}
+
+static std::size_t position_slot(const GrammarNode *rule)
+{
+    auto bits = reinterpret_cast<std::uintptr_t>(rule) >> 4;
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 20) & (rule_positions.size() - 1);
+}
+
+// Position of a rule from the index; -1 when it is not among the indexed rules.
+static int32_t indexed_rule_position(const GrammarNode *rule)
+{
+    for (std::size_t i = position_slot(rule);; i = (i + 1) & (rule_positions.size() - 1))
+        if (rule_positions[i].first == rule)
+            return rule_positions[i].second;
+        else if (!rule_positions[i].first)
+            return -1;
 }
 
 GrammarNode *find_rule(int32_t symbol)
@@ -315,10 +333,8 @@ int rules_have_symbol(GrammarNode *start, int32_t symbol)
 
 int32_t rule_position(GrammarNode *start, GrammarNode *rule)
 {
-    if (start && start == indexed_first) {
-        auto found = rule_positions.find(rule);
-        return found == rule_positions.end() ? -1 : found->second;
-    }
+    if (start && start == indexed_first)
+        return rule ? indexed_rule_position(rule) : -1;
     int32_t pos = 0;
     for (GrammarNode *r = start; r; r = r->rule_next, ++pos)
         if (r == rule)
@@ -359,21 +375,40 @@ GrammarNode *nonterminal_node(int32_t i)
 
 // ==== rule index ====
 
-// A rule without a left-hand side is counted but names no symbol, as in the walks above.
+// Positions of the rules in an open-addressed table of at least twice their number of slots.
+static void index_positions()
+{
+    std::size_t slots = 16;
+    while (slots < 2 * indexed_rules.size())
+        slots *= 2;
+    rule_positions.assign(slots, {nullptr, -1});
+    for (std::size_t pos = 0; pos < indexed_rules.size(); ++pos) {
+        std::size_t i = position_slot(indexed_rules[pos]);
+        while (rule_positions[i].first)
+            i = (i + 1) & (slots - 1);
+        rule_positions[i] = {indexed_rules[pos], static_cast<int32_t>(pos)};
+    }
+}
+
+// A rule without a left-hand side is counted but names no symbol, as in the walks above. A
+// left-hand side without a symbol index (whose interning ran out of storage) leaves the rules
+// unindexed, and so does a lack of storage for the index: the lookups then walk the list.
 void index_rules(GrammarNode *first)
 {
     drop_rule_index();
-    int32_t pos = 0;
     try {
-        for (GrammarNode *r = first; r; r = r->rule_next, ++pos) {
+        first_rule_position.assign(static_cast<std::size_t>(symbol_count()), -1);
+        for (GrammarNode *r = first; r; r = r->rule_next) {
+            int32_t symbol = lhs_symbol(r);
+            if (r->seq_next && static_cast<std::size_t>(symbol) >= first_rule_position.size())
+                return drop_rule_index();
+            if (r->seq_next && first_rule_position[symbol] < 0)
+                first_rule_position[symbol] = static_cast<int32_t>(indexed_rules.size());
             indexed_rules.push_back(r);
-            rule_positions.emplace(r, pos);
-            if (r->seq_next)
-                first_rule_position.emplace(lhs_symbol(r), pos);
         }
-    } catch (const std::bad_alloc &) {  // no storage for the index: the lookups walk the list
-        drop_rule_index();
-        return;
+        index_positions();
+    } catch (const std::bad_alloc &) {
+        return drop_rule_index();
     }
     indexed_first = first;
 }
@@ -381,7 +416,7 @@ void index_rules(GrammarNode *first)
 void drop_rule_index()
 {
     indexed_first = nullptr;
-    ModelMap<int32_t, int32_t>().swap(first_rule_position);
-    ModelMap<const GrammarNode *, int32_t>().swap(rule_positions);
+    ModelVector<int32_t>().swap(first_rule_position);
+    ModelVector<std::pair<const GrammarNode *, int32_t>>().swap(rule_positions);
     ModelVector<GrammarNode *>().swap(indexed_rules);
 }
