@@ -1,5 +1,5 @@
 // symbol_table.cpp: the SymbolTable list of interned names, in order of first interning, with
-// two indexes beside it (name to index, index to entry) so that no lookup walks the list.
+// two indexes beside it (name to index, index to name) so that no lookup walks the list.
 // Process-wide state; emptied by reset_grammar() through free_symbol_table().
 #include "engine/model/symbol_table.h"
 
@@ -13,14 +13,15 @@ SymbolEntry *SymbolTable = nullptr;
 
 // Indexes beside the list; released with it by free_symbol_table().
 static ModelMap<std::string_view, int32_t> symbol_index;  // the entries' own names -> index
-static ModelVector<SymbolEntry *> symbol_entries;         // entry at each index
+static ModelVector<const char *> symbol_names;           // the entries' own names, by index
+static SymbolEntry *symbol_last = nullptr;                // the last entry of the list
 
 int32_t intern_symbol(const char *name)
 {
     auto found = symbol_index.find(name);
     if (found != symbol_index.end())
         return found->second;
-    auto index = static_cast<int32_t>(symbol_entries.size());
+    auto index = static_cast<int32_t>(symbol_names.size());
     std::size_t size = std::strlen(name) + 1;
     auto *entry = static_cast<SymbolEntry *>(model_alloc(sizeof(SymbolEntry)));
     if (!entry)
@@ -34,24 +35,25 @@ int32_t intern_symbol(const char *name)
     entry->next = nullptr;
     // The indexes first: when they cannot grow, the table stays as it was.
     try {
-        symbol_entries.push_back(entry);
+        symbol_names.push_back(entry->name);
         symbol_index.emplace(std::string_view(entry->name, size - 1), index);
     } catch (const std::bad_alloc &) {
-        if (symbol_entries.size() > static_cast<std::size_t>(index))
-            symbol_entries.pop_back();
+        if (symbol_names.size() > static_cast<std::size_t>(index))
+            symbol_names.pop_back();
         model_free(entry->name);
         model_free(entry);
         return -2;
     }
-    (index > 0 ? symbol_entries[index - 1]->next : SymbolTable) = entry;
+    (symbol_last ? symbol_last->next : SymbolTable) = entry;
+    symbol_last = entry;
     return index;
 }
 
 const char *symbol_name(int32_t index)
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= symbol_entries.size())
+    if (index < 0 || static_cast<std::size_t>(index) >= symbol_names.size())
         return nullptr;
-    return symbol_entries[index]->name;
+    return symbol_names[index];
 }
 
 int symbol_exists(const char *name)
@@ -61,7 +63,7 @@ int symbol_exists(const char *name)
 
 int32_t symbol_count()
 {
-    return static_cast<int32_t>(symbol_entries.size());
+    return static_cast<int32_t>(symbol_names.size());
 }
 
 void free_symbol_table()
@@ -75,5 +77,6 @@ void free_symbol_table()
     }
     SymbolTable = nullptr;
     ModelMap<std::string_view, int32_t>().swap(symbol_index);
-    ModelVector<SymbolEntry *>().swap(symbol_entries);
+    ModelVector<const char *>().swap(symbol_names);
+    symbol_last = nullptr;
 }
