@@ -94,6 +94,14 @@ public:
     }
     // True the first time only, for one row and one rule's FIRST row.
     bool first_time(int32_t row, int32_t first_row) { return keys_.insert(key(row, KEY_DONE, first_row)); }
+    // The index of "$", interned on the first call; once it is known, a call of intern_symbol
+    // would only return it again.
+    int32_t empty_symbol()
+    {
+        if (empty_ < 0)
+            empty_ = intern_symbol(EMPTY_SYMBOL);
+        return empty_;
+    }
 
 private:
     enum : uint64_t { KEY_SYMBOL = 0, KEY_RULE = 1, KEY_DONE = 2 };
@@ -102,7 +110,8 @@ private:
         return static_cast<uint64_t>(static_cast<uint32_t>(row)) << 34 | kind << 32 |
                static_cast<uint32_t>(value);
     }
-    KeySet keys_;  // the keys of the entries made so far
+    KeySet keys_;       // the keys of the entries made so far
+    int32_t empty_ = -1;  // the index of "$" once interned here
 };
 
 // The first symbol of each alternative: a terminal stands for itself, another rule's symbol
@@ -135,7 +144,7 @@ static void add_first_row_of(GrammarNode *first, int32_t g, int32_t k, DirectEnt
     for (SetEntry *e = FirstSets[source]; e; e = e->next) {
         if (e->symbol < 0 || made.has_symbol(k, e->symbol))
             continue;
-        if (e->symbol == intern_symbol(EMPTY_SYMBOL))
+        if (e->symbol == made.empty_symbol())
             continue;
         made.add_symbol(FollowSets, k, e->symbol);
     }
