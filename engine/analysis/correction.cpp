@@ -4,6 +4,7 @@
 // moved on NodeStack. Called by the driver between the two computations of the sets.
 #include "engine/analysis/analysis.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/analysis/rule_nodes.h"
@@ -73,6 +74,19 @@ static GrammarNode *empty_alternative()
     return new_alternative(empty >= 0 ? new_node(KIND_OCCURRENCE, empty) : nullptr);
 }
 
+// Twice the room for a name of which n bytes are used, at most `limit`; null, with the old
+// room released, when there is no storage.
+static char *grow_name(char *name, std::size_t n, std::size_t &size, std::size_t limit)
+{
+    std::size_t bigger = std::min(limit, 2 * size);
+    auto *room = static_cast<char *>(model_alloc(bigger));
+    if (room)
+        std::memcpy(room, name, n);
+    model_free(name);
+    size = bigger;
+    return room;
+}
+
 // The rule's name with "'" appended, and once more while the name is taken; interned. Each
 // name taken blocks one count of "'", so the table's size bounds the count. -1 without storage.
 static int32_t new_name_from(const GrammarNode *rule)
@@ -81,15 +95,18 @@ static int32_t new_name_from(const GrammarNode *rule)
     if (!base)
         return -1;
     std::size_t n = std::strlen(base);
-    std::size_t size = n + static_cast<std::size_t>(symbol_count()) + 2;
+    std::size_t limit = n + static_cast<std::size_t>(symbol_count()) + 2;
+    std::size_t size = std::min(limit, n + 8);
     auto *name = static_cast<char *>(model_alloc(size));
     if (!name)
         return -1;
     std::memcpy(name, base, n);
     do {
+        if (n + 2 > size && !(name = grow_name(name, n, size, limit)))
+            return -1;
         name[n++] = '\'';
         name[n] = '\0';
-    } while (symbol_exists(name) && n + 1 < size);
+    } while (symbol_exists(name) && n + 1 < limit);
     int32_t symbol = intern_symbol(name);
     model_free(name);
     return symbol < 0 ? -1 : symbol;
