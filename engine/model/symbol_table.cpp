@@ -3,7 +3,9 @@
 // Process-wide state; emptied by reset_grammar() through free_symbol_table().
 #include "engine/model/symbol_table.h"
 
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string_view>
 
@@ -12,38 +14,82 @@
 SymbolEntry *SymbolTable = nullptr;
 
 // Indexes beside the list; released with it by free_symbol_table().
-static ModelMap<std::string_view, int32_t> symbol_index;  // the entries' own names -> index
-static ModelVector<const char *> symbol_names;           // the entries' own names, by index
-static SymbolEntry *symbol_last = nullptr;                // the last entry of the list
+struct NameSlot {
+    uint64_t hash;  // hash of the name in this slot
+    int32_t index;  // the name's symbol index; -1 for a free slot
+};
+static ModelVector<NameSlot> name_slots;        // open-addressed by hash; a power of two in size
+static ModelVector<const char *> symbol_names;  // the entries' own names, by index
+static SymbolEntry *symbol_last = nullptr;      // the last entry of the list
+
+static uint64_t name_hash(const char *name, std::size_t length)
+{
+    return std::hash<std::string_view>{}(std::string_view(name, length));
+}
+
+// The slot that holds `name`, or the free slot where it would go; null before the first name.
+static NameSlot *find_slot(const char *name, uint64_t hash)
+{
+    if (name_slots.empty())
+        return nullptr;
+    std::size_t mask = name_slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        NameSlot &slot = name_slots[i];
+        if (slot.index < 0 || (slot.hash == hash && std::strcmp(symbol_names[slot.index], name) == 0))
+            return &slot;
+    }
+}
+
+// Room for one more name, with at least half of the slots free; false without storage.
+static bool make_room()
+{
+    if (2 * (symbol_names.size() + 1) <= name_slots.size())
+        return true;
+    std::size_t size = name_slots.empty() ? 64 : 2 * name_slots.size();
+    ModelVector<NameSlot> bigger;
+    try {
+        bigger.assign(size, NameSlot{0, -1});
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    for (const NameSlot &slot : name_slots) {
+        std::size_t i = slot.hash & (size - 1);
+        while (slot.index >= 0 && bigger[i].index >= 0)
+            i = (i + 1) & (size - 1);
+        if (slot.index >= 0)
+            bigger[i] = slot;
+    }
+    name_slots.swap(bigger);
+    return true;
+}
 
 int32_t intern_symbol(const char *name)
 {
-    auto found = symbol_index.find(name);
-    if (found != symbol_index.end())
-        return found->second;
+    std::size_t length = std::strlen(name);
+    uint64_t hash = name_hash(name, length);
+    if (NameSlot *slot = find_slot(name, hash); slot && slot->index >= 0)
+        return slot->index;
+    if (!make_room())
+        return -2;
     auto index = static_cast<int32_t>(symbol_names.size());
-    std::size_t size = std::strlen(name) + 1;
     auto *entry = static_cast<SymbolEntry *>(model_alloc(sizeof(SymbolEntry)));
     if (!entry)
         return -2;
-    entry->name = static_cast<char *>(model_alloc(size));
+    entry->name = static_cast<char *>(model_alloc(length + 1));
     if (!entry->name) {
         model_free(entry);
         return -2;
     }
-    std::memcpy(entry->name, name, size);
+    std::memcpy(entry->name, name, length + 1);
     entry->next = nullptr;
-    // The indexes first: when they cannot grow, the table stays as it was.
     try {
         symbol_names.push_back(entry->name);
-        symbol_index.emplace(std::string_view(entry->name, size - 1), index);
-    } catch (const std::bad_alloc &) {
-        if (symbol_names.size() > static_cast<std::size_t>(index))
-            symbol_names.pop_back();
+    } catch (const std::bad_alloc &) {  // the table stays as it was
         model_free(entry->name);
         model_free(entry);
         return -2;
     }
+    *find_slot(name, hash) = NameSlot{hash, index};
     (symbol_last ? symbol_last->next : SymbolTable) = entry;
     symbol_last = entry;
     return index;
@@ -58,7 +104,8 @@ const char *symbol_name(int32_t index)
 
 int symbol_exists(const char *name)
 {
-    return symbol_index.count(name) ? 1 : 0;
+    NameSlot *slot = find_slot(name, name_hash(name, std::strlen(name)));
+    return slot && slot->index >= 0 ? 1 : 0;
 }
 
 int32_t symbol_count()
@@ -76,7 +123,7 @@ void free_symbol_table()
         e = next;
     }
     SymbolTable = nullptr;
-    ModelMap<std::string_view, int32_t>().swap(symbol_index);
+    ModelVector<NameSlot>().swap(name_slots);
     ModelVector<const char *>().swap(symbol_names);
     symbol_last = nullptr;
 }
