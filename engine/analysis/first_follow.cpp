@@ -39,16 +39,33 @@ static int32_t count_rules(GrammarNode *first)
     return n;
 }
 
+// The left-hand symbol of each rule in order, from the rule index while it stands (so that
+// the rules are not walked once more), else from RuleList.
+template <class Visit>
+static void for_each_lhs(GrammarNode *first, Visit visit)
+{
+    if (int32_t rules = indexed_rule_count(); rules >= 0) {
+        for (int32_t pos = 0; pos < rules; ++pos)
+            if (!visit(indexed_lhs_symbol(pos)))
+                return;
+    } else {
+        for (GrammarNode *r = first; r; r = r->rule_next)
+            if (!visit(lhs_symbol(r)))
+                return;
+    }
+}
+
 // One node per rule, in order, naming the report rows.
 static void rebuild_nonterminal_list(GrammarNode *first)
 {
     free_nonterminal_list();
     GrammarNode *last = nullptr;
-    for (GrammarNode *r = first; r; r = r->rule_next) {
-        append_occurrence(&last, lhs_symbol(r));
+    for_each_lhs(first, [&last](int32_t symbol) {
+        append_occurrence(&last, symbol);
         if (!NonterminalList)
             NonterminalList = last;
-    }
+        return true;
+    });
 }
 
 // Two rules with the same left-hand symbol (two without one count as the same, too); each rule
@@ -57,10 +74,12 @@ static bool has_duplicate_rule(GrammarNode *first)
 {
     try {
         KeySet seen;
-        for (GrammarNode *r = first; r; r = r->rule_next)
-            if (!seen.insert(static_cast<uint32_t>(lhs_symbol(r))))
-                return true;
-        return false;
+        bool twice = false;
+        for_each_lhs(first, [&](int32_t symbol) {
+            twice = !seen.insert(static_cast<uint32_t>(symbol));
+            return !twice;
+        });
+        return twice;
     } catch (const std::bad_alloc &) {
         for (GrammarNode *r = first; r; r = r->rule_next)
             for (GrammarNode *q = r->rule_next; q; q = q->rule_next)
@@ -394,12 +413,17 @@ int compute_sets()
         return -1;
     GrammarNode *first = rewind_current_rule();
     free_sets();
-    if (make_sets(count_rules(first)) != 0)
-        return -1;  // no storage for the rows; storage_failed tells the driver
-    rebuild_nonterminal_list(first);
-    if (has_duplicate_rule(first))
-        return 1;
     index_rules(first);
+    int32_t rules = indexed_rule_count();
+    if (make_sets(rules >= 0 ? rules : count_rules(first)) != 0) {
+        drop_rule_index();
+        return -1;  // no storage for the rows; storage_failed tells the driver
+    }
+    rebuild_nonterminal_list(first);
+    if (has_duplicate_rule(first)) {
+        drop_rule_index();
+        return 1;
+    }
     try {
         add_all_first_entries(first);
         close_rows(FirstSets, first, false);

@@ -29,6 +29,7 @@ static GrammarNode *indexed_first = nullptr;                       // start of t
 static ModelVector<int32_t> first_rule_position;  // by symbol: position of its first rule, or -1
 static ModelVector<std::pair<const GrammarNode *, int32_t>> rule_positions;  // open-addressed: rule, position
 static ModelVector<GrammarNode *> indexed_rules;   // rule at each position
+static ModelVector<int32_t> indexed_lhs;           // left-hand symbol at each position (-1: none)
 static ModelVector<GrammarNode *> nonterminal_nodes;           // NonterminalList's nodes in order
 
 // ==== node bookkeeping ====
@@ -405,6 +406,7 @@ void index_rules(GrammarNode *first)
             if (r->seq_next && first_rule_position[symbol] < 0)
                 first_rule_position[symbol] = static_cast<int32_t>(indexed_rules.size());
             indexed_rules.push_back(r);
+            indexed_lhs.push_back(symbol);
         }
         index_positions();
     } catch (const std::bad_alloc &) {
@@ -419,4 +421,15 @@ void drop_rule_index()
     ModelVector<int32_t>().swap(first_rule_position);
     ModelVector<std::pair<const GrammarNode *, int32_t>>().swap(rule_positions);
     ModelVector<GrammarNode *>().swap(indexed_rules);
+    ModelVector<int32_t>().swap(indexed_lhs);
+}
+
+int32_t indexed_rule_count()
+{
+    return indexed_first ? static_cast<int32_t>(indexed_rules.size()) : -1;
+}
+
+int32_t indexed_lhs_symbol(int32_t position)
+{
+    return indexed_lhs[position];
 }

@@ -55,6 +55,8 @@ GrammarNode *nonterminal_node(int32_t i);  // node i of NonterminalList, or null
 // must not change while it stands. compute_sets() builds it and drops it before it returns.
 void index_rules(GrammarNode *first);
 void drop_rule_index();
+int32_t indexed_rule_count();                // rules in the index; -1 while there is none
+int32_t indexed_lhs_symbol(int32_t position);  // left-hand symbol of an indexed rule (-1: none)
 
 // Node bookkeeping.
 GrammarNode *new_node(int32_t kind, int32_t symbol);  // made and registered; null when no storage
