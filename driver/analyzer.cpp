@@ -66,11 +66,18 @@ static bool write_temp_file(const std::string &path, const std::string &text)
     return close(fd) == 0 && whole;
 }
 
+// Only a plain file is read back: a FIFO put at the name meanwhile would hang the open (hence
+// O_NONBLOCK until the check), and a folder's failing read would end the process in the scanner.
 static FILE *open_temp_file(const std::string &path)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+        close(fd);
+        return nullptr;
+    }
     FILE *file = fdopen(fd, "r");
     if (!file)
         close(fd);
