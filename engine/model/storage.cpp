@@ -1,20 +1,188 @@
 // storage.cpp: the grammar model's allocation function, with a test hook that makes one
 // chosen call fail. storage_failed is cleared by reset_grammar().
+// Small blocks (nodes, cells, set entries, short names) come from slabs of 64 KB, one free list
+// per size rounded up to 8 bytes, so that they cost no header each and lie in the order they
+// were made; the slabs go back to the system once every small block is released again, as at
+// the end of reset_grammar(). Under AddressSanitizer every block comes from malloc, so that the
+// sanitizer sees each one.
 #include "engine/model/storage.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 int storage_failed = 0;
 
 static long alloc_calls = 0;    // calls of model_alloc so far
 static long fail_at_call = 0;   // the call number that is to fail; 0 for none
 
+// ==== slabs of small blocks ====
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QEL_MODEL_SLABS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QEL_MODEL_SLABS 0
+#endif
+#endif
+#ifndef QEL_MODEL_SLABS
+#define QEL_MODEL_SLABS 1
+#endif
+
+namespace {
+
+constexpr std::size_t SLAB_BYTES = 64 * 1024;  // size and alignment of a slab
+constexpr std::size_t LARGEST_SMALL = 64;      // larger blocks come from malloc
+constexpr int CLASSES = LARGEST_SMALL / 8;     // block sizes 8, 16, ..., 64
+
+// A released small block, on its size's free list.
+struct FreeBlock {
+    FreeBlock *next;  // the next free block of the same size
+};
+
+// The start of every slab.
+struct SlabHead {
+    SlabHead *next;  // the slab made before this one, of any size
+    int size_class;  // blocks of (size_class + 1) * 8 bytes
+};
+
+// One size of block: its free list and the slab being cut into blocks.
+struct SizePool {
+    FreeBlock *free;  // released blocks of this size
+    char *cut;        // the next block not yet handed out in the newest slab; null: none
+    char *end;        // the end of that slab
+};
+
+SizePool pools[CLASSES];         // one per size class
+SlabHead *slabs = nullptr;       // every slab, newest first
+long small_blocks_in_use = 0;    // small blocks handed out and not yet released
+
+// Slab bases by the address of their first byte divided by SLAB_BYTES, open-addressed; zero
+// marks a free slot. From plain malloc, so that it does not count as the model's storage.
+std::uintptr_t *slab_ids = nullptr;
+std::size_t slab_id_slots = 0;   // a power of two, or 0
+std::size_t slab_count = 0;
+
+std::size_t id_slot(std::uintptr_t id, std::size_t slots)
+{
+    return static_cast<std::size_t>(id * 0x9E3779B97F4A7C15ull >> 32) & (slots - 1);
+}
+
+bool is_slab_id(std::uintptr_t id)
+{
+    if (!slab_ids)
+        return false;
+    for (std::size_t i = id_slot(id, slab_id_slots);; i = (i + 1) & (slab_id_slots - 1))
+        if (slab_ids[i] == id)
+            return true;
+        else if (slab_ids[i] == 0)
+            return false;
+}
+
+void place_id(std::uintptr_t *ids, std::size_t slots, std::uintptr_t id)
+{
+    std::size_t i = id_slot(id, slots);
+    while (ids[i])
+        i = (i + 1) & (slots - 1);
+    ids[i] = id;
+}
+
+bool remember_slab(std::uintptr_t id)
+{
+    if (2 * (slab_count + 1) > slab_id_slots) {
+        std::size_t slots = slab_id_slots ? 2 * slab_id_slots : 64;
+        auto *ids = static_cast<std::uintptr_t *>(std::calloc(slots, sizeof(std::uintptr_t)));
+        if (!ids)
+            return false;
+        for (std::size_t i = 0; i < slab_id_slots; ++i)
+            if (slab_ids[i])
+                place_id(ids, slots, slab_ids[i]);
+        std::free(slab_ids);
+        slab_ids = ids;
+        slab_id_slots = slots;
+    }
+    place_id(slab_ids, slab_id_slots, id);
+    ++slab_count;
+    return true;
+}
+
+// A new slab for blocks of one size; false without storage.
+bool new_slab(int size_class)
+{
+    auto *slab = static_cast<SlabHead *>(std::aligned_alloc(SLAB_BYTES, SLAB_BYTES));
+    if (!slab)
+        return false;
+    if (!remember_slab(reinterpret_cast<std::uintptr_t>(slab) / SLAB_BYTES)) {
+        std::free(slab);
+        return false;
+    }
+    slab->next = slabs;
+    slab->size_class = size_class;
+    slabs = slab;
+    pools[size_class].cut = reinterpret_cast<char *>(slab) + LARGEST_SMALL;
+    pools[size_class].end = reinterpret_cast<char *>(slab) + SLAB_BYTES;
+    return true;
+}
+
+void *small_alloc(std::size_t size)
+{
+    int size_class = static_cast<int>((size ? size - 1 : 0) / 8);
+    SizePool &pool = pools[size_class];
+    void *block = pool.free;
+    if (block) {
+        pool.free = pool.free->next;
+    } else {
+        std::size_t bytes = static_cast<std::size_t>(size_class + 1) * 8;
+        if ((!pool.cut || pool.cut + bytes > pool.end) && !new_slab(size_class))
+            return nullptr;
+        block = pool.cut;
+        pool.cut += bytes;
+    }
+    ++small_blocks_in_use;
+    return block;
+}
+
+// Every slab back to the system; called once no small block is in use.
+void release_slabs()
+{
+    while (slabs) {
+        SlabHead *next = slabs->next;
+        std::free(slabs);
+        slabs = next;
+    }
+    std::memset(pools, 0, sizeof pools);
+    std::free(slab_ids);
+    slab_ids = nullptr;
+    slab_id_slots = 0;
+    slab_count = 0;
+}
+
+// Releases `block` if a slab holds it; false for a block from malloc.
+bool small_free(void *block)
+{
+    auto address = reinterpret_cast<std::uintptr_t>(block);
+    if (!is_slab_id(address / SLAB_BYTES))
+        return false;
+    auto *slab = reinterpret_cast<SlabHead *>(address / SLAB_BYTES * SLAB_BYTES);
+    auto *freed = static_cast<FreeBlock *>(block);
+    freed->next = pools[slab->size_class].free;
+    pools[slab->size_class].free = freed;
+    if (--small_blocks_in_use == 0)
+        release_slabs();
+    return true;
+}
+
+}  // namespace
+
+// ==== the model's allocation function ====
+
 void *model_alloc(std::size_t size)
 {
     ++alloc_calls;
     void *block = nullptr;
     if (fail_at_call == 0 || alloc_calls != fail_at_call)
-        block = std::malloc(size ? size : 1);
+        block = QEL_MODEL_SLABS && size <= LARGEST_SMALL ? small_alloc(size)
+                                                         : std::malloc(size ? size : 1);
     if (!block)
         storage_failed = 1;
     return block;
@@ -22,7 +190,8 @@ void *model_alloc(std::size_t size)
 
 void model_free(void *block)
 {
-    std::free(block);
+    if (block && !(QEL_MODEL_SLABS && small_free(block)))
+        std::free(block);
 }
 
 void model_alloc_fail_at(long k)
