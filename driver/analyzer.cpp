@@ -92,6 +92,19 @@ static bool is_token_byte(unsigned char c)
     return is_letter(c) || c == '|' || (c != 0 && std::strchr("()*+-/:;<=>[]{}", c));
 }
 
+// The longest symbol that the scanner's room holds: flex keeps the room's size in an int and
+// doubles it for a long token, so a longer run of letters would overflow it and end the process.
+static const std::size_t kLongestSymbol = (std::size_t{1} << 30) - 2;
+
+static bool has_symbol_longer_than(const std::string &text, std::size_t limit)
+{
+    std::size_t run = 0;
+    for (char c : text)
+        if ((run = is_letter(static_cast<unsigned char>(c)) ? run + 1 : 0) > limit)
+            return true;
+    return false;
+}
+
 // Position of the first rule whose left-hand side heads an earlier rule too, or false.
 static bool later_duplicate(int32_t &index)
 {
@@ -233,6 +246,8 @@ int Analyzer::run(std::string text)
 {
     if (source_path.empty() && text.empty())
         return RUN_NO_INPUT;
+    if (text.size() > kLongestSymbol && has_symbol_longer_than(text, kLongestSymbol))
+        return RUN_NO_MEMORY;  // no room to read the symbol in
     int result = RUN_FILE_ERROR;
     std::string sets, fixed;
     bool changed = false;

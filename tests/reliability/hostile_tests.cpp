@@ -1,8 +1,11 @@
 // hostile_tests.cpp: hostile and huge grammar texts through whole runs: random bytes, every byte
-// value between two tokens, a symbol of 10 MB, alternatives and symbols at and just past the
-// parser's stack limits, lines ended by a lone carriage return. Each gets its proper answer, and
-// every run leaves the model empty.
+// value between two tokens, a symbol of 10 MB and one too long for the scanner, alternatives and
+// symbols at and just past the parser's stack limits, lines ended by a lone carriage return.
+// Each gets its proper answer, and every run leaves the model empty.
+#include <unistd.h>
+
 #include <string>
+#include <utility>
 
 #include "tests/reliability/hostile_texts.h"
 #include "tests/reliability/reliability_fixture.h"
@@ -85,6 +88,23 @@ TEST_F(Hostile, SymbolOfTenMegabytes)
     ASSERT_EQ(o.result, RUN_OK);
     EXPECT_EQ(o.sets, "pierw(S) = { " + name + ", b }\r\n\r\n\r\nnast(S) = { pusty }\r\n");
     EXPECT_EQ(o.corrected, "brak");
+}
+
+// A run of letters longer than the scanner's room can grow to (2^30 - 2 bytes) would end the
+// process in the scanner; the check answers that no storage was left, and changes nothing.
+TEST_F(Hostile, SymbolLongerThanTheScannersRoomIsNoMemory)
+{
+    const long long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGE_SIZE);
+    if (pages > 0 && page > 0 && pages * page < (8ll << 30))
+        GTEST_SKIP() << "needs 8 GiB of memory";
+    ASSERT_EQ(check("S ::= a b | a c\n").result, RUN_OK);
+    const Outcome before = check("S ::= a b | a c\n");
+    std::string text = "S ::= " + std::string((std::size_t{1} << 30) - 1, 'q') + " | b\n";
+    EXPECT_EQ(a_->run(std::move(text)), RUN_NO_MEMORY);
+    EXPECT_TRUE(model_is_empty());
+    EXPECT_EQ(a_->get_sets_text(), before.sets);
+    EXPECT_EQ(a_->get_corrected_text(), before.corrected);
+    EXPECT_EQ(read_file(dir_ + "/qel.tmp"), "S ::= a b | a c\n");
 }
 
 // At each limit the text is a grammar; one more item overflows the parser's stack, which
