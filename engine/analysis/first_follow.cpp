@@ -231,27 +231,41 @@ static void add_follow_entries(GrammarNode *first)
 
 static void replace_entry(SetEntry **row, SetEntry *entry, SetEntry *head, SetEntry *tail);
 
-// The state of one closure beside its rows.
+// The state of one closure beside its rows. What a row holds before its first reference is
+// asked of marks by symbol, set afresh for the row being visited, while that part of the row is
+// short; once it has grown long, of a key set of (row, symbol) kept for the rest of the closure.
 class Closure {
 public:
     Closure(SetEntry **rows, GrammarNode *first, bool keep_empty_entry)
         : rows_(rows), first_(first), keep_empty_entry_(keep_empty_entry),
-          first_ref_(rule_count, nullptr), waiting_head_(rule_count, -1), waiting_next_(rule_count, -1)
+          first_ref_(rule_count, nullptr), waiting_head_(rule_count, -1), waiting_next_(rule_count, -1),
+          marks_(static_cast<std::size_t>(symbol_count()) + 1, 0), before_length_(rule_count, 0),
+          long_(rule_count, 0)
     {
     }
     void run();
 
 private:
+    static constexpr int32_t SHORT = 32;  // the longest part before a reference kept in marks
+
     int32_t named_row(const SetEntry *ref) const;
     SetEntry *walk_to_reference(int32_t j, SetEntry *e);
     bool resolve(int32_t j, SetEntry *ref, int32_t k);
     void visit(int32_t j);
     void wait_for(int32_t j, int32_t k);
     void wake(int32_t k);
-    bool before_ref(int32_t j, int32_t symbol) const { return symbols_.contains(key(j, symbol)); }
+    bool before_ref(int32_t j, int32_t symbol) const;
+    void take(int32_t j, int32_t symbol);
+    void mark_row(int32_t j);
+    void settle(int32_t j);
     static uint64_t key(int32_t j, int32_t symbol)
     {
         return static_cast<uint64_t>(static_cast<uint32_t>(j)) << 32 | static_cast<uint32_t>(symbol);
+    }
+    // Slot of a symbol (or -1 for an empty entry) among the marks; past the end for any other.
+    std::size_t mark_slot(int32_t symbol) const
+    {
+        return symbol >= -1 ? static_cast<std::size_t>(symbol) + 1 : marks_.size();
     }
 
     SetEntry **rows_;                     // FirstSets or FollowSets
@@ -260,7 +274,12 @@ private:
     ModelVector<SetEntry *> first_ref_;  // each row's first reference entry; null when resolved
     ModelVector<int32_t> waiting_head_;  // the first row waiting for row k to be resolved; -1: none
     ModelVector<int32_t> waiting_next_;  // the next row waiting for the same row; -1: none
-    KeySet symbols_;                     // (row, symbol) of the entries before its first reference
+    ModelVector<uint32_t> marks_;        // by symbol + 1: stamp of the visit whose row holds it
+    uint32_t stamp_ = 0;                 // stamp of the marks now set
+    int32_t marked_row_ = -1;            // the row whose part before its first reference is marked
+    ModelVector<int32_t> before_length_; // entries before each row's first reference
+    ModelVector<char> long_;             // 1 for a row whose part before it is in symbols_
+    KeySet symbols_;                     // (row, symbol) of those entries of the long rows
     std::priority_queue<int32_t, ModelVector<int32_t>, std::greater<int32_t>> due_now_;  // this pass
     ModelVector<int32_t> due_next_;      // rows due in the next pass
     bool stopped_ = false;               // storage ran out: the rows stay as far as they got
@@ -273,12 +292,58 @@ int32_t Closure::named_row(const SetEntry *ref) const
     return k < rule_count ? k : -1;
 }
 
+// Whether row j holds `symbol` before its first reference; the marks answer for row j only
+// after mark_row(j).
+bool Closure::before_ref(int32_t j, int32_t symbol) const
+{
+    if (long_[j])
+        return symbols_.contains(key(j, symbol));
+    std::size_t slot = mark_slot(symbol);
+    return slot < marks_.size() && marks_[slot] == stamp_;
+}
+
+// The entry of `symbol` now stands before row j's first reference. A symbol without a mark
+// (an index that ran out of storage) makes the row count as long at once.
+void Closure::take(int32_t j, int32_t symbol)
+{
+    ++before_length_[j];
+    std::size_t slot = mark_slot(symbol);
+    if (long_[j])
+        symbols_.insert(key(j, symbol));
+    else if (slot >= marks_.size())
+        before_length_[j] = SHORT + 1;
+    else if (marked_row_ == j)
+        marks_[slot] = stamp_;
+}
+
+void Closure::mark_row(int32_t j)
+{
+    if (long_[j] || marked_row_ == j)
+        return;
+    ++stamp_;
+    marked_row_ = j;
+    for (const SetEntry *e = rows_[j]; e != first_ref_[j]; e = e->next)
+        marks_[mark_slot(e->symbol)] = stamp_;
+}
+
+// A row whose part before its first reference has grown long moves to the key set.
+void Closure::settle(int32_t j)
+{
+    if (long_[j] || before_length_[j] <= SHORT)
+        return;
+    for (const SetEntry *e = rows_[j]; e != first_ref_[j]; e = e->next)
+        symbols_.insert(key(j, e->symbol));
+    long_[j] = 1;
+    if (marked_row_ == j)
+        marked_row_ = -1;
+}
+
 // Walks row j from e to its next reference entry, which it returns (null at the end), taking
 // the symbols on the way.
 SetEntry *Closure::walk_to_reference(int32_t j, SetEntry *e)
 {
     for (; e && !e->rule; e = e->next)
-        symbols_.insert(key(j, e->symbol));
+        take(j, e->symbol);
     return e;
 }
 
@@ -317,7 +382,7 @@ bool Closure::resolve(int32_t j, SetEntry *ref, int32_t k)
         try {
             copy = new_entry(nullptr, e->symbol);
             if (copy)
-                symbols_.insert(key(j, e->symbol));
+                take(j, e->symbol);
         } catch (const std::bad_alloc &) {
             free_entry(copy);
             copy = nullptr;
@@ -366,12 +431,14 @@ void Closure::visit(int32_t j)
     if (first_ref_[k])
         return wait_for(j, k);
     SetEntry *after = ref->next;
+    mark_row(j);
     bool whole_row_empty = !rows_[k] && keep_empty_entry_ && !before_ref(j, -1);
     if (!resolve(j, ref, k)) {
         stopped_ = true;
         return;
     }
     first_ref_[j] = walk_to_reference(j, whole_row_empty ? ref : after);
+    settle(j);
     if (!first_ref_[j])
         return wake(j);
     int32_t next = named_row(first_ref_[j]);
@@ -385,6 +452,7 @@ void Closure::run()
 {
     for (int32_t j = 0; j < rule_count; ++j) {
         first_ref_[j] = walk_to_reference(j, rows_[j]);
+        settle(j);
         if (first_ref_[j])
             due_now_.push(j);
     }
