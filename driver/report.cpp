@@ -24,14 +24,37 @@ int entry_seen_before(const SetEntry *entry)
     return 0;
 }
 
-// Each terminal once, at its first position; reference and empty entries show nothing. The set
-// of the symbols met so far answers what entry_seen_before() would find walking back.
+// The symbols of a row met so far, to answer what entry_seen_before() would find walking back:
+// the first few in an array, the rest in a set.
+class SymbolsMet {
+public:
+    // True when `symbol` was met before; it counts as met from now on.
+    bool met_before(int32_t symbol)
+    {
+        for (int i = 0; i < few_count_; ++i)
+            if (few_[i] == symbol)
+                return true;
+        if (few_count_ < FEW) {
+            few_[few_count_++] = symbol;
+            return false;
+        }
+        return !many_.insert(symbol).second;
+    }
+
+private:
+    static constexpr int FEW = 16;
+    int32_t few_[FEW];                   // the first symbols met
+    int few_count_ = 0;                  // how many of few_ are in use
+    std::unordered_set<int32_t> many_;  // the symbols met after those
+};
+
+// Each terminal once, at its first position; reference and empty entries show nothing.
 std::string set_text(const SetEntry *row)
 {
     std::string out;
-    std::unordered_set<int32_t> met;
+    SymbolsMet met;
     for (const SetEntry *e = row; e; e = e->next) {
-        bool seen_before = !met.insert(e->symbol).second;
+        bool seen_before = met.met_before(e->symbol);
         if (e->rule || e->symbol < 0 || seen_before)
             continue;
         out += out.empty() ? "{ " : ", ";
