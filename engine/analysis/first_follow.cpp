@@ -133,9 +133,42 @@ private:
     int32_t empty_ = -1;  // the index of "$" once interned here
 };
 
+// The same questions for the FIRST rows, each of which is made whole before the next: marks by
+// symbol and by referenced rule's position hold the number of the row that has them, plus one;
+// a symbol without a mark (an index that ran out of storage) goes to a key set.
+class FirstEntries {
+public:
+    FirstEntries() : symbol_row_(static_cast<std::size_t>(symbol_count()), 0), rule_row_(rule_count, 0) {}
+    bool has_symbol(int32_t row, int32_t symbol) const
+    {
+        if (marked(symbol))
+            return symbol_row_[symbol] == row + 1;
+        return symbol != -1 && others_.has_symbol(row, symbol);
+    }
+    bool has_rule(int32_t row, int32_t rule) const { return rule_row_[rule] == row + 1; }
+    void add_symbol(SetEntry **rows, int32_t row, int32_t symbol)
+    {
+        if (!marked(symbol))
+            others_.add_symbol(rows, row, symbol);
+        else if (set_add_symbol(symbol, &rows[row]) == 0)
+            symbol_row_[symbol] = row + 1;
+    }
+    void add_rule(SetEntry **rows, int32_t row, GrammarNode *rule, int32_t position)
+    {
+        if (set_add_rule(rule, &rows[row]) == 0)
+            rule_row_[position] = row + 1;
+    }
+
+private:
+    bool marked(int32_t symbol) const { return static_cast<std::size_t>(symbol) < symbol_row_.size(); }
+    ModelVector<int32_t> symbol_row_;  // by symbol: the row (plus one) that holds it, 0 for none
+    ModelVector<int32_t> rule_row_;    // by rule position: the row (plus one) that refers to it
+    DirectEntries others_;             // entries for symbols without a mark
+};
+
 // The first symbol of each alternative: a terminal stands for itself, another rule's symbol
 // for a reference to that rule's row; the rule's own symbol adds nothing.
-static void add_first_entries(GrammarNode *first, GrammarNode *rule, int32_t j, DirectEntries &made)
+static void add_first_entries(GrammarNode *first, GrammarNode *rule, int32_t j, FirstEntries &made)
 {
     for (GrammarNode *a = rule->alt_next; a; a = a->alt_next) {
         if (!a->seq_next)
@@ -190,7 +223,7 @@ static void add_follow_entry(GrammarNode *first, GrammarNode *s, int32_t i, Gram
 
 static void add_all_first_entries(GrammarNode *first)
 {
-    DirectEntries made;
+    FirstEntries made;
     int32_t j = 0;
     for (GrammarNode *r = first; r; r = r->rule_next, ++j)
         add_first_entries(first, r, j, made);
