@@ -1,7 +1,9 @@
 // hostile_tests.cpp: hostile and huge grammar texts through whole runs: random bytes, every byte
 // value between two tokens, a symbol of 10 MB and one too long for the scanner, alternatives and
-// symbols at and just past the parser's stack limits, lines ended by a lone carriage return.
-// Each gets its proper answer, and every run leaves the model empty.
+// symbols at and just past the parser's stack limits, lines ended by a lone carriage return,
+// and a FIFO planted at the temporary name. Each gets its proper answer, and every run leaves
+// the model empty.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -128,6 +130,18 @@ TEST_F(Hostile, LinesEndedByALoneCarriageReturn)
     EXPECT_EQ(a_->stop_column(), 11);  // the second "::=" on the one line
     EXPECT_EQ(check_twice("A ::= b | c\r"), check_twice("A ::= b | c\n"));
     EXPECT_EQ(check_twice("A ::= A b | c\r\nB ::= c\r\n"), check_twice("A ::= A b | c\nB ::= c\n"));
+}
+
+// A FIFO planted at the temporary name is removed, never opened: opening it would wait for a
+// writer for ever.
+TEST_F(Hostile, FifoAtTheTemporaryNameIsReplacedNotOpened)
+{
+    ASSERT_EQ(mkfifo((dir_ + "/qel.tmp").c_str(), 0600), 0);
+    EXPECT_EQ(check("S ::= a\n").result, RUN_OK);
+    struct stat st;
+    ASSERT_EQ(lstat((dir_ + "/qel.tmp").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(read_file(dir_ + "/qel.tmp"), "S ::= a\n");
 }
 
 }  // namespace
