@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 int storage_failed = 0;
 
@@ -42,7 +45,6 @@ struct FreeBlock {
 
 // The start of every slab.
 struct SlabHead {
-    SlabHead *next;  // the slab made before this one, of any size
     int size_class;  // blocks of (size_class + 1) * 8 bytes
 };
 
@@ -54,8 +56,16 @@ struct SizePool {
 };
 
 SizePool pools[CLASSES];         // one per size class
-SlabHead *slabs = nullptr;       // every slab, newest first
 long small_blocks_in_use = 0;    // small blocks handed out and not yet released
+
+// Slabs are cut from arenas of 2 MB, each but the first offered to the system for huge pages,
+// which saves most page faults of a large grammar and none of a small one's memory.
+constexpr std::size_t ARENA_BYTES = 32 * SLAB_BYTES;
+void **arenas = nullptr;              // every arena, from plain malloc
+std::size_t arena_count = 0;          // arenas in use
+std::size_t arena_room = 0;           // room in `arenas`
+char *arena_cut = nullptr;            // the next slab not yet cut from the newest arena
+char *arena_end = nullptr;            // the end of that arena
 
 // Slab bases by the address of their first byte divided by SLAB_BYTES, open-addressed; zero
 // marks a free slot. From plain malloc, so that it does not count as the model's storage.
@@ -106,19 +116,39 @@ bool remember_slab(std::uintptr_t id)
     return true;
 }
 
+bool new_arena()
+{
+    if (arena_count == arena_room) {
+        std::size_t room = arena_room ? 2 * arena_room : 16;
+        auto *bigger = static_cast<void **>(std::realloc(arenas, room * sizeof(void *)));
+        if (!bigger)
+            return false;
+        arenas = bigger;
+        arena_room = room;
+    }
+    void *arena = std::aligned_alloc(ARENA_BYTES, ARENA_BYTES);
+    if (!arena)
+        return false;
+#ifdef MADV_HUGEPAGE
+    if (arena_count > 0)
+        madvise(arena, ARENA_BYTES, MADV_HUGEPAGE);  // a hint; refused, the pages stay small
+#endif
+    arenas[arena_count++] = arena;
+    arena_cut = static_cast<char *>(arena);
+    arena_end = arena_cut + ARENA_BYTES;
+    return true;
+}
+
 // A new slab for blocks of one size; false without storage.
 bool new_slab(int size_class)
 {
-    auto *slab = static_cast<SlabHead *>(std::aligned_alloc(SLAB_BYTES, SLAB_BYTES));
-    if (!slab)
+    if (arena_cut == arena_end && !new_arena())
         return false;
-    if (!remember_slab(reinterpret_cast<std::uintptr_t>(slab) / SLAB_BYTES)) {
-        std::free(slab);
+    auto *slab = reinterpret_cast<SlabHead *>(arena_cut);
+    if (!remember_slab(reinterpret_cast<std::uintptr_t>(slab) / SLAB_BYTES))
         return false;
-    }
-    slab->next = slabs;
+    arena_cut += SLAB_BYTES;
     slab->size_class = size_class;
-    slabs = slab;
     pools[size_class].cut = reinterpret_cast<char *>(slab) + LARGEST_SMALL;
     pools[size_class].end = reinterpret_cast<char *>(slab) + SLAB_BYTES;
     return true;
@@ -145,11 +175,12 @@ void *small_alloc(std::size_t size)
 // Every slab back to the system; called once no small block is in use.
 void release_slabs()
 {
-    while (slabs) {
-        SlabHead *next = slabs->next;
-        std::free(slabs);
-        slabs = next;
-    }
+    for (std::size_t i = 0; i < arena_count; ++i)
+        std::free(arenas[i]);
+    std::free(arenas);
+    arenas = nullptr;
+    arena_count = arena_room = 0;
+    arena_cut = arena_end = nullptr;
     std::memset(pools, 0, sizeof pools);
     std::free(slab_ids);
     slab_ids = nullptr;
