@@ -91,6 +91,30 @@ static bool has_duplicate_rule(GrammarNode *first)
 
 // ==== direct entries ====
 
+// The rows that each row's reference entries name, in the order of those entries, noted as the
+// entries are made, so that the closure need not look up the rule of each reference it meets.
+class ReferenceTargets {
+public:
+    explicit ReferenceTargets(int32_t rows) : head_(rows, -1), tail_(rows, -1) {}
+    void add(int32_t row, int32_t target)
+    {
+        auto note = static_cast<int32_t>(target_.size());
+        target_.push_back(target);
+        next_.push_back(-1);
+        (tail_[row] >= 0 ? next_[tail_[row]] : head_[row]) = note;
+        tail_[row] = note;
+    }
+    int32_t first(int32_t row) const { return head_[row]; }       // the row's first note; -1: none
+    int32_t target(int32_t note) const { return target_[note]; }  // the row that a note names
+    int32_t next(int32_t note) const { return note < 0 ? -1 : next_[note]; }
+
+private:
+    ModelVector<int32_t> head_;    // by row: its first note, -1 for none
+    ModelVector<int32_t> tail_;    // by row: its last note, -1 for none
+    ModelVector<int32_t> target_;  // by note: the row named
+    ModelVector<int32_t> next_;    // by note: the row's next note, -1 at the end
+};
+
 // What the direct entries of the rows hold so far, so that the questions set_has_symbol() and
 // set_has_rule() would answer by walking a row take one lookup: keys of row and symbol, of row
 // and referenced rule, and (FOLLOW) of row and the rule whose FIRST row was already added.
@@ -106,10 +130,13 @@ public:
         if (set_add_symbol(symbol, &rows[row]) == 0)
             keys_.insert(key(row, KEY_SYMBOL, symbol));
     }
-    void add_rule(SetEntry **rows, int32_t row, GrammarNode *rule, int32_t position)
+    void add_rule(SetEntry **rows, int32_t row, GrammarNode *rule, int32_t position,
+                  ReferenceTargets &targets)
     {
-        if (set_add_rule(rule, &rows[row]) == 0)
-            keys_.insert(key(row, KEY_RULE, position));
+        if (set_add_rule(rule, &rows[row]) != 0)
+            return;
+        keys_.insert(key(row, KEY_RULE, position));
+        targets.add(row, position);
     }
     // True the first time only, for one row and one rule's FIRST row.
     bool first_time(int32_t row, int32_t first_row) { return keys_.insert(key(row, KEY_DONE, first_row)); }
@@ -153,10 +180,13 @@ public:
         else if (set_add_symbol(symbol, &rows[row]) == 0)
             symbol_row_[symbol] = row + 1;
     }
-    void add_rule(SetEntry **rows, int32_t row, GrammarNode *rule, int32_t position)
+    void add_rule(SetEntry **rows, int32_t row, GrammarNode *rule, int32_t position,
+                  ReferenceTargets &targets)
     {
-        if (set_add_rule(rule, &rows[row]) == 0)
-            rule_row_[position] = row + 1;
+        if (set_add_rule(rule, &rows[row]) != 0)
+            return;
+        rule_row_[position] = row + 1;
+        targets.add(row, position);
     }
 
 private:
@@ -168,7 +198,8 @@ private:
 
 // The first symbol of each alternative: a terminal stands for itself, another rule's symbol
 // for a reference to that rule's row; the rule's own symbol adds nothing.
-static void add_first_entries(GrammarNode *first, GrammarNode *rule, int32_t j, FirstEntries &made)
+static void add_first_entries(GrammarNode *first, GrammarNode *rule, int32_t j, FirstEntries &made,
+                              ReferenceTargets &targets)
 {
     for (GrammarNode *a = rule->alt_next; a; a = a->alt_next) {
         if (!a->seq_next)
@@ -177,7 +208,7 @@ static void add_first_entries(GrammarNode *first, GrammarNode *rule, int32_t j, 
         if (is_rule_symbol(f)) {
             int32_t k = rule_index_of_symbol(first, f);
             if (f != lhs_symbol(rule) && !made.has_rule(j, k))
-                made.add_rule(FirstSets, j, find_rule(f), k);
+                made.add_rule(FirstSets, j, find_rule(f), k, targets);
         } else if (!made.has_symbol(j, f)) {
             made.add_symbol(FirstSets, j, f);
         }
@@ -205,13 +236,13 @@ static void add_first_row_of(GrammarNode *first, int32_t g, int32_t k, DirectEnt
 // What follows one occurrence of a rule's symbol f inside an alternative of rule s (row i):
 // the next symbol, or the next nonterminal's FIRST row, or at the end a reference to s's row.
 static void add_follow_entry(GrammarNode *first, GrammarNode *s, int32_t i, GrammarNode *occurrence,
-                             DirectEntries &made)
+                             DirectEntries &made, ReferenceTargets &targets)
 {
     int32_t f = occurrence->symbol;
     int32_t k = rule_index_of_symbol(first, f);
     if (!occurrence->seq_next) {
         if (f != lhs_symbol(s) && !made.has_rule(k, i))
-            made.add_rule(FollowSets, k, s, i);
+            made.add_rule(FollowSets, k, s, i, targets);
         return;
     }
     int32_t g = occurrence->seq_next->symbol;
@@ -221,15 +252,15 @@ static void add_follow_entry(GrammarNode *first, GrammarNode *s, int32_t i, Gram
         made.add_symbol(FollowSets, k, g);
 }
 
-static void add_all_first_entries(GrammarNode *first)
+static void add_all_first_entries(GrammarNode *first, ReferenceTargets &targets)
 {
     FirstEntries made;
     int32_t j = 0;
     for (GrammarNode *r = first; r; r = r->rule_next, ++j)
-        add_first_entries(first, r, j, made);
+        add_first_entries(first, r, j, made, targets);
 }
 
-static void add_follow_entries(GrammarNode *first)
+static void add_follow_entries(GrammarNode *first, ReferenceTargets &targets)
 {
     DirectEntries made;
     int32_t i = 0;
@@ -237,7 +268,7 @@ static void add_follow_entries(GrammarNode *first)
         for (GrammarNode *a = s->alt_next; a; a = a->alt_next)
             for (GrammarNode *o = a->seq_next; o; o = o->seq_next)
                 if (rules_have_symbol(first, o->symbol))
-                    add_follow_entry(first, s, i, o, made);
+                    add_follow_entry(first, s, i, o, made, targets);
 }
 
 // ==== closure ====
@@ -269,9 +300,10 @@ static void replace_entry(SetEntry **row, SetEntry *entry, SetEntry *head, SetEn
 // short; once it has grown long, of a key set of (row, symbol) kept for the rest of the closure.
 class Closure {
 public:
-    Closure(SetEntry **rows, GrammarNode *first, bool keep_empty_entry)
-        : rows_(rows), first_(first), keep_empty_entry_(keep_empty_entry),
-          first_ref_(rule_count, nullptr), waiting_head_(rule_count, -1), waiting_next_(rule_count, -1),
+    Closure(SetEntry **rows, GrammarNode *first, bool keep_empty_entry,
+            const ReferenceTargets &targets)
+        : rows_(rows), first_(first), keep_empty_entry_(keep_empty_entry), targets_(targets),
+          first_ref_(rule_count, nullptr), note_(rule_count, -1), waiting_head_(rule_count, -1), waiting_next_(rule_count, -1),
           marks_(static_cast<std::size_t>(symbol_count()) + 1, 0), before_length_(rule_count, 0),
           long_(rule_count, 0)
     {
@@ -281,7 +313,7 @@ public:
 private:
     static constexpr int32_t SHORT = 32;  // the longest part before a reference kept in marks
 
-    int32_t named_row(const SetEntry *ref) const;
+    int32_t named_row(const SetEntry *ref, int32_t note) const;
     SetEntry *walk_to_reference(int32_t j, SetEntry *e);
     bool resolve(int32_t j, SetEntry *ref, int32_t k);
     void visit(int32_t j);
@@ -304,7 +336,9 @@ private:
     SetEntry **rows_;                     // FirstSets or FollowSets
     GrammarNode *first_;                  // the first rule, where positions count from
     bool keep_empty_entry_;               // FOLLOW: a reference to an empty row becomes an empty entry
+    const ReferenceTargets &targets_;     // the rows that the reference entries name, noted
     ModelVector<SetEntry *> first_ref_;  // each row's first reference entry; null when resolved
+    ModelVector<int32_t> note_;          // each row's note for its first reference entry
     ModelVector<int32_t> waiting_head_;  // the first row waiting for row k to be resolved; -1: none
     ModelVector<int32_t> waiting_next_;  // the next row waiting for the same row; -1: none
     ModelVector<uint32_t> marks_;        // by symbol + 1: stamp of the visit whose row holds it
@@ -318,9 +352,12 @@ private:
     bool stopped_ = false;               // storage ran out: the rows stay as far as they got
 };
 
-// Position of the row that a reference names; -1 when the rule is not in RuleList.
-int32_t Closure::named_row(const SetEntry *ref) const
+// Position of the row that a reference names, from its note when the note names that rule;
+// -1 when the rule is not in RuleList.
+int32_t Closure::named_row(const SetEntry *ref, int32_t note) const
 {
+    if (note >= 0 && indexed_rule(targets_.target(note)) == ref->rule)
+        return targets_.target(note);
     int32_t k = rule_position(first_, ref->rule);
     return k < rule_count ? k : -1;
 }
@@ -458,7 +495,7 @@ void Closure::wake(int32_t k)
 void Closure::visit(int32_t j)
 {
     SetEntry *ref = first_ref_[j];
-    int32_t k = named_row(ref);
+    int32_t k = named_row(ref, note_[j]);
     if (k < 0)
         return;  // names no row: stays for good
     if (first_ref_[k])
@@ -471,10 +508,11 @@ void Closure::visit(int32_t j)
         return;
     }
     first_ref_[j] = walk_to_reference(j, whole_row_empty ? ref : after);
+    note_[j] = targets_.next(note_[j]);
     settle(j);
     if (!first_ref_[j])
         return wake(j);
-    int32_t next = named_row(first_ref_[j]);
+    int32_t next = named_row(first_ref_[j], note_[j]);
     if (next >= 0 && first_ref_[next])
         wait_for(j, next);
     else if (next >= 0)
@@ -485,6 +523,7 @@ void Closure::run()
 {
     for (int32_t j = 0; j < rule_count; ++j) {
         first_ref_[j] = walk_to_reference(j, rows_[j]);
+        note_[j] = targets_.first(j);
         settle(j);
         if (first_ref_[j])
             due_now_.push(j);
@@ -501,9 +540,10 @@ void Closure::run()
     }
 }
 
-static void close_rows(SetEntry **rows, GrammarNode *first, bool keep_empty_entry)
+static void close_rows(SetEntry **rows, GrammarNode *first, bool keep_empty_entry,
+                       const ReferenceTargets &targets)
 {
-    Closure(rows, first, keep_empty_entry).run();
+    Closure(rows, first, keep_empty_entry, targets).run();
 }
 
 // ==== the computation ====
@@ -526,10 +566,12 @@ int compute_sets()
         return 1;
     }
     try {
-        add_all_first_entries(first);
-        close_rows(FirstSets, first, false);
-        add_follow_entries(first);
-        close_rows(FollowSets, first, true);
+        ReferenceTargets first_targets(rule_count);
+        add_all_first_entries(first, first_targets);
+        close_rows(FirstSets, first, false, first_targets);
+        ReferenceTargets follow_targets(rule_count);
+        add_follow_entries(first, follow_targets);
+        close_rows(FollowSets, first, true, follow_targets);
     } catch (const std::bad_alloc &) {
         storage_failed = 1;  // no storage for an index: the rows stay as far as they got
     }

@@ -433,3 +433,9 @@ int32_t indexed_lhs_symbol(int32_t position)
 {
     return indexed_lhs[position];
 }
+
+GrammarNode *indexed_rule(int32_t position)
+{
+    bool in = indexed_first && position >= 0 && static_cast<std::size_t>(position) < indexed_rules.size();
+    return in ? indexed_rules[position] : nullptr;
+}
