@@ -43,9 +43,16 @@ public:
 private:
     static constexpr uint64_t FREE = ~0ull;
 
+    // Every bit of the key stirred into every bit of the slot (the finaliser of MurmurHash3),
+    // since keys that differ only in their high half are common here.
     std::size_t home(uint64_t key) const
     {
-        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
+        key ^= key >> 33;
+        key *= 0xFF51AFD7ED558CCDull;
+        key ^= key >> 33;
+        key *= 0xC4CEB9FE1A85EC53ull;
+        key ^= key >> 33;
+        return static_cast<std::size_t>(key) & mask_;
     }
 
     // Twice the room (at least 64 slots), every key moved over.
