@@ -51,7 +51,7 @@ for family in $FAMILIES; do
     in_bytes=$(wc -c <"$WORK/grammar.qel")
     floor=$("$MEASURE" "$REPS" "$LIMIT_S" "$LIMIT_MB" "$WORK/floor.out" -- "$FLOOR" "$WORK/grammar.qel")
     qel=$("$MEASURE" "$REPS" "$LIMIT_S" "$LIMIT_MB" "$WORK/qel.out" -- "$CLI" "$WORK/grammar.qel")
-    line=$(echo "$family $n $in_bytes $floor $qel $prev" | awk '{
+    line=$(echo "$family $n $in_bytes $floor $qel $prev" | awk -v limit_mb="$LIMIT_MB" '{
       fam = $1; n = $2; inb = $3; ft = $5; st = $9; qt = $10; peak = $12; outb = $13
       pn = $14; pt = $15
       ex = (pn != "" && pt > 0 && st == "ok") ? sprintf("%.2f", log(qt / pt) / log(n / pn)) : "-"
@@ -59,6 +59,7 @@ for family in $FAMILIES; do
       memx = st == "ok" ? sprintf("%.1f", peak * 1024 / (inb + outb)) : "-"
       out = st == "ok" ? sprintf("%.1f", outb / 1024) : "-"
       qms = st == "ok" ? sprintf("%.1f", qt * 1000) : sprintf(">%.0f", qt * 1000)
+      if (st != "ok" && peak >= 0.95 * limit_mb * 1024) st = st "(memory)"
       printf "%-7s %6d %9.1f %10s %9.2f %10s %7s %6s %9.1f %6s  %s|%s %.6f %s\n", fam, n,
         inb / 1024, out, ft * 1000, qms, ratio, ex, peak / 1024, memx, st, n, qt, st }')
     echo "${line%%|*}"
