@@ -139,7 +139,10 @@ public:
         targets.add(row, position);
     }
     // True the first time only, for one row and one rule's FIRST row.
-    bool first_time(int32_t row, int32_t first_row) { return keys_.insert(key(row, KEY_DONE, first_row)); }
+    bool first_time(int32_t row, int32_t first_row)
+    {
+        return keys_.insert(key(row, KEY_DONE, first_row));
+    }
     // The index of "$", interned on the first call; once it is known, a call of intern_symbol
     // would only return it again.
     int32_t empty_symbol()
@@ -165,7 +168,10 @@ private:
 // a symbol without a mark (an index that ran out of storage) goes to a key set.
 class FirstEntries {
 public:
-    FirstEntries() : symbol_row_(static_cast<std::size_t>(symbol_count()), 0), rule_row_(rule_count, 0) {}
+    FirstEntries()
+        : symbol_row_(static_cast<std::size_t>(symbol_count()), 0), rule_row_(rule_count, 0)
+    {
+    }
     bool has_symbol(int32_t row, int32_t symbol) const
     {
         if (marked(symbol))
@@ -303,9 +309,9 @@ public:
     Closure(SetEntry **rows, GrammarNode *first, bool keep_empty_entry,
             const ReferenceTargets &targets)
         : rows_(rows), first_(first), keep_empty_entry_(keep_empty_entry), targets_(targets),
-          first_ref_(rule_count, nullptr), note_(rule_count, -1), waiting_head_(rule_count, -1), waiting_next_(rule_count, -1),
-          marks_(static_cast<std::size_t>(symbol_count()) + 1, 0), before_length_(rule_count, 0),
-          long_(rule_count, 0)
+          first_ref_(rule_count, nullptr), note_(rule_count, -1), waiting_head_(rule_count, -1),
+          waiting_next_(rule_count, -1), marks_(static_cast<std::size_t>(symbol_count()) + 1, 0),
+          before_length_(rule_count, 0), long_(rule_count, 0)
     {
     }
     void run();

@@ -25,9 +25,10 @@ static GrammarNode *rule_last = nullptr;      // a rule at or before the end of 
 
 // Indexes beside the lists, each with its own reset: the rule index of index_rules() and the
 // nodes of NonterminalList in order, gathered on first use.
-static GrammarNode *indexed_first = nullptr;                       // start of the rule index; null: none
+static GrammarNode *indexed_first = nullptr;       // start of the rule index; null: none
 static ModelVector<int32_t> first_rule_position;  // by symbol: position of its first rule, or -1
-static ModelVector<std::pair<const GrammarNode *, int32_t>> rule_positions;  // open-addressed: rule, position
+static ModelVector<std::pair<const GrammarNode *, int32_t>> rule_positions;  // rule and position,
+                                                                             // open-addressed
 static ModelVector<GrammarNode *> indexed_rules;   // rule at each position
 static ModelVector<int32_t> indexed_lhs;           // left-hand symbol at each position (-1: none)
 static ModelVector<GrammarNode *> nonterminal_nodes;           // NonterminalList's nodes in order
@@ -436,6 +437,7 @@ int32_t indexed_lhs_symbol(int32_t position)
 
 GrammarNode *indexed_rule(int32_t position)
 {
-    bool in = indexed_first && position >= 0 && static_cast<std::size_t>(position) < indexed_rules.size();
+    bool in = indexed_first && position >= 0 &&
+              static_cast<std::size_t>(position) < indexed_rules.size();
     return in ? indexed_rules[position] : nullptr;
 }
