@@ -1,12 +1,13 @@
 #!/bin/sh
 # run.sh: builds Qel (Release) into build/bench and times qel-cli against the floor program
 # (read, cut into tokens, hash every name) on every benchmark family and size. Prints one
-# table: input and output size, wall time of both (median of a few runs), their ratio, the
+# table: input and output size, wall time of both (the best of a few runs), their ratio, the
 # growth exponent of qel-cli's time since the previous size, and qel-cli's peak memory, alone
 # and as a multiple of input plus output; then, per family, the figures that the targets name.
 # Settings (environment): QEL_BENCH_SIZES, QEL_BENCH_FAMILIES, QEL_BENCH_REPS, QEL_BENCH_TIMEOUT
 # (CPU seconds per run), QEL_BENCH_MEMORY_MB (address space per run), QEL_BENCH_FASTER_MAX
-# (largest size for families whose output grows faster than the rules), QEL_BENCH_BUILD.
+# (largest size for families whose output grows faster than the rules), QEL_BENCH_STAT ("best"
+# or "median" of the runs), QEL_BENCH_BUILD.
 set -e
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${QEL_BENCH_BUILD:-$ROOT/build/bench}
@@ -15,6 +16,10 @@ REPS=${QEL_BENCH_REPS:-5}
 LIMIT_S=${QEL_BENCH_TIMEOUT:-60}
 LIMIT_MB=${QEL_BENCH_MEMORY_MB:-8192}
 FASTER_MAX=${QEL_BENCH_FASTER_MAX:-5000}
+# The best run is the least disturbed by whatever else the machine is doing.
+STAT=${QEL_BENCH_STAT:-best}
+TIME_FIELD=3  # of qel-bench-measure's line: 2 the median, 3 the best
+[ "$STAT" = median ] && TIME_FIELD=2
 
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQEL_BUILD_BENCH=ON \
   -DQEL_BUILD_APP=OFF >/dev/null
@@ -28,7 +33,7 @@ FAMILIES=${QEL_BENCH_FAMILIES:-$("$GEN" --list | cut -f1)}
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/qel-bench.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT INT TERM
 
-echo "qel-cli against the floor; median of up to $REPS runs; limits ${LIMIT_S} s CPU, ${LIMIT_MB} MB"
+echo "qel-cli against the floor; $STAT of up to $REPS runs; limits ${LIMIT_S} s CPU, ${LIMIT_MB} MB"
 "$GEN" --list | awk -F'\t' '{ printf "  %-7s %s\n", $1, $3 }'
 echo
 printf '%-7s %6s %9s %10s %9s %10s %7s %6s %9s %6s  %s\n' family rules in_KB out_KB floor_ms \
@@ -51,8 +56,9 @@ for family in $FAMILIES; do
     in_bytes=$(wc -c <"$WORK/grammar.qel")
     floor=$("$MEASURE" "$REPS" "$LIMIT_S" "$LIMIT_MB" "$WORK/floor.out" -- "$FLOOR" "$WORK/grammar.qel")
     qel=$("$MEASURE" "$REPS" "$LIMIT_S" "$LIMIT_MB" "$WORK/qel.out" -- "$CLI" "$WORK/grammar.qel")
-    line=$(echo "$family $n $in_bytes $floor $qel $prev" | awk -v limit_mb="$LIMIT_MB" '{
-      fam = $1; n = $2; inb = $3; ft = $5; st = $9; qt = $10; peak = $12; outb = $13
+    line=$(echo "$family $n $in_bytes $floor $qel $prev" | awk -v limit_mb="$LIMIT_MB" -v stat="$STAT" '{
+      fam = $1; n = $2; inb = $3; ft = stat == "median" ? $5 : $6; st = $9
+      qt = stat == "median" ? $10 : $11; peak = $12; outb = $13
       pn = $14; pt = $15
       ex = (pn != "" && pt > 0 && st == "ok") ? sprintf("%.2f", log(qt / pt) / log(n / pn)) : "-"
       ratio = st == "ok" ? sprintf("%.1f", qt / ft) : "-"
@@ -63,7 +69,7 @@ for family in $FAMILIES; do
       printf "%-7s %6d %9.1f %10s %9.2f %10s %7s %6s %9.1f %6s  %s|%s %.6f %s\n", fam, n,
         inb / 1024, out, ft * 1000, qms, ratio, ex, peak / 1024, memx, st, n, qt, st }')
     echo "${line%%|*}"
-    echo "$family ${line##*|} $in_bytes $(wc -c <"$WORK/qel.out") $(echo "$floor" | cut -d' ' -f2)" \
+    echo "$family ${line##*|} $in_bytes $(wc -c <"$WORK/qel.out") $(echo "$floor" | cut -d' ' -f"$TIME_FIELD")" \
       >>"$WORK/summary"
     set -- ${line##*|}
     if [ "$3" = ok ]; then prev="$1 $2"; else stopped=$3; fi
