@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "driver/analyzer.h"
 #include "driver/messages.h"
@@ -94,12 +96,16 @@ static bool read_input(const std::string &name, std::string &text)
     return ok;
 }
 
-static bool write_output(const std::string &name, const std::string &bytes)
+// Writes the parts one after another, so that the output is never held twice.
+template <typename Parts>
+static bool write_output(const std::string &name, const Parts &parts)
 {
     FILE *out = name.empty() ? stdout : std::fopen(name.c_str(), "wb");
     if (!out)
         return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    bool ok = true;
+    for (std::string_view part : parts)
+        ok = std::fwrite(part.data(), 1, part.size(), out) == part.size() && ok;
     ok = (out == stdout ? std::fflush(out) == 0 : std::fclose(out) == 0) && ok;
     return ok;
 }
@@ -162,12 +168,15 @@ int main(int argc, char **argv)
         return EXIT_TROUBLE;
     }
 
-    std::string corrected = analyzer->is_corrected() ? analyzer->get_corrected_text() : "brak";
-    std::string bytes = opt.what == Output::Sets        ? analyzer->get_sets_text()
-                        : opt.what == Output::Corrected ? corrected
-                                                        : results_file_bytes(text, corrected,
-                                                                             analyzer->get_sets_text());
-    if (!write_output(opt.output, bytes)) {
+    const std::string corrected = analyzer->is_corrected() ? analyzer->get_corrected_text() : "brak";
+    const std::string sets = analyzer->get_sets_text();
+    bool written;
+    if (opt.what == Output::Results)
+        written = write_output(opt.output, results_file_parts(text, corrected, sets));
+    else
+        written = write_output(opt.output,
+                               std::array{std::string_view(opt.what == Output::Sets ? sets : corrected)});
+    if (!written) {
         std::fprintf(stderr, "qel-cli: %s: nie można zapisać wyników\n",
                      opt.output.empty() ? "-" : opt.output.c_str());
         return EXIT_TROUBLE;

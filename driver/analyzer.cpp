@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <unordered_set>
 
 #include "driver/report.h"
 #include "engine/analysis/analysis.h"
@@ -108,11 +109,11 @@ static bool has_symbol_longer_than(const std::string &text, std::size_t limit)
 // Position of the first rule whose left-hand side heads an earlier rule too, or false.
 static bool later_duplicate(int32_t &index)
 {
+    std::unordered_set<int32_t> seen;
     index = 0;
     for (GrammarNode *r = first_rule(); r; r = r->rule_next, ++index)
-        for (GrammarNode *q = first_rule(); q != r; q = q->rule_next)
-            if (q->seq_next && r->seq_next && q->seq_next->symbol == r->seq_next->symbol)
-                return true;
+        if (r->seq_next && !seen.insert(r->seq_next->symbol).second)
+            return true;
     return false;
 }
 
