@@ -23,7 +23,8 @@
 #endif
 #endif
 #ifdef QEL_HEAP_FROM_SANITIZER
-#include <sanitizer/allocator_interface.h>
+// Declared here: gcc's runtime has the function but ships no header for it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
