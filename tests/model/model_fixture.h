@@ -10,20 +10,9 @@
 #include "engine/model/storage.h"
 #include "engine/model/symbol_sets.h"
 #include "engine/model/symbol_table.h"
+#include "tests/support/grammar_fixture.h"
 
-class ModelTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        model_alloc_fail_at(0);
-        reset_grammar();
-    }
-    void TearDown() override
-    {
-        model_alloc_fail_at(0);
-        reset_grammar();
-    }
-};
+using ModelTest = GrammarTest;
 
 using Names = std::initializer_list<const char *>;
 
