@@ -235,11 +235,7 @@ int Analyzer::analyse(const std::string &text, std::string &sets, std::string &f
     compute_sets();
     fixed += "\r\n\r\n";
     row_count = rule_count;
-    for (int32_t i = 0; i < row_count; ++i)
-        fixed += first_line(i) + "\r\n";
-    fixed += "\r\n\r\n";
-    for (int32_t i = 0; i < row_count; ++i)
-        fixed += follow_line(i) + "\r\n";
+    append_set_lines(fixed);
     return RUN_OK;
 }
 
