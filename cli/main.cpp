@@ -168,8 +168,9 @@ int main(int argc, char **argv)
         return EXIT_TROUBLE;
     }
 
-    const std::string corrected = analyzer->is_corrected() ? analyzer->get_corrected_text() : "brak";
-    const std::string sets = analyzer->get_sets_text();
+    static const std::string kNone = "brak";
+    const std::string &corrected = analyzer->is_corrected() ? analyzer->corrected_text_ref() : kNone;
+    const std::string &sets = analyzer->sets_text_ref();
     bool written;
     if (opt.what == Output::Results)
         written = write_output(opt.output, results_file_parts(text, corrected, sets));

@@ -166,6 +166,8 @@ void Analyzer::set_source_path(const std::string &path)
 
 std::string Analyzer::get_sets_text() const { return sets_text; }
 std::string Analyzer::get_corrected_text() const { return corrected_text; }
+const std::string &Analyzer::sets_text_ref() const { return sets_text; }
+const std::string &Analyzer::corrected_text_ref() const { return corrected_text; }
 int32_t Analyzer::is_corrected() const { return corrected; }
 
 std::string Analyzer::first_line(int32_t i) const
@@ -182,14 +184,28 @@ std::string Analyzer::follow_line(int32_t i) const
     return "nast(" + row_name(i) + ") = " + set_text(FollowSets[i]);
 }
 
+// Adds "head(name) = set" and CR LF to `out`, in place; only CR LF where first_line() or
+// follow_line() would give an empty line (no row i among `rows`).
+static void append_line(std::string &out, const char *head, int32_t i, int32_t rows,
+                        SetEntry *const *sets)
+{
+    if (NonterminalList && i < rows) {
+        out += head;
+        append_row_name(out, i);
+        out += ") = ";
+        append_set_text(out, sets[i]);
+    }
+    out += "\r\n";
+}
+
 // The FIRST lines, two empty lines, the FOLLOW lines; each line ends in CR LF.
 void Analyzer::append_set_lines(std::string &out) const
 {
     for (int32_t i = 0; i < row_count; ++i)
-        out += first_line(i) + "\r\n";
+        append_line(out, "pierw(", i, rule_count, FirstSets);
     out += "\r\n\r\n";
     for (int32_t i = 0; i < row_count; ++i)
-        out += follow_line(i) + "\r\n";
+        append_line(out, "nast(", i, follow_count, FollowSets);
 }
 
 // Reads the temporary file into the grammar store; the result of the parse, or RUN_FILE_ERROR.
@@ -233,6 +249,9 @@ int Analyzer::analyse(const std::string &text, std::string &sets, std::string &f
         return RUN_OK;
     fixed = grammar_text(current_rule);
     compute_sets();
+    // The corrected grammar's lines are about as long as the input grammar's: room for them
+    // at once saves most of the copies that doubling the text would make.
+    fixed.reserve(fixed.size() + 4 + sets.size());
     fixed += "\r\n\r\n";
     row_count = rule_count;
     append_set_lines(fixed);

@@ -24,6 +24,9 @@ public:
     std::string follow_line(int32_t i) const;
     std::string get_sets_text() const;
     std::string get_corrected_text() const;
+    // The same texts without a copy; valid until the next run.
+    const std::string &sets_text_ref() const;
+    const std::string &corrected_text_ref() const;
     int32_t is_corrected() const;
 
     // Where the last rejected text went wrong (line and column from 1, in bytes): the token at

@@ -49,25 +49,37 @@ private:
 };
 
 // Each terminal once, at its first position; reference and empty entries show nothing.
-std::string set_text(const SetEntry *row)
+void append_set_text(std::string &out, const SetEntry *row)
 {
-    std::string out;
+    const std::size_t start = out.size();
     SymbolsMet met;
     for (const SetEntry *e = row; e; e = e->next) {
         bool seen_before = met.met_before(e->symbol);
         if (e->rule || e->symbol < 0 || seen_before)
             continue;
-        out += out.empty() ? "{ " : ", ";
+        out += out.size() == start ? "{ " : ", ";
         append_name(out, e->symbol);
     }
-    return out.empty() ? "{ pusty }" : out + " }";
+    out += out.size() == start ? "{ pusty }" : " }";
+}
+
+std::string set_text(const SetEntry *row)
+{
+    std::string out;
+    append_set_text(out, row);
+    return out;
+}
+
+void append_row_name(std::string &out, int i)
+{
+    if (const GrammarNode *n = nonterminal_node(i))
+        append_name(out, n->symbol);
 }
 
 std::string row_name(int i)
 {
     std::string out;
-    if (const GrammarNode *n = nonterminal_node(i))
-        append_name(out, n->symbol);
+    append_row_name(out, i);
     return out;
 }
 

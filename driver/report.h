@@ -9,4 +9,6 @@ struct GrammarNode;
 int entry_seen_before(const SetEntry *entry);  // 1 if an earlier entry of its row has its symbol
 std::string set_text(const SetEntry *row);     // "{ a, b }", or "{ pusty }" without symbols
 std::string row_name(int i);                   // name of report row i (node i of NonterminalList)
+void append_set_text(std::string &out, const SetEntry *row);  // set_text(row), added to `out`
+void append_row_name(std::string &out, int i);                // row_name(i), added to `out`
 std::string grammar_text(GrammarNode *first);  // the rules from `first` on, CR LF between rules

@@ -57,7 +57,7 @@ TEST_F(NewFailureTest, EveryOperatorNewOfARunFailingOnce)
     ASSERT_EQ(clean.result, RUN_OK);
     int result = 0;
     const long n = run_failing_new(a_, text, 0, result);
-    ASSERT_GT(n, 10);
+    ASSERT_GT(n, 5);  // enough calls for the count to mean something
     for (long k = 1; k <= n; ++k) {
         const Outcome before = check(earlier);
         run_failing_new(a_, text, k, result);
