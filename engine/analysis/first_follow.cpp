@@ -163,13 +163,14 @@ private:
     int32_t empty_ = -1;  // the index of "$" once interned here
 };
 
-// The same questions for the FIRST rows, each of which is made whole before the next: marks by
-// symbol and by referenced rule's position hold the number of the row that has them, plus one;
-// a symbol without a mark (an index that ran out of storage) goes to a key set.
-class FirstEntries {
+// The same questions for rows made one at a time, each whole before the next: marks by symbol,
+// by referenced rule's position and by added FIRST row hold the number of the row that has
+// them, plus one; a symbol without a mark (interned after the marks were made) goes to a key set.
+class RowEntries {
 public:
-    FirstEntries()
-        : symbol_row_(static_cast<std::size_t>(symbol_count()), 0), rule_row_(rule_count, 0)
+    RowEntries()
+        : symbol_row_(static_cast<std::size_t>(symbol_count()), 0), rule_row_(rule_count, 0),
+          done_row_(rule_count, 0)
     {
     }
     bool has_symbol(int32_t row, int32_t symbol) const
@@ -194,17 +195,37 @@ public:
         rule_row_[position] = row + 1;
         targets.add(row, position);
     }
+    // True the first time only, for one row and one rule's FIRST row.
+    bool first_time(int32_t row, int32_t first_row)
+    {
+        if (done_row_[first_row] == row + 1)
+            return false;
+        done_row_[first_row] = row + 1;
+        return true;
+    }
+    int32_t empty_symbol() { return others_.empty_symbol(); }
 
 private:
     bool marked(int32_t symbol) const { return static_cast<std::size_t>(symbol) < symbol_row_.size(); }
     ModelVector<int32_t> symbol_row_;  // by symbol: the row (plus one) that holds it, 0 for none
     ModelVector<int32_t> rule_row_;    // by rule position: the row (plus one) that refers to it
+    ModelVector<int32_t> done_row_;    // by rule position: the row (plus one) given its FIRST row
     DirectEntries others_;             // entries for symbols without a mark
 };
 
+// One step of the FOLLOW direct entries, noted in the order of the occurrences so that the
+// steps can then be taken row by row. Each step reads and changes its own row only (and
+// interns "$", the same symbol whenever that happens), so every row ends as it would.
+struct FollowStep {
+    int32_t row;    // the FOLLOW row that the step adds to
+    int32_t kind;   // STEP_REFERENCE, STEP_FIRST_ROW or STEP_SYMBOL
+    int32_t value;  // the rule position referred to, the rule whose FIRST row, or the symbol
+};
+enum { STEP_REFERENCE, STEP_FIRST_ROW, STEP_SYMBOL };
+
 // The first symbol of each alternative: a terminal stands for itself, another rule's symbol
 // for a reference to that rule's row; the rule's own symbol adds nothing.
-static void add_first_entries(GrammarNode *first, GrammarNode *rule, int32_t j, FirstEntries &made,
+static void add_first_entries(GrammarNode *first, GrammarNode *rule, int32_t j, RowEntries &made,
                               ReferenceTargets &targets)
 {
     for (GrammarNode *a = rule->alt_next; a; a = a->alt_next) {
@@ -221,13 +242,12 @@ static void add_first_entries(GrammarNode *first, GrammarNode *rule, int32_t j, 
     }
 }
 
-// The terminals of the FIRST row of g that row k lacks, without references and without "$".
+// The terminals of the FIRST row `source` that row k lacks, without references and without "$".
 // "$" is looked up only once an entry gets past the first two tests. A second pass over the
 // same FIRST row for the same row k is left out: every symbol of it is then in row k or is
 // "$", so it would add nothing, and "$" would already have been looked up if ever.
-static void add_first_row_of(GrammarNode *first, int32_t g, int32_t k, DirectEntries &made)
+static void add_first_row_of(int32_t source, int32_t k, RowEntries &made)
 {
-    int32_t source = rule_index_of_symbol(first, g);
     if (!made.first_time(k, source))
         return;
     for (SetEntry *e = FirstSets[source]; e; e = e->next) {
@@ -241,40 +261,61 @@ static void add_first_row_of(GrammarNode *first, int32_t g, int32_t k, DirectEnt
 
 // What follows one occurrence of a rule's symbol f inside an alternative of rule s (row i):
 // the next symbol, or the next nonterminal's FIRST row, or at the end a reference to s's row.
-static void add_follow_entry(GrammarNode *first, GrammarNode *s, int32_t i, GrammarNode *occurrence,
-                             DirectEntries &made, ReferenceTargets &targets)
+static FollowStep follow_step(GrammarNode *first, GrammarNode *s, int32_t i, GrammarNode *occurrence)
 {
     int32_t f = occurrence->symbol;
     int32_t k = rule_index_of_symbol(first, f);
-    if (!occurrence->seq_next) {
-        if (f != lhs_symbol(s) && !made.has_rule(k, i))
-            made.add_rule(FollowSets, k, s, i, targets);
-        return;
-    }
+    if (!occurrence->seq_next)
+        return FollowStep{k, f != lhs_symbol(s) ? STEP_REFERENCE : -1, i};
     int32_t g = occurrence->seq_next->symbol;
     if (rules_have_symbol(first, g))
-        add_first_row_of(first, g, k, made);
-    else if (!made.has_symbol(k, g))
-        made.add_symbol(FollowSets, k, g);
+        return FollowStep{k, STEP_FIRST_ROW, rule_index_of_symbol(first, g)};
+    return FollowStep{k, STEP_SYMBOL, g};
+}
+
+static void take_follow_step(const ModelVector<GrammarNode *> &rules, const FollowStep &step,
+                             RowEntries &made, ReferenceTargets &targets)
+{
+    int32_t k = step.row;
+    if (step.kind == STEP_REFERENCE && !made.has_rule(k, step.value))
+        made.add_rule(FollowSets, k, rules[static_cast<std::size_t>(step.value)], step.value, targets);
+    else if (step.kind == STEP_FIRST_ROW)
+        add_first_row_of(step.value, k, made);
+    else if (step.kind == STEP_SYMBOL && !made.has_symbol(k, step.value))
+        made.add_symbol(FollowSets, k, step.value);
 }
 
 static void add_all_first_entries(GrammarNode *first, ReferenceTargets &targets)
 {
-    FirstEntries made;
+    RowEntries made;
     int32_t j = 0;
     for (GrammarNode *r = first; r; r = r->rule_next, ++j)
         add_first_entries(first, r, j, made, targets);
 }
 
+// The steps in the order of the occurrences, then sorted by row (stably) and taken row by row.
 static void add_follow_entries(GrammarNode *first, ReferenceTargets &targets)
 {
-    DirectEntries made;
-    int32_t i = 0;
-    for (GrammarNode *s = first; s; s = s->rule_next, ++i)
+    ModelVector<FollowStep> steps;
+    ModelVector<GrammarNode *> rules;  // by position
+    for (GrammarNode *s = first; s; s = s->rule_next) {
+        rules.push_back(s);
         for (GrammarNode *a = s->alt_next; a; a = a->alt_next)
             for (GrammarNode *o = a->seq_next; o; o = o->seq_next)
                 if (rules_have_symbol(first, o->symbol))
-                    add_follow_entry(first, s, i, o, made, targets);
+                    steps.push_back(follow_step(first, s, static_cast<int32_t>(rules.size()) - 1, o));
+    }
+    ModelVector<std::size_t> start(static_cast<std::size_t>(rule_count) + 1, 0);
+    for (const FollowStep &step : steps)
+        ++start[static_cast<std::size_t>(step.row) + 1];
+    for (std::size_t r = 1; r < start.size(); ++r)
+        start[r] += start[r - 1];
+    ModelVector<FollowStep> by_row(steps.size());
+    for (const FollowStep &step : steps)
+        by_row[start[static_cast<std::size_t>(step.row)]++] = step;
+    RowEntries made;
+    for (const FollowStep &step : by_row)
+        take_follow_step(rules, step, made, targets);
 }
 
 // ==== closure ====
