@@ -293,26 +293,37 @@ static void add_all_first_entries(GrammarNode *first, ReferenceTargets &targets)
         add_first_entries(first, r, j, made, targets);
 }
 
-// The steps in the order of the occurrences, then sorted by row (stably) and taken row by row.
-static void add_follow_entries(GrammarNode *first, ReferenceTargets &targets)
+// Calls fn(s, i, o) for each occurrence o of a rule's symbol inside an alternative of rule s
+// (position i), in the order of the rules, their alternatives and their symbols.
+template <typename Fn>
+static void for_each_rule_occurrence(GrammarNode *first, Fn fn)
 {
-    ModelVector<FollowStep> steps;
-    ModelVector<GrammarNode *> rules;  // by position
-    for (GrammarNode *s = first; s; s = s->rule_next) {
-        rules.push_back(s);
+    int32_t i = 0;
+    for (GrammarNode *s = first; s; s = s->rule_next, ++i)
         for (GrammarNode *a = s->alt_next; a; a = a->alt_next)
             for (GrammarNode *o = a->seq_next; o; o = o->seq_next)
                 if (rules_have_symbol(first, o->symbol))
-                    steps.push_back(follow_step(first, s, static_cast<int32_t>(rules.size()) - 1, o));
-    }
+                    fn(s, i, o);
+}
+
+// The steps, counted by row first so that they can be placed by row (in the order of the
+// occurrences within each row) into one array of their exact size, then taken row by row.
+static void add_follow_entries(GrammarNode *first, ReferenceTargets &targets)
+{
     ModelVector<std::size_t> start(static_cast<std::size_t>(rule_count) + 1, 0);
-    for (const FollowStep &step : steps)
-        ++start[static_cast<std::size_t>(step.row) + 1];
+    ModelVector<GrammarNode *> rules;  // by position
+    for (GrammarNode *s = first; s; s = s->rule_next)
+        rules.push_back(s);
+    for_each_rule_occurrence(first, [&](GrammarNode *, int32_t, GrammarNode *o) {
+        ++start[static_cast<std::size_t>(rule_index_of_symbol(first, o->symbol)) + 1];
+    });
     for (std::size_t r = 1; r < start.size(); ++r)
         start[r] += start[r - 1];
-    ModelVector<FollowStep> by_row(steps.size());
-    for (const FollowStep &step : steps)
+    ModelVector<FollowStep> by_row(start.back());
+    for_each_rule_occurrence(first, [&](GrammarNode *s, int32_t i, GrammarNode *o) {
+        FollowStep step = follow_step(first, s, i, o);
         by_row[start[static_cast<std::size_t>(step.row)]++] = step;
+    });
     RowEntries made;
     for (const FollowStep &step : by_row)
         take_follow_step(rules, step, made, targets);
