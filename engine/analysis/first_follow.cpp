@@ -115,33 +115,18 @@ private:
     ModelVector<int32_t> next_;    // by note: the row's next note, -1 at the end
 };
 
-// What the direct entries of the rows hold so far, so that the questions set_has_symbol() and
-// set_has_rule() would answer by walking a row take one lookup: keys of row and symbol, of row
-// and referenced rule, and (FOLLOW) of row and the rule whose FIRST row was already added.
+// The symbols of the rows' direct entries that have no mark in RowEntries, so that the question
+// set_has_symbol() would answer by walking a row takes one lookup: keys of row and symbol.
 class DirectEntries {
 public:
     bool has_symbol(int32_t row, int32_t symbol) const
     {
         return symbol != -1 && keys_.contains(key(row, KEY_SYMBOL, symbol));
     }
-    bool has_rule(int32_t row, int32_t rule) const { return keys_.contains(key(row, KEY_RULE, rule)); }
     void add_symbol(SetEntry **rows, int32_t row, int32_t symbol)
     {
         if (set_add_symbol(symbol, &rows[row]) == 0)
             keys_.insert(key(row, KEY_SYMBOL, symbol));
-    }
-    void add_rule(SetEntry **rows, int32_t row, GrammarNode *rule, int32_t position,
-                  ReferenceTargets &targets)
-    {
-        if (set_add_rule(rule, &rows[row]) != 0)
-            return;
-        keys_.insert(key(row, KEY_RULE, position));
-        targets.add(row, position);
-    }
-    // True the first time only, for one row and one rule's FIRST row.
-    bool first_time(int32_t row, int32_t first_row)
-    {
-        return keys_.insert(key(row, KEY_DONE, first_row));
     }
     // The index of "$", interned on the first call; once it is known, a call of intern_symbol
     // would only return it again.
@@ -153,7 +138,7 @@ public:
     }
 
 private:
-    enum : uint64_t { KEY_SYMBOL = 0, KEY_RULE = 1, KEY_DONE = 2 };
+    enum : uint64_t { KEY_SYMBOL = 0 };
     static uint64_t key(int32_t row, uint64_t kind, int32_t value)
     {
         return static_cast<uint64_t>(static_cast<uint32_t>(row)) << 34 | kind << 32 |
