@@ -3,19 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
-extern char **environ;
+#include "tests/support/files.h"
 
 namespace {
 
@@ -27,33 +23,13 @@ uint64_t fnv1a(const std::string &bytes)
     return h;
 }
 
-std::string read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Runs `qel-cli -` with `input` on standard input; the line that the digest file holds for it.
 std::string digest_of_run(const char *qel_cli, const std::string &dir, int index,
                           const std::string &input)
 {
     const std::string in = dir + "/in", out = dir + "/out", err = dir + "/err";
-    std::ofstream(in, std::ios::binary) << input;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::string program = qel_cli, dash = "-";
-    char *argv[] = {program.data(), dash.data(), nullptr};
-    pid_t pid;
-    int status = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) == 0 &&
-        waitpid(pid, &status, 0) == pid)
-        status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    posix_spawn_file_actions_destroy(&actions);
+    write_file(in, input);
+    int status = run_program(qel_cli, {"-"}, in, out, err);
     std::string o = read_file(out), e = read_file(err);
     char line[128];
     std::snprintf(line, sizeof line, "%d %d %zu %016" PRIx64 " %016" PRIx64, index, status, o.size(),

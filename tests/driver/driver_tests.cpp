@@ -19,6 +19,7 @@
 #include "engine/model/symbol_sets.h"
 #include "engine/model/symbol_table.h"
 #include "engine/reader/reader.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -29,14 +30,6 @@ std::string lines(std::initializer_list<const char *> items)
     for (const char *line : items)
         out += std::string(line) + "\r\n";
     return out;
-}
-
-std::string read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // Each test runs in a folder of its own, so "qel.tmp" can be looked at.

@@ -2,9 +2,6 @@
 // error, exit status 2). qel-cli checks, each in a child process, every input of the kept fuzz
 // corpus, the examples and the hostile texts; each must end in acceptance or rejection.
 #include <dirent.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <string>
@@ -13,8 +10,6 @@
 
 #include "tests/reliability/hostile_texts.h"
 #include "tests/reliability/reliability_fixture.h"
-
-extern char **environ;
 
 namespace {
 
@@ -38,20 +33,7 @@ struct CliRun {
 // qel-cli on one grammar file, standard output discarded.
 CliRun run_cli(const std::string &file, const std::string &err_path)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::string program = QEL_CLI, dashes = "--";
-    char *argv[] = {program.data(), dashes.data(), const_cast<char *>(file.c_str()), nullptr};
-    pid_t pid;
-    int status = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) == 0 &&
-        waitpid(pid, &status, 0) == pid)
-        status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    posix_spawn_file_actions_destroy(&actions);
+    int status = run_program(QEL_CLI, {"--", file}, "/dev/null", "/dev/null", err_path);
     return {status, read_file(err_path)};
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "driver/analyzer.h"
+#include "tests/support/files.h"
 
 class RunTest : public ::testing::Test {
 protected:
@@ -31,5 +32,3 @@ protected:
 bool model_is_empty();
 // Bytes of heap in use (the sanitizer's count under AddressSanitizer, glibc's otherwise).
 std::size_t heap_in_use();
-std::string read_file(const std::string &path);
-void write_file(const std::string &path, const std::string &bytes);
