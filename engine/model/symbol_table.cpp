@@ -1,5 +1,5 @@
 // symbol_table.cpp: the SymbolTable list of interned names, in order of first interning, with
-// two indexes beside it (name to index, index to name) so that no lookup walks the list.
+// two indexes beside it (name to index, index to name and length) so that no lookup walks the list.
 // Process-wide state; emptied by reset_grammar() through free_symbol_table().
 #include "engine/model/symbol_table.h"
 
@@ -19,7 +19,12 @@ struct NameSlot {
     int32_t index;  // the name's symbol index; -1 for a free slot
 };
 static ModelVector<NameSlot> name_slots;        // open-addressed by hash; a power of two in size
-static ModelVector<const char *> symbol_names;  // the entries' own names, by index
+// The entries' own names and their lengths, by index.
+struct NameRef {
+    const char *name;
+    std::size_t length;
+};
+static ModelVector<NameRef> symbol_names;
 static SymbolEntry *symbol_last = nullptr;      // the last entry of the list
 
 static uint64_t name_hash(const char *name, std::size_t length)
@@ -28,15 +33,20 @@ static uint64_t name_hash(const char *name, std::size_t length)
 }
 
 // The slot that holds `name`, or the free slot where it would go; null before the first name.
-static NameSlot *find_slot(const char *name, uint64_t hash)
+static NameSlot *find_slot(const char *name, std::size_t length, uint64_t hash)
 {
     if (name_slots.empty())
         return nullptr;
     std::size_t mask = name_slots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         NameSlot &slot = name_slots[i];
-        if (slot.index < 0 || (slot.hash == hash && std::strcmp(symbol_names[slot.index], name) == 0))
+        if (slot.index < 0)
             return &slot;
+        if (slot.hash == hash) {
+            const NameRef &ref = symbol_names[static_cast<std::size_t>(slot.index)];
+            if (ref.length == length && std::memcmp(ref.name, name, length) == 0)
+                return &slot;
+        }
     }
 }
 
@@ -65,9 +75,13 @@ static bool make_room()
 
 int32_t intern_symbol(const char *name)
 {
-    std::size_t length = std::strlen(name);
+    return intern_symbol_of_length(name, std::strlen(name));
+}
+
+int32_t intern_symbol_of_length(const char *name, std::size_t length)
+{
     uint64_t hash = name_hash(name, length);
-    if (NameSlot *slot = find_slot(name, hash); slot && slot->index >= 0)
+    if (NameSlot *slot = find_slot(name, length, hash); slot && slot->index >= 0)
         return slot->index;
     if (!make_room())
         return -2;
@@ -83,13 +97,13 @@ int32_t intern_symbol(const char *name)
     std::memcpy(entry->name, name, length + 1);
     entry->next = nullptr;
     try {
-        symbol_names.push_back(entry->name);
+        symbol_names.push_back(NameRef{entry->name, length});
     } catch (const std::bad_alloc &) {  // the table stays as it was
         model_free(entry->name);
         model_free(entry);
         return -2;
     }
-    *find_slot(name, hash) = NameSlot{hash, index};
+    *find_slot(name, length, hash) = NameSlot{hash, index};
     (symbol_last ? symbol_last->next : SymbolTable) = entry;
     symbol_last = entry;
     return index;
@@ -99,12 +113,20 @@ const char *symbol_name(int32_t index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= symbol_names.size())
         return nullptr;
-    return symbol_names[index];
+    return symbol_names[static_cast<std::size_t>(index)].name;
+}
+
+std::size_t symbol_length(int32_t index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= symbol_names.size())
+        return 0;
+    return symbol_names[static_cast<std::size_t>(index)].length;
 }
 
 int symbol_exists(const char *name)
 {
-    NameSlot *slot = find_slot(name, name_hash(name, std::strlen(name)));
+    std::size_t length = std::strlen(name);
+    NameSlot *slot = find_slot(name, length, name_hash(name, length));
     return slot && slot->index >= 0 ? 1 : 0;
 }
 
@@ -124,6 +146,6 @@ void free_symbol_table()
     }
     SymbolTable = nullptr;
     ModelVector<NameSlot>().swap(name_slots);
-    ModelVector<const char *>().swap(symbol_names);
+    ModelVector<NameRef>().swap(symbol_names);
     symbol_last = nullptr;
 }

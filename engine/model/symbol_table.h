@@ -1,6 +1,7 @@
 // symbol_table.h: every symbol name of the grammar interned once, identified by its index.
 // Process-wide state, filled while a text is read and analysed, emptied by reset_grammar().
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // One entry of the SymbolTable list.
@@ -13,7 +14,10 @@ struct SymbolEntry {
 extern SymbolEntry *SymbolTable;  // first entry, null when the table is empty
 
 int32_t intern_symbol(const char *name);  // index of name, appended if new; -2 when no storage
+// The same for a name whose length is known: name[length] is its terminating NUL.
+int32_t intern_symbol_of_length(const char *name, std::size_t length);
 const char *symbol_name(int32_t index);   // borrowed name, null when index is out of range
+std::size_t symbol_length(int32_t index); // length of that name, 0 when index is out of range
 int symbol_exists(const char *name);      // 1 if the name is interned, else 0
 int32_t symbol_count();                   // number of entries
 void free_symbol_table();                 // releases every entry; called by reset_grammar()

@@ -21,6 +21,10 @@ static TokenPosition last_token{1, 1, 0};  // the token returned last
 void scanner_advance(const char *text, int length)
 {
     match_start = TokenPosition{cursor.line, cursor.column, length};
+    if (!std::memchr(text, '\n', static_cast<std::size_t>(length))) {
+        cursor.column += length;
+        return;
+    }
     for (int i = 0; i < length; ++i) {
         if (text[i] == '\n') {
             ++cursor.line;
@@ -54,7 +58,8 @@ static int token(int code)
 
 int symbol_token(const char *text)
 {
-    add_occurrence(intern_symbol(text));
+    // The scanner has just reported this match's length through scanner_advance().
+    add_occurrence(intern_symbol_of_length(text, static_cast<std::size_t>(match_start.length)));
     return token(TOKEN_SYMBOL);
 }
 
