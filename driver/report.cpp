@@ -11,7 +11,7 @@
 static void append_name(std::string &out, int32_t symbol)
 {
     if (const char *name = symbol_name(symbol))
-        out += name;
+        out.append(name, symbol_length(symbol));
 }
 
 int entry_seen_before(const SetEntry *entry)
