@@ -87,29 +87,45 @@ static char *grow_name(char *name, std::size_t n, std::size_t &size, std::size_t
     return room;
 }
 
+// For each name that new rules have been named from in this correction (by its symbol index),
+// the count of "'" of the last name made from it. Every name with that many "'" or fewer is
+// taken, and stays taken since no symbol is removed, so the next search starts past them.
+static ModelMap<int32_t, std::size_t> primes_taken;
+
 // The rule's name with "'" appended, and once more while the name is taken; interned. Each
 // name taken blocks one count of "'", so the table's size bounds the count. -1 without storage.
 static int32_t new_name_from(const GrammarNode *rule)
 {
-    const char *base = symbol_name(lhs_symbol(rule));
+    int32_t base_symbol = lhs_symbol(rule);
+    const char *base = symbol_name(base_symbol);
     if (!base)
         return -1;
-    std::size_t n = std::strlen(base);
-    std::size_t limit = n + static_cast<std::size_t>(symbol_count()) + 2;
+    std::size_t base_length = symbol_length(base_symbol);
+    auto known = primes_taken.find(base_symbol);
+    std::size_t primes = known != primes_taken.end() ? known->second : 0;
+    std::size_t n = base_length + primes;
+    std::size_t limit = base_length + static_cast<std::size_t>(symbol_count()) + 2;
     std::size_t size = std::min(limit, n + 8);
     auto *name = static_cast<char *>(model_alloc(size));
     if (!name)
         return -1;
-    std::memcpy(name, base, n);
+    std::memcpy(name, base, base_length);
+    std::memset(name + base_length, '\'', primes);
     do {
         if (n + 2 > size && !(name = grow_name(name, n, size, limit)))
             return -1;
         name[n++] = '\'';
         name[n] = '\0';
     } while (symbol_exists(name) && n + 1 < limit);
-    int32_t symbol = intern_symbol(name);
+    int32_t symbol = intern_symbol_of_length(name, n);
     model_free(name);
-    return symbol < 0 ? -1 : symbol;
+    if (symbol < 0)
+        return -1;
+    try {
+        primes_taken[base_symbol] = n - base_length;
+    } catch (const std::bad_alloc &) {  // the next search starts from the base name again
+    }
+    return symbol;
 }
 
 // A new rule, with its left-hand side named from `from`, not yet in RuleList; null without
@@ -307,5 +323,6 @@ int correct_grammar()
         return -1;
     remove_all_left_recursion(first);
     factor_all_rules(first);
+    ModelMap<int32_t, std::size_t>().swap(primes_taken);
     return -1;
 }
