@@ -111,13 +111,17 @@ static int32_t new_name_from(const GrammarNode *rule)
         return -1;
     std::memcpy(name, base, base_length);
     std::memset(name + base_length, '\'', primes);
+    // Interning tells whether the name was taken; a taken name is passed over unless the
+    // limit is reached, where the name is taken as it is.
+    int32_t symbol;
+    bool added;
     do {
         if (n + 2 > size && !(name = grow_name(name, n, size, limit)))
             return -1;
         name[n++] = '\'';
         name[n] = '\0';
-    } while (symbol_exists(name) && n + 1 < limit);
-    int32_t symbol = intern_symbol_of_length(name, n);
+        symbol = intern_symbol_of_length(name, n, &added);
+    } while (symbol >= 0 && !added && n + 1 < limit);
     model_free(name);
     if (symbol < 0)
         return -1;

@@ -78,8 +78,10 @@ int32_t intern_symbol(const char *name)
     return intern_symbol_of_length(name, std::strlen(name));
 }
 
-int32_t intern_symbol_of_length(const char *name, std::size_t length)
+int32_t intern_symbol_of_length(const char *name, std::size_t length, bool *added)
 {
+    if (added)
+        *added = false;
     uint64_t hash = name_hash(name, length);
     if (NameSlot *slot = find_slot(name, length, hash); slot && slot->index >= 0)
         return slot->index;
@@ -106,6 +108,8 @@ int32_t intern_symbol_of_length(const char *name, std::size_t length)
     *find_slot(name, length, hash) = NameSlot{hash, index};
     (symbol_last ? symbol_last->next : SymbolTable) = entry;
     symbol_last = entry;
+    if (added)
+        *added = true;
     return index;
 }
 

@@ -14,8 +14,9 @@ struct SymbolEntry {
 extern SymbolEntry *SymbolTable;  // first entry, null when the table is empty
 
 int32_t intern_symbol(const char *name);  // index of name, appended if new; -2 when no storage
-// The same for a name whose length is known: name[length] is its terminating NUL.
-int32_t intern_symbol_of_length(const char *name, std::size_t length);
+// The same for a name whose length is known: name[length] is its terminating NUL. When `added`
+// is given it is set to true if the name was appended, false if it was already there.
+int32_t intern_symbol_of_length(const char *name, std::size_t length, bool *added = nullptr);
 const char *symbol_name(int32_t index);   // borrowed name, null when index is out of range
 std::size_t symbol_length(int32_t index); // length of that name, 0 when index is out of range
 int symbol_exists(const char *name);      // 1 if the name is interned, else 0

@@ -21,10 +21,6 @@ static TokenPosition last_token{1, 1, 0};  // the token returned last
 void scanner_advance(const char *text, int length)
 {
     match_start = TokenPosition{cursor.line, cursor.column, length};
-    if (!std::memchr(text, '\n', static_cast<std::size_t>(length))) {
-        cursor.column += length;
-        return;
-    }
     for (int i = 0; i < length; ++i) {
         if (text[i] == '\n') {
             ++cursor.line;
