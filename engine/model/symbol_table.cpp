@@ -14,9 +14,11 @@
 SymbolEntry *SymbolTable = nullptr;
 
 // Indexes beside the list; released with it by free_symbol_table().
+// A slot holds the name's own pointer as well, so that a lookup reads the slot and the name only.
 struct NameSlot {
-    uint64_t hash;  // hash of the name in this slot
-    int32_t index;  // the name's symbol index; -1 for a free slot
+    uint32_t hash;     // the low bits of the name's hash (the slots are fewer than 2^32)
+    int32_t index;     // the name's symbol index; -1 for a free slot
+    const char *name;  // the entry's own name
 };
 static ModelVector<NameSlot> name_slots;        // open-addressed by hash; a power of two in size
 // The entries' own names and their lengths, by index.
@@ -33,7 +35,7 @@ static uint64_t name_hash(const char *name, std::size_t length)
 }
 
 // The slot that holds `name`, or the free slot where it would go; null before the first name.
-static NameSlot *find_slot(const char *name, std::size_t length, uint64_t hash)
+static NameSlot *find_slot(const char *name, uint64_t hash)
 {
     if (name_slots.empty())
         return nullptr;
@@ -42,11 +44,8 @@ static NameSlot *find_slot(const char *name, std::size_t length, uint64_t hash)
         NameSlot &slot = name_slots[i];
         if (slot.index < 0)
             return &slot;
-        if (slot.hash == hash) {
-            const NameRef &ref = symbol_names[static_cast<std::size_t>(slot.index)];
-            if (ref.length == length && std::memcmp(ref.name, name, length) == 0)
-                return &slot;
-        }
+        if (slot.hash == static_cast<uint32_t>(hash) && std::strcmp(slot.name, name) == 0)
+            return &slot;
     }
 }
 
@@ -58,7 +57,7 @@ static bool make_room()
     std::size_t size = name_slots.empty() ? 64 : 2 * name_slots.size();
     ModelVector<NameSlot> bigger;
     try {
-        bigger.assign(size, NameSlot{0, -1});
+        bigger.assign(size, NameSlot{0, -1, nullptr});
     } catch (const std::bad_alloc &) {
         return false;
     }
@@ -83,7 +82,7 @@ int32_t intern_symbol_of_length(const char *name, std::size_t length, bool *adde
     if (added)
         *added = false;
     uint64_t hash = name_hash(name, length);
-    if (NameSlot *slot = find_slot(name, length, hash); slot && slot->index >= 0)
+    if (NameSlot *slot = find_slot(name, hash); slot && slot->index >= 0)
         return slot->index;
     if (!make_room())
         return -2;
@@ -105,7 +104,7 @@ int32_t intern_symbol_of_length(const char *name, std::size_t length, bool *adde
         model_free(entry);
         return -2;
     }
-    *find_slot(name, length, hash) = NameSlot{hash, index};
+    *find_slot(name, hash) = NameSlot{static_cast<uint32_t>(hash), index, entry->name};
     (symbol_last ? symbol_last->next : SymbolTable) = entry;
     symbol_last = entry;
     if (added)
@@ -130,7 +129,7 @@ std::size_t symbol_length(int32_t index)
 int symbol_exists(const char *name)
 {
     std::size_t length = std::strlen(name);
-    NameSlot *slot = find_slot(name, length, name_hash(name, length));
+    NameSlot *slot = find_slot(name, name_hash(name, length));
     return slot && slot->index >= 0 ? 1 : 0;
 }
 
