@@ -1,9 +1,10 @@
 // storage.cpp: the grammar model's allocation function, with a test hook that makes one
 // chosen call fail. storage_failed is cleared by reset_grammar().
 // Small blocks (nodes, cells, set entries, short names) come from slabs of 64 KB, one free list
-// per size rounded up to 8 bytes, so that they cost no header each and lie in the order they
-// were made; the slabs go back to the system once every small block is released again, as at
-// the end of reset_grammar(). Under AddressSanitizer every block comes from malloc, so that the
+// per pool and size rounded up to 8 bytes, so that they cost no header each and lie in the order
+// they were made. The set entries' slabs are cut again from the first once no entry is in use;
+// all slabs go back to the system once every small block is released again, as at the end of
+// reset_grammar(). Under AddressSanitizer every block comes from malloc, so that the
 // sanitizer sees each one.
 #include "engine/model/storage.h"
 
@@ -46,17 +47,26 @@ struct FreeBlock {
 // The start of every slab.
 struct SlabHead {
     int size_class;  // blocks of (size_class + 1) * 8 bytes
+    int pool;        // the ModelPool it belongs to
 };
 
-// One size of block: its free list and the slab being cut into blocks.
+constexpr int POOLS = 2;  // ModelPool::general, ModelPool::set_entries
+
+// One size of block in one pool: its free list, the slab being cut into blocks, and every slab
+// it has had, so that they can be cut again once none of their blocks is in use.
 struct SizePool {
-    FreeBlock *free;  // released blocks of this size
-    char *cut;        // the next block not yet handed out in the newest slab; null: none
-    char *end;        // the end of that slab
+    FreeBlock *free;        // released blocks of this size
+    char *cut;              // the next block not yet handed out in the current slab; null: none
+    char *end;              // the end of that slab
+    char **slabs;           // the slabs in the order they were made (plain malloc)
+    std::size_t slab_count; // slabs in `slabs`
+    std::size_t slab_room;  // room in `slabs`
+    std::size_t next_slab;  // the next of them to cut again; slab_count when none is left
 };
 
-SizePool pools[CLASSES];         // one per size class
+SizePool pools[POOLS][CLASSES];  // by pool and size class
 long small_blocks_in_use = 0;    // small blocks handed out and not yet released
+long pool_blocks_in_use[POOLS];  // the same by pool
 
 // Slabs are cut from arenas of 2 MB, each but the first offered to the system for huge pages,
 // which saves most page faults of a large grammar and none of a small one's memory.
@@ -139,36 +149,56 @@ bool new_arena()
     return true;
 }
 
-// A new slab for blocks of one size; false without storage.
-bool new_slab(int size_class)
+// The next slab for blocks of one size in one pool: one of its own to cut again, else a new one;
+// false without storage.
+bool next_slab(int pool, int size_class)
 {
-    if (arena_cut == arena_end && !new_arena())
-        return false;
-    auto *slab = reinterpret_cast<SlabHead *>(arena_cut);
-    if (!remember_slab(reinterpret_cast<std::uintptr_t>(slab) / SLAB_BYTES))
-        return false;
-    arena_cut += SLAB_BYTES;
-    slab->size_class = size_class;
-    pools[size_class].cut = reinterpret_cast<char *>(slab) + LARGEST_SMALL;
-    pools[size_class].end = reinterpret_cast<char *>(slab) + SLAB_BYTES;
+    SizePool &p = pools[pool][size_class];
+    char *slab;
+    if (p.next_slab < p.slab_count) {
+        slab = p.slabs[p.next_slab++];
+    } else {
+        if (p.slab_count == p.slab_room) {
+            std::size_t room = p.slab_room ? 2 * p.slab_room : 16;
+            auto *bigger = static_cast<char **>(std::realloc(p.slabs, room * sizeof(char *)));
+            if (!bigger)
+                return false;
+            p.slabs = bigger;
+            p.slab_room = room;
+        }
+        if (arena_cut == arena_end && !new_arena())
+            return false;
+        slab = arena_cut;
+        if (!remember_slab(reinterpret_cast<std::uintptr_t>(slab) / SLAB_BYTES))
+            return false;
+        arena_cut += SLAB_BYTES;
+        auto *head = reinterpret_cast<SlabHead *>(slab);
+        head->size_class = size_class;
+        head->pool = pool;
+        p.slabs[p.slab_count++] = slab;
+        p.next_slab = p.slab_count;
+    }
+    p.cut = slab + LARGEST_SMALL;
+    p.end = slab + SLAB_BYTES;
     return true;
 }
 
-void *small_alloc(std::size_t size)
+void *small_alloc(std::size_t size, int pool)
 {
     int size_class = static_cast<int>((size ? size - 1 : 0) / 8);
-    SizePool &pool = pools[size_class];
-    void *block = pool.free;
+    SizePool &p = pools[pool][size_class];
+    void *block = p.free;
     if (block) {
-        pool.free = pool.free->next;
+        p.free = p.free->next;
     } else {
         std::size_t bytes = static_cast<std::size_t>(size_class + 1) * 8;
-        if ((!pool.cut || pool.cut + bytes > pool.end) && !new_slab(size_class))
+        if ((!p.cut || p.cut + bytes > p.end) && !next_slab(pool, size_class))
             return nullptr;
-        block = pool.cut;
-        pool.cut += bytes;
+        block = p.cut;
+        p.cut += bytes;
     }
     ++small_blocks_in_use;
+    ++pool_blocks_in_use[pool];
     return block;
 }
 
@@ -181,11 +211,26 @@ void release_slabs()
     arenas = nullptr;
     arena_count = arena_room = 0;
     arena_cut = arena_end = nullptr;
+    for (auto &by_class : pools)
+        for (SizePool &p : by_class)
+            std::free(p.slabs);
     std::memset(pools, 0, sizeof pools);
+    std::memset(pool_blocks_in_use, 0, sizeof pool_blocks_in_use);
     std::free(slab_ids);
     slab_ids = nullptr;
     slab_id_slots = 0;
     slab_count = 0;
+}
+
+// No block of the pool is in use: its free lists are dropped and its slabs are cut again from
+// the first, so that the next blocks lie in the order they are made.
+void rewind_pool(int pool)
+{
+    for (SizePool &p : pools[pool]) {
+        p.free = nullptr;
+        p.cut = p.end = nullptr;
+        p.next_slab = 0;
+    }
 }
 
 // Releases `block` if a slab holds it; false for a block from malloc.
@@ -195,11 +240,15 @@ bool small_free(void *block)
     if (!is_slab_id(address / SLAB_BYTES))
         return false;
     auto *slab = reinterpret_cast<SlabHead *>(address / SLAB_BYTES * SLAB_BYTES);
+    SizePool &p = pools[slab->pool][slab->size_class];
     auto *freed = static_cast<FreeBlock *>(block);
-    freed->next = pools[slab->size_class].free;
-    pools[slab->size_class].free = freed;
+    freed->next = p.free;
+    p.free = freed;
+    --pool_blocks_in_use[slab->pool];
     if (--small_blocks_in_use == 0)
         release_slabs();
+    else if (slab->pool != 0 && pool_blocks_in_use[slab->pool] == 0)
+        rewind_pool(slab->pool);
     return true;
 }
 
@@ -207,12 +256,12 @@ bool small_free(void *block)
 
 // ==== the model's allocation function ====
 
-void *model_alloc(std::size_t size)
+void *model_alloc(std::size_t size, ModelPool pool)
 {
     ++alloc_calls;
     void *block = nullptr;
     if (fail_at_call == 0 || alloc_calls != fail_at_call)
-        block = QEL_MODEL_SLABS && size <= LARGEST_SMALL ? small_alloc(size)
+        block = QEL_MODEL_SLABS && size <= LARGEST_SMALL ? small_alloc(size, static_cast<int>(pool))
                                                          : std::malloc(size ? size : 1);
     if (!block)
         storage_failed = 1;

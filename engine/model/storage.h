@@ -10,7 +10,13 @@
 #include <utility>
 #include <vector>
 
-void *model_alloc(std::size_t size);  // null when storage runs out (or a test says so)
+// Where a small block comes from. Set entries have slabs of their own: once every entry has
+// been released (all rows freed before they are made again), the next entries are cut afresh,
+// in order, from the same slabs, rather than taken one by one from a scattered free list.
+enum class ModelPool { general, set_entries };
+
+void *model_alloc(std::size_t size, ModelPool pool = ModelPool::general);  // null when storage
+                                                                           // runs out (or a test says so)
 void model_free(void *block);         // releases a block from model_alloc; null is ignored
 
 // Process-wide state of the allocator.

@@ -73,7 +73,7 @@ int make_sets(int32_t rows)
 
 SetEntry *new_entry(GrammarNode *rule, int32_t symbol)
 {
-    auto *e = static_cast<SetEntry *>(model_alloc(sizeof(SetEntry)));
+    auto *e = static_cast<SetEntry *>(model_alloc(sizeof(SetEntry), ModelPool::set_entries));
     if (e)
         *e = SetEntry{rule, symbol, nullptr, nullptr};
     return e;
