@@ -55,6 +55,32 @@ static void for_each_lhs(GrammarNode *first, Visit visit)
     }
 }
 
+// Calls visit(rule, position) for each rule in order. The rules lie far apart in memory and
+// each is a step along rule_next, so with the rule index standing they are taken from it
+// instead, and the nodes of rules a little ahead (then their first alternatives) are fetched
+// while the current one is visited.
+template <class Visit>
+static void for_each_rule(GrammarNode *first, Visit visit)
+{
+    GrammarNode *const *rules = indexed_rule_array();
+    if (!rules) {
+        int32_t position = 0;
+        for (GrammarNode *r = first; r; r = r->rule_next)
+            visit(r, position++);
+        return;
+    }
+    constexpr int32_t AHEAD = 16;
+    const int32_t count = indexed_rule_count();
+    for (int32_t position = 0; position < count; ++position) {
+        if (position + AHEAD < count)
+            __builtin_prefetch(rules[position + AHEAD]);
+        if (position + AHEAD / 2 < count)
+            if (GrammarNode *alt = rules[position + AHEAD / 2]->alt_next)
+                __builtin_prefetch(alt);
+        visit(rules[position], position);
+    }
+}
+
 // One node per rule, in order, naming the report rows.
 static void rebuild_nonterminal_list(GrammarNode *first)
 {
@@ -258,8 +284,8 @@ static FollowStep follow_step(GrammarNode *first, GrammarNode *s, int32_t i, Gra
     return FollowStep{k, STEP_SYMBOL, g};
 }
 
-static void take_follow_step(const ModelVector<GrammarNode *> &rules, const FollowStep &step,
-                             RowEntries &made, ReferenceTargets &targets)
+static void take_follow_step(GrammarNode *const *rules, const FollowStep &step, RowEntries &made,
+                             ReferenceTargets &targets)
 {
     int32_t k = step.row;
     if (step.kind == STEP_REFERENCE && !made.has_rule(k, step.value))
@@ -270,45 +296,60 @@ static void take_follow_step(const ModelVector<GrammarNode *> &rules, const Foll
         made.add_symbol(FollowSets, k, step.value);
 }
 
-static void add_all_first_entries(GrammarNode *first, ReferenceTargets &targets)
+// The FOLLOW steps of the whole grammar, noted in the order of the occurrences together with
+// the number of steps of each row, then placed row by row into one array of their exact size.
+// A step depends on the grammar alone, so the steps are noted in the walk that makes the FIRST
+// rows' direct entries and taken once the FIRST rows are closed.
+class FollowSteps {
+public:
+    FollowSteps() : start_(static_cast<std::size_t>(rule_count) + 1, 0) {}
+    void note(const FollowStep &step)
+    {
+        noted_.push_back(step);
+        ++start_[static_cast<std::size_t>(step.row) + 1];
+    }
+    // The steps row by row, in the order of the occurrences within each row.
+    ModelVector<FollowStep> by_row()
+    {
+        for (std::size_t r = 1; r < start_.size(); ++r)
+            start_[r] += start_[r - 1];
+        ModelVector<FollowStep> placed(noted_.size());
+        for (const FollowStep &step : noted_)
+            placed[start_[static_cast<std::size_t>(step.row)]++] = step;
+        ModelVector<FollowStep>().swap(noted_);
+        return placed;
+    }
+
+private:
+    ModelVector<FollowStep> noted_;   // in the order of the occurrences
+    ModelVector<std::size_t> start_;  // by row + 1: its count of steps, then where its steps go
+};
+
+// One walk over the rules, their alternatives and their symbols: the FIRST rows' direct entries,
+// and a FOLLOW step for each occurrence of a rule's symbol.
+static void add_first_entries_noting_steps(GrammarNode *first, ReferenceTargets &targets,
+                                           FollowSteps &steps)
 {
     RowEntries made;
-    int32_t j = 0;
-    for (GrammarNode *r = first; r; r = r->rule_next, ++j)
-        add_first_entries(first, r, j, made, targets);
-}
-
-// Calls fn(s, i, o) for each occurrence o of a rule's symbol inside an alternative of rule s
-// (position i), in the order of the rules, their alternatives and their symbols.
-template <typename Fn>
-static void for_each_rule_occurrence(GrammarNode *first, Fn fn)
-{
-    int32_t i = 0;
-    for (GrammarNode *s = first; s; s = s->rule_next, ++i)
+    for_each_rule(first, [&](GrammarNode *s, int32_t i) {
+        add_first_entries(first, s, i, made, targets);
         for (GrammarNode *a = s->alt_next; a; a = a->alt_next)
             for (GrammarNode *o = a->seq_next; o; o = o->seq_next)
                 if (rules_have_symbol(first, o->symbol))
-                    fn(s, i, o);
+                    steps.note(follow_step(first, s, i, o));
+    });
 }
 
-// The steps, counted by row first so that they can be placed by row (in the order of the
-// occurrences within each row) into one array of their exact size, then taken row by row.
-static void add_follow_entries(GrammarNode *first, ReferenceTargets &targets)
+static void add_follow_entries(GrammarNode *first, FollowSteps &steps, ReferenceTargets &targets)
 {
-    ModelVector<std::size_t> start(static_cast<std::size_t>(rule_count) + 1, 0);
-    ModelVector<GrammarNode *> rules;  // by position
-    for (GrammarNode *s = first; s; s = s->rule_next)
-        rules.push_back(s);
-    for_each_rule_occurrence(first, [&](GrammarNode *, int32_t, GrammarNode *o) {
-        ++start[static_cast<std::size_t>(rule_index_of_symbol(first, o->symbol)) + 1];
-    });
-    for (std::size_t r = 1; r < start.size(); ++r)
-        start[r] += start[r - 1];
-    ModelVector<FollowStep> by_row(start.back());
-    for_each_rule_occurrence(first, [&](GrammarNode *s, int32_t i, GrammarNode *o) {
-        FollowStep step = follow_step(first, s, i, o);
-        by_row[start[static_cast<std::size_t>(step.row)]++] = step;
-    });
+    ModelVector<GrammarNode *> listed;  // by position, when there is no rule index
+    GrammarNode *const *rules = indexed_rule_array();
+    if (!rules) {
+        for (GrammarNode *s = first; s; s = s->rule_next)
+            listed.push_back(s);
+        rules = listed.data();
+    }
+    ModelVector<FollowStep> by_row = steps.by_row();
     RowEntries made;
     for (const FollowStep &step : by_row)
         take_follow_step(rules, step, made, targets);
@@ -610,10 +651,11 @@ int compute_sets()
     }
     try {
         ReferenceTargets first_targets(rule_count);
-        add_all_first_entries(first, first_targets);
+        FollowSteps steps;
+        add_first_entries_noting_steps(first, first_targets, steps);
         close_rows(FirstSets, first, false, first_targets);
         ReferenceTargets follow_targets(rule_count);
-        add_follow_entries(first, follow_targets);
+        add_follow_entries(first, steps, follow_targets);
         close_rows(FollowSets, first, true, follow_targets);
     } catch (const std::bad_alloc &) {
         storage_failed = 1;  // no storage for an index: the rows stay as far as they got

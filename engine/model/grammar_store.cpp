@@ -435,6 +435,11 @@ int32_t indexed_lhs_symbol(int32_t position)
     return indexed_lhs[position];
 }
 
+GrammarNode *const *indexed_rule_array()
+{
+    return indexed_first ? indexed_rules.data() : nullptr;
+}
+
 GrammarNode *indexed_rule(int32_t position)
 {
     bool in = indexed_first && position >= 0 &&

@@ -58,6 +58,7 @@ void drop_rule_index();
 int32_t indexed_rule_count();                // rules in the index; -1 while there is none
 int32_t indexed_lhs_symbol(int32_t position);  // left-hand symbol of an indexed rule (-1: none)
 GrammarNode *indexed_rule(int32_t position);   // the indexed rule at a position, or null
+GrammarNode *const *indexed_rule_array();      // the indexed rules by position; null: no index
 
 // Node bookkeeping.
 GrammarNode *new_node(int32_t kind, int32_t symbol);  // made and registered; null when no storage
