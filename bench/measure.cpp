@@ -50,9 +50,11 @@ static double now_seconds()
 
 static RunResult run_once(char **command, long limit_s, long limit_mb, const char *out)
 {
-    // The output of the previous run is removed before the clock starts: truncating it in the
+    // The output of the previous run is emptied before the clock starts: truncating it in the
     // child would charge this run with freeing the last one's file.
-    unlink(out);
+    struct stat st{};
+    if (stat(out, &st) == 0 && S_ISREG(st.st_mode) && truncate(out, 0) != 0)
+        std::perror(out);
     double start = now_seconds();
     pid_t pid = fork();
     if (pid == 0)

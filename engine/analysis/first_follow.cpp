@@ -4,6 +4,7 @@
 // the driver calls it before and after the correction.
 #include "engine/analysis/analysis.h"
 
+#include <algorithm>
 #include <functional>
 #include <new>
 #include <queue>
@@ -379,6 +380,37 @@ static void add_follow_entries(GrammarNode *first, FollowSteps &steps, Reference
 
 static void replace_entry(SetEntry **row, SetEntry *entry, SetEntry *head, SetEntry *tail);
 
+// The rows due in the current pass, taken in increasing order: those due when the pass begins
+// from a sorted array, those that become due during it (always after the row being visited)
+// from a heap, so that only the latter pay for the heap.
+class DueRows {
+public:
+    bool empty() const { return next_ == sorted_.size() && woken_.empty(); }
+    void add_sorted(int32_t j) { sorted_.push_back(j); }  // before the first pass, in order
+    void add(int32_t j) { woken_.push(j); }               // during a pass
+    int32_t take()
+    {
+        if (woken_.empty() || (next_ < sorted_.size() && sorted_[next_] <= woken_.top()))
+            return sorted_[next_++];
+        int32_t j = woken_.top();
+        woken_.pop();
+        return j;
+    }
+    // The next pass begins with `rows`, given in any order; `rows` is left empty.
+    void begin_pass(ModelVector<int32_t> &rows)
+    {
+        std::sort(rows.begin(), rows.end());
+        sorted_.swap(rows);
+        rows.clear();
+        next_ = 0;
+    }
+
+private:
+    ModelVector<int32_t> sorted_;  // due when the pass began, in increasing order
+    std::size_t next_ = 0;         // the first of them not yet taken
+    std::priority_queue<int32_t, ModelVector<int32_t>, std::greater<int32_t>> woken_;
+};
+
 // The state of one closure beside its rows. What a row holds before its first reference is
 // asked of marks by symbol, set afresh for the row being visited, while that part of the row is
 // short; once it has grown long, of a key set of (row, symbol) kept for the rest of the closure.
@@ -431,7 +463,7 @@ private:
     ModelVector<int32_t> before_length_; // entries before each row's first reference
     ModelVector<char> long_;             // 1 for a row whose part before it is in symbols_
     KeySet symbols_;                     // (row, symbol) of those entries of the long rows
-    std::priority_queue<int32_t, ModelVector<int32_t>, std::greater<int32_t>> due_now_;  // this pass
+    DueRows due_now_;                    // rows due in this pass
     ModelVector<int32_t> due_next_;      // rows due in the next pass
     bool stopped_ = false;               // storage ran out: the rows stay as far as they got
 };
@@ -568,7 +600,7 @@ void Closure::wake(int32_t k)
     for (int32_t w = waiting_head_[k], next; w >= 0; w = next) {
         next = waiting_next_[w];
         if (w > k)
-            due_now_.push(w);
+            due_now_.add(w);
         else
             due_next_.push_back(w);
     }
@@ -610,17 +642,14 @@ void Closure::run()
         note_[j] = targets_.first(j);
         settle(j);
         if (first_ref_[j])
-            due_now_.push(j);
+            due_now_.add_sorted(j);
     }
     for (int32_t pass = 0; pass < rule_count && !due_now_.empty() && !stopped_; ++pass) {
         while (!due_now_.empty() && !stopped_) {
-            int32_t j = due_now_.top();
-            due_now_.pop();
+            int32_t j = due_now_.take();
             visit(j);
         }
-        for (int32_t j : due_next_)
-            due_now_.push(j);
-        due_next_.clear();
+        due_now_.begin_pass(due_next_);
     }
 }
 
