@@ -87,6 +87,12 @@ std::string row_name(int i)
 std::string grammar_text(GrammarNode *first)
 {
     std::string out;
+    append_grammar_text(out, first);
+    return out;
+}
+
+void append_grammar_text(std::string &out, GrammarNode *first)
+{
     for (GrammarNode *r = first; r; r = r->rule_next) {
         if (r != first)
             out += "\r\n";
@@ -100,5 +106,4 @@ std::string grammar_text(GrammarNode *first)
                 append_name(out, o->symbol);
         }
     }
-    return out;
 }

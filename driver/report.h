@@ -12,3 +12,4 @@ std::string row_name(int i);                   // name of report row i (node i o
 void append_set_text(std::string &out, const SetEntry *row);  // set_text(row), added to `out`
 void append_row_name(std::string &out, int i);                // row_name(i), added to `out`
 std::string grammar_text(GrammarNode *first);  // the rules from `first` on, CR LF between rules
+void append_grammar_text(std::string &out, GrammarNode *first);  // grammar_text(first), added
