@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <stdexcept>
 #include <unordered_set>
 
 #include "driver/report.h"
@@ -227,16 +226,6 @@ int Analyzer::read_grammar(const std::string &path)
     return RUN_SYNTAX_ERROR;
 }
 
-// Room for a text that is expected to grow to about `size` bytes, so that it is not copied at
-// each doubling; only a hint, so room that cannot be had is simply not made.
-static void reserve_room(std::string &out, std::size_t size)
-{
-    try {
-        out.reserve(size);
-    } catch (const std::exception &) {
-    }
-}
-
 // Sets, report, correction and the corrected grammar's report, into `sets` and `fixed`.
 int Analyzer::analyse(const std::string &text, std::string &sets, std::string &fixed,
                       bool &changed)
@@ -253,7 +242,6 @@ int Analyzer::analyse(const std::string &text, std::string &sets, std::string &f
     }
     row_count = rule_count;
     int32_t input_rows = rule_count;
-    reserve_room(sets, text.size());
     append_set_lines(sets);
     fixed = "brak";
     correct_grammar();
@@ -261,12 +249,12 @@ int Analyzer::analyse(const std::string &text, std::string &sets, std::string &f
     if (!changed)
         return RUN_OK;
     fixed.clear();
-    reserve_room(fixed, 2 * text.size());
     append_grammar_text(fixed, current_rule);
     compute_sets();
-    // The corrected grammar's lines are about as long as the input grammar's, row for row.
+    // The corrected grammar's lines are about as long as the input grammar's, row for row: room
+    // for them at once saves the copies that doubling the text would make.
     double per_row = input_rows > 0 ? static_cast<double>(sets.size()) / input_rows : 0.0;
-    reserve_room(fixed, fixed.size() + 4 + static_cast<std::size_t>(per_row * rule_count * 1.25));
+    fixed.reserve(fixed.size() + 4 + static_cast<std::size_t>(per_row * rule_count * 1.25));
     fixed += "\r\n\r\n";
     row_count = rule_count;
     append_set_lines(fixed);
