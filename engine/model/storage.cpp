@@ -77,25 +77,26 @@ std::size_t arena_room = 0;           // room in `arenas`
 char *arena_cut = nullptr;            // the next slab not yet cut from the newest arena
 char *arena_end = nullptr;            // the end of that arena
 
-// Slab bases by the address of their first byte divided by SLAB_BYTES, open-addressed; zero
-// marks a free slot. From plain malloc, so that it does not count as the model's storage.
-std::uintptr_t *slab_ids = nullptr;
-std::size_t slab_id_slots = 0;   // a power of two, or 0
-std::size_t slab_count = 0;
+// Arenas by the address of their first byte divided by ARENA_BYTES, open-addressed; zero marks
+// a free slot. A block lies in a slab exactly when its arena is here; the table stays small
+// (one slot pair per 2 MB) so that the test of each release finds it in the cache. From plain
+// malloc, so that it does not count as the model's storage.
+std::uintptr_t *arena_ids = nullptr;
+std::size_t arena_id_slots = 0;  // a power of two, or 0
 
 std::size_t id_slot(std::uintptr_t id, std::size_t slots)
 {
     return static_cast<std::size_t>(id * 0x9E3779B97F4A7C15ull >> 32) & (slots - 1);
 }
 
-bool is_slab_id(std::uintptr_t id)
+bool is_arena_id(std::uintptr_t id)
 {
-    if (!slab_ids)
+    if (!arena_ids)
         return false;
-    for (std::size_t i = id_slot(id, slab_id_slots);; i = (i + 1) & (slab_id_slots - 1))
-        if (slab_ids[i] == id)
+    for (std::size_t i = id_slot(id, arena_id_slots);; i = (i + 1) & (arena_id_slots - 1))
+        if (arena_ids[i] == id)
             return true;
-        else if (slab_ids[i] == 0)
+        else if (arena_ids[i] == 0)
             return false;
 }
 
@@ -107,22 +108,22 @@ void place_id(std::uintptr_t *ids, std::size_t slots, std::uintptr_t id)
     ids[i] = id;
 }
 
-bool remember_slab(std::uintptr_t id)
+// Called before the arena joins `arenas`, which holds arena_count of them.
+bool remember_arena(std::uintptr_t id)
 {
-    if (2 * (slab_count + 1) > slab_id_slots) {
-        std::size_t slots = slab_id_slots ? 2 * slab_id_slots : 64;
+    if (2 * (arena_count + 1) > arena_id_slots) {
+        std::size_t slots = arena_id_slots ? 2 * arena_id_slots : 64;
         auto *ids = static_cast<std::uintptr_t *>(std::calloc(slots, sizeof(std::uintptr_t)));
         if (!ids)
             return false;
-        for (std::size_t i = 0; i < slab_id_slots; ++i)
-            if (slab_ids[i])
-                place_id(ids, slots, slab_ids[i]);
-        std::free(slab_ids);
-        slab_ids = ids;
-        slab_id_slots = slots;
+        for (std::size_t i = 0; i < arena_id_slots; ++i)
+            if (arena_ids[i])
+                place_id(ids, slots, arena_ids[i]);
+        std::free(arena_ids);
+        arena_ids = ids;
+        arena_id_slots = slots;
     }
-    place_id(slab_ids, slab_id_slots, id);
-    ++slab_count;
+    place_id(arena_ids, arena_id_slots, id);
     return true;
 }
 
@@ -139,6 +140,10 @@ bool new_arena()
     void *arena = std::aligned_alloc(ARENA_BYTES, ARENA_BYTES);
     if (!arena)
         return false;
+    if (!remember_arena(reinterpret_cast<std::uintptr_t>(arena) / ARENA_BYTES)) {
+        std::free(arena);
+        return false;
+    }
 #ifdef MADV_HUGEPAGE
     if (arena_count > 0)
         madvise(arena, ARENA_BYTES, MADV_HUGEPAGE);  // a hint; refused, the pages stay small
@@ -169,8 +174,6 @@ bool next_slab(int pool, int size_class)
         if (arena_cut == arena_end && !new_arena())
             return false;
         slab = arena_cut;
-        if (!remember_slab(reinterpret_cast<std::uintptr_t>(slab) / SLAB_BYTES))
-            return false;
         arena_cut += SLAB_BYTES;
         auto *head = reinterpret_cast<SlabHead *>(slab);
         head->size_class = size_class;
@@ -216,10 +219,9 @@ void release_slabs()
             std::free(p.slabs);
     std::memset(pools, 0, sizeof pools);
     std::memset(pool_blocks_in_use, 0, sizeof pool_blocks_in_use);
-    std::free(slab_ids);
-    slab_ids = nullptr;
-    slab_id_slots = 0;
-    slab_count = 0;
+    std::free(arena_ids);
+    arena_ids = nullptr;
+    arena_id_slots = 0;
 }
 
 // No block of the pool is in use: its free lists are dropped and its slabs are cut again from
@@ -237,7 +239,7 @@ void rewind_pool(int pool)
 bool small_free(void *block)
 {
     auto address = reinterpret_cast<std::uintptr_t>(block);
-    if (!is_slab_id(address / SLAB_BYTES))
+    if (!is_arena_id(address / ARENA_BYTES))
         return false;
     auto *slab = reinterpret_cast<SlabHead *>(address / SLAB_BYTES * SLAB_BYTES);
     SizePool &p = pools[slab->pool][slab->size_class];
