@@ -39,6 +39,32 @@ echo
 printf '%-7s %6s %9s %10s %9s %10s %7s %6s %9s %6s  %s\n' family rules in_KB out_KB floor_ms \
   qel_ms ratio exp peak_MB mem_x status
 
+# The floor and qel-cli run in turns, one run each, so that both meet the machine in the same
+# state; the turns stop after REPS, or once qel-cli has used two seconds or failed.
+measure_pair() {
+  : >"$WORK/floor.runs"
+  : >"$WORK/qel.runs"
+  spent=0
+  rep=0
+  while [ "$rep" -lt "$REPS" ]; do
+    "$MEASURE" 1 "$LIMIT_S" "$LIMIT_MB" "$WORK/floor.out" -- "$FLOOR" "$1" >>"$WORK/floor.runs"
+    "$MEASURE" 1 "$LIMIT_S" "$LIMIT_MB" "$WORK/qel.out" -- "$CLI" "$1" >>"$WORK/qel.runs"
+    rep=$((rep + 1))
+    last=$(tail -n 1 "$WORK/qel.runs")
+    spent=$(echo "$spent $last" | awk '{ print $1 + $3 }')
+    case "$last" in ok\ *) ;; *) break ;; esac
+    if awk -v s="$spent" 'BEGIN { exit !(s >= 2.0) }'; then break; fi
+  done
+}
+
+# One line as qel-bench-measure prints it (STATUS MEDIAN MIN PEAK_KB BYTES) from its lines of
+# single runs: the last status, the median and the least time, the largest peak, the last size.
+summarise() {
+  sort -k2,2g "$1" | awk '{ t[NR] = $2; if ($4 > peak) peak = $4 }
+    END { printf "%s %.6f %.6f %d %d\n", st, t[int((NR + 1) / 2)], t[1], peak, bytes }' \
+    st="$(tail -n 1 "$1" | cut -d' ' -f1)" bytes="$(tail -n 1 "$1" | cut -d' ' -f5)"
+}
+
 for family in $FAMILIES; do
   growth=$("$GEN" --list | awk -F'\t' -v f="$family" '$1 == f { print $2 }')
   prev=""
@@ -54,8 +80,9 @@ for family in $FAMILIES; do
     fi
     "$GEN" "$family" "$n" >"$WORK/grammar.qel"
     in_bytes=$(wc -c <"$WORK/grammar.qel")
-    floor=$("$MEASURE" "$REPS" "$LIMIT_S" "$LIMIT_MB" "$WORK/floor.out" -- "$FLOOR" "$WORK/grammar.qel")
-    qel=$("$MEASURE" "$REPS" "$LIMIT_S" "$LIMIT_MB" "$WORK/qel.out" -- "$CLI" "$WORK/grammar.qel")
+    measure_pair "$WORK/grammar.qel"
+    floor=$(summarise "$WORK/floor.runs")
+    qel=$(summarise "$WORK/qel.runs")
     line=$(echo "$family $n $in_bytes $floor $qel $prev" | awk -v limit_mb="$LIMIT_MB" -v stat="$STAT" '{
       fam = $1; n = $2; inb = $3; ft = stat == "median" ? $5 : $6; st = $9
       qt = stat == "median" ? $10 : $11; peak = $12; outb = $13
