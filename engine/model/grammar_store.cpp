@@ -35,9 +35,17 @@ static ModelVector<GrammarNode *> nonterminal_nodes;           // NonterminalLis
 
 // ==== node bookkeeping ====
 
+// Nodes and cells come from their own pool, so that the registry can give them all back at once.
+// That is exact only while every registered node was made by new_node() (register_node() on
+// any other clears own_nodes_only until the next reset) and every cell in use is the registry's
+// (NodeStack is emptied first): then the pool holds two blocks per registered node exactly when
+// no other node is alive.
+static long registry_size = 0;      // cells in NodeRegistry
+static bool own_nodes_only = true;  // no node from elsewhere registered since the last reset
+
 static NodeCell *new_cell(GrammarNode *node)
 {
-    auto *cell = static_cast<NodeCell *>(model_alloc(sizeof(NodeCell)));
+    auto *cell = static_cast<NodeCell *>(model_alloc(sizeof(NodeCell), ModelPool::nodes));
     if (cell) {
         cell->node = node;
         cell->next = nullptr;
@@ -57,17 +65,19 @@ static bool register_cell(GrammarNode *node)
     else
         NodeRegistry = cell;
     registry_last = cell;
+    ++registry_size;
     return true;
 }
 
 void register_node(GrammarNode *node)
 {
+    own_nodes_only = false;
     register_cell(node);
 }
 
 GrammarNode *new_node(int32_t kind, int32_t symbol)
 {
-    auto *node = static_cast<GrammarNode *>(model_alloc(sizeof(GrammarNode)));
+    auto *node = static_cast<GrammarNode *>(model_alloc(sizeof(GrammarNode), ModelPool::nodes));
     if (!node)
         return nullptr;
     *node = GrammarNode{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kind, symbol};
@@ -88,6 +98,7 @@ static void remove_cell(NodeCell *c)
         c->next->prev = c->prev;
     else
         registry_last = c->prev;
+    --registry_size;
     model_free(c);
 }
 
@@ -101,8 +112,9 @@ void unregister_node(GrammarNode *node)
 
 void free_all_nodes()
 {
-    NodeCell *c = NodeRegistry;
-    while (c) {
+    bool at_once = own_nodes_only && !NodeStack &&
+                   model_release_pool(ModelPool::nodes, 2 * registry_size);
+    for (NodeCell *c = at_once ? nullptr : NodeRegistry; c;) {
         NodeCell *next = c->next;
         model_free(c->node);
         model_free(c);
@@ -110,6 +122,8 @@ void free_all_nodes()
     }
     NodeRegistry = nullptr;
     registry_last = nullptr;
+    registry_size = 0;
+    own_nodes_only = true;
     ModelVector<GrammarNode *>().swap(nonterminal_nodes);
 }
 

@@ -50,7 +50,7 @@ struct SlabHead {
     int pool;        // the ModelPool it belongs to
 };
 
-constexpr int POOLS = 2;  // ModelPool::general, ModelPool::set_entries
+constexpr int POOLS = 3;  // ModelPool::general, ModelPool::set_entries, ModelPool::nodes
 
 // One size of block in one pool: its free list, the slab being cut into blocks, and every slab
 // it has had, so that they can be cut again once none of their blocks is in use.
@@ -274,6 +274,26 @@ void model_free(void *block)
 {
     if (block && !(QEL_MODEL_SLABS && small_free(block)))
         std::free(block);
+}
+
+bool model_release_pool(ModelPool pool, long blocks)
+{
+#if QEL_MODEL_SLABS
+    int p = static_cast<int>(pool);
+    if (p == 0 || pool_blocks_in_use[p] != blocks)
+        return false;
+    small_blocks_in_use -= blocks;
+    pool_blocks_in_use[p] = 0;
+    if (small_blocks_in_use == 0)
+        release_slabs();
+    else
+        rewind_pool(p);
+    return true;
+#else
+    (void)pool;
+    (void)blocks;
+    return false;
+#endif
 }
 
 void model_alloc_fail_at(long k)

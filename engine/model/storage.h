@@ -10,14 +10,19 @@
 #include <utility>
 #include <vector>
 
-// Where a small block comes from. Set entries have slabs of their own: once every entry has
-// been released (all rows freed before they are made again), the next entries are cut afresh,
-// in order, from the same slabs, rather than taken one by one from a scattered free list.
-enum class ModelPool { general, set_entries };
+// Where a small block comes from. Set entries, and grammar nodes with their cells, have slabs
+// of their own: once every block of such a pool has been released (all rows freed before they
+// are made again), the next blocks are cut afresh, in order, from the same slabs, rather than
+// taken one by one from a scattered free list.
+enum class ModelPool { general, set_entries, nodes };
 
 void *model_alloc(std::size_t size, ModelPool pool = ModelPool::general);  // null when storage
                                                                            // runs out (or a test says so)
 void model_free(void *block);         // releases a block from model_alloc; null is ignored
+// Releases every block of `pool` at once, as model_free() on each would, when exactly `blocks`
+// of them are in use and the caller holds all of those; false, with nothing released, when
+// the count differs or blocks are not kept in pools (then each is to be released on its own).
+bool model_release_pool(ModelPool pool, long blocks);
 
 // Process-wide state of the allocator.
 extern int storage_failed;  // 1 once an allocation has failed since the last reset_grammar()

@@ -236,6 +236,37 @@ TEST_F(GrammarStoreTest, UnregisteredNodeIsKept)
     model_free(n);
 }
 
+// Reset gives the registry's nodes back; a node taken out of the registry and still held, and a
+// node registered from elsewhere, must come through it untouched and released exactly once.
+TEST_F(GrammarStoreTest, ResetReleasesOnlyTheRegisteredNodes)
+{
+    for (int round = 0; round < 2; ++round) {
+        production("A", {{"x", "y"}, {"z"}});
+        GrammarNode *kept = new_node(KIND_OCCURRENCE, 7);
+        unregister_node(kept);
+        auto *foreign = static_cast<GrammarNode *>(model_alloc(sizeof(GrammarNode)));
+        ASSERT_TRUE(kept && foreign);
+        *foreign = GrammarNode{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, KIND_OCCURRENCE, 8};
+        if (round == 1)
+            register_node(foreign);  // reset releases it with the registry
+        reset_grammar();
+
+        std::vector<GrammarNode *> made;  // more nodes than before, over the kept one's slab
+        for (int i = 0; i < 5000; ++i)
+            made.push_back(new_node(KIND_OCCURRENCE, 100 + i));
+        EXPECT_EQ(kept->symbol, 7) << "round " << round;
+        EXPECT_EQ(kept->kind, KIND_OCCURRENCE);
+        for (std::size_t i = 0; i < made.size(); ++i)
+            ASSERT_EQ(made[i]->symbol, static_cast<int32_t>(100 + i));
+        if (round == 0) {
+            EXPECT_EQ(foreign->symbol, 8);
+            model_free(foreign);
+        }
+        reset_grammar();
+        model_free(kept);
+    }
+}
+
 // ==== reset ====
 
 struct StoreState {
