@@ -1,9 +1,10 @@
 #!/bin/sh
 # run.sh: builds Qel (Release) into build/bench and times qel-cli against the floor program
 # (read, cut into tokens, hash every name) on every benchmark family and size. Prints one
-# table: input and output size, wall time of both (the best of a few runs), their ratio, the
-# growth exponent of qel-cli's time since the previous size, and qel-cli's peak memory, alone
-# and as a multiple of input plus output; then, per family, the figures that the targets name.
+# table: input and output size, wall time of both (the best of a few runs, taken in turns),
+# their ratio, the growth exponent of qel-cli's time since the previous size, and qel-cli's peak
+# memory, alone and as a multiple of input plus output; then, per family, the figures that the
+# targets name.
 # Settings (environment): QEL_BENCH_SIZES, QEL_BENCH_FAMILIES, QEL_BENCH_REPS, QEL_BENCH_TIMEOUT
 # (CPU seconds per run), QEL_BENCH_MEMORY_MB (address space per run), QEL_BENCH_FASTER_MAX
 # (largest size for families whose output grows faster than the rules), QEL_BENCH_STAT ("best"
