@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <array>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -86,11 +87,20 @@ static bool read_input(const std::string &name, std::string &text)
     FILE *in = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
     if (!in)
         return false;
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-        text.append(buffer, n);
-    bool ok = !std::ferror(in);
+    bool ok = true;
+    try {
+        struct stat st{};
+        if (fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+            text.reserve(static_cast<std::size_t>(st.st_size));  // read in one piece
+        char buffer[65536];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+            text.append(buffer, n);
+        ok = !std::ferror(in);
+    } catch (const std::exception &) {  // no room for the text
+        errno = ENOMEM;
+        ok = false;
+    }
     if (in != stdin)
         std::fclose(in);
     return ok;

@@ -129,6 +129,29 @@ TEST_F(CliTest, UsageAndFileErrorsExitWithTwo)
     EXPECT_NE(version.out.find("1.0"), std::string::npos);
 }
 
+// A file larger than the memory that qel-cli may use is reported like any file that cannot be
+// read, not ended by an uncaught exception.
+TEST_F(CliTest, FileTooLargeForMemoryExitsWithTwo)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit allows";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit allows";
+#endif
+#endif
+    const std::string big = dir_ + "/big.qel";
+    write_file(big, "");
+    ASSERT_EQ(truncate(big.c_str(), 300 << 20), 0);  // 300 MB, sparse
+    std::string cmd = "ulimit -v 200000 && '" QEL_CLI "' '" + big + "' >'" + dir_ + "/stdout' 2>'" +
+                      dir_ + "/stderr'";
+    int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << "ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(raw), 2);
+    EXPECT_EQ(read_file(dir_ + "/stdout"), "");
+    EXPECT_NE(read_file(dir_ + "/stderr").find("big.qel"), std::string::npos);
+}
+
 TEST_F(CliTest, RunsInAReadOnlyFolderAndLeavesNothingBehind)
 {
     cwd_ = dir_ + "/ro";
