@@ -2,10 +2,10 @@
 // chosen call fail. storage_failed is cleared by reset_grammar().
 // Small blocks (nodes, cells, set entries, short names) come from slabs of 64 KB, one free list
 // per pool and size rounded up to 8 bytes, so that they cost no header each and lie in the order
-// they were made. The set entries' slabs are cut again from the first once no entry is in use;
-// all slabs go back to the system once every small block is released again, as at the end of
-// reset_grammar(). Under AddressSanitizer every block comes from malloc, so that the
-// sanitizer sees each one.
+// they were made. The slabs of the set entries and of the nodes are cut again from the first
+// once no block of theirs is in use; all slabs go back to the system once every small block is
+// released again, as at the end of reset_grammar(). Under AddressSanitizer every block comes
+// from malloc, so that the sanitizer sees each one.
 #include "engine/model/storage.h"
 
 #include <cstdint>
@@ -79,7 +79,7 @@ char *arena_end = nullptr;            // the end of that arena
 
 // Arenas by the address of their first byte divided by ARENA_BYTES, open-addressed; zero marks
 // a free slot. A block lies in a slab exactly when its arena is here; the table stays small
-// (one slot pair per 2 MB) so that the test of each release finds it in the cache. From plain
+// (two slots per arena of 2 MB) so that the test of each release finds it in the cache. From plain
 // malloc, so that it does not count as the model's storage.
 std::uintptr_t *arena_ids = nullptr;
 std::size_t arena_id_slots = 0;  // a power of two, or 0
