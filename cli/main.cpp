@@ -12,75 +12,11 @@
 #include <string>
 #include <string_view>
 
+#include "cli/options.h"
 #include "driver/analyzer.h"
 #include "driver/messages.h"
 #include "driver/results.h"
 #include "engine/reader/reader.h"
-
-enum { EXIT_ACCEPTED = 0, EXIT_REJECTED = 1, EXIT_TROUBLE = 2 };
-enum class Output { Results, Sets, Corrected };
-
-struct Options {
-    std::string file;         // grammar file, "-" for standard input
-    std::string output;       // -o FILE; empty for standard output
-    Output what = Output::Results;
-};
-
-static const char *const kUsage = "Użycie: qel-cli [OPCJE] PLIK\n";
-static const char *const kHelp =
-    "Sprawdza gramatykę zapisaną w PLIKU (\"-\" oznacza standardowe wejście), wyznacza symbole\n"
-    "pierwsze i następne, poprawia gramatykę i wypisuje wyniki w układzie pliku z wynikami.\n"
-    "\n"
-    "  -o PLIK        zapisuje wyniki do PLIKU zamiast na standardowe wyjście\n"
-    "      --sets     wypisuje tylko symbole pierwsze i następne gramatyki wejściowej\n"
-    "      --corrected  wypisuje tylko gramatykę poprawioną z jej symbolami\n"
-    "      --help     wyświetla tę pomoc i kończy działanie\n"
-    "      --version  wyświetla wersję programu i kończy działanie\n"
-    "\n"
-    "Kod wyjścia: 0 gramatyka poprawna, 1 gramatyka odrzucona, 2 błąd użycia, pliku lub pamięci.\n";
-
-static int usage_error(const char *what)
-{
-    std::fprintf(stderr, "qel-cli: %s\n%sWięcej informacji: qel-cli --help\n", what, kUsage);
-    return EXIT_TROUBLE;
-}
-
-// Parses the command line; returns -1 to go on, or an exit status.
-static int parse_options(int argc, char **argv, Options &opt)
-{
-    bool have_file = false, only_files = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (!only_files && arg == "--help") {
-            std::fputs(kUsage, stdout);
-            std::fputs(kHelp, stdout);
-            return EXIT_ACCEPTED;
-        } else if (!only_files && arg == "--version") {
-            std::puts("qel-cli (Qel) 1.0");
-            return EXIT_ACCEPTED;
-        } else if (!only_files && arg == "--") {
-            only_files = true;
-        } else if (!only_files && arg == "--sets") {
-            opt.what = Output::Sets;
-        } else if (!only_files && arg == "--corrected") {
-            opt.what = Output::Corrected;
-        } else if (!only_files && (arg == "-o" || arg.rfind("--output=", 0) == 0)) {
-            if (arg == "-o" && i + 1 >= argc)
-                return usage_error("opcja -o wymaga nazwy pliku");
-            opt.output = arg == "-o" ? argv[++i] : arg.substr(9);
-        } else if (!only_files && arg.size() > 1 && arg[0] == '-') {
-            return usage_error(("nieznana opcja: " + arg).c_str());
-        } else if (have_file) {
-            return usage_error("podano więcej niż jeden plik");
-        } else {
-            opt.file = arg;
-            have_file = true;
-        }
-    }
-    if (!have_file)
-        return usage_error("nie podano pliku z gramatyką");
-    return -1;
-}
 
 static bool read_input(const std::string &name, std::string &text)
 {

@@ -85,6 +85,13 @@ TEST_F(CliTest, StandardInputAndOutputFile)
     std::string file = read_file(dir_ + "/result.txt");
     EXPECT_EQ(file.substr(0, 69 + 6 + 15 + 69), std::string(kHeading1) + "\r\n\r\n\r\nS ::= a b | a c" + kHeading2);
     EXPECT_EQ(cli("--corrected -", "S ::= a | b").out, "brak");
+    // The options may follow the file, and -o takes its name in any of getopt's forms.
+    for (const char *args : {"- --output=r2.txt", "-or3.txt -", "-- -o r4.txt -"}) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(cli(args, "S ::= a b | a c").status, args[1] == '-' ? 2 : 0);
+    }
+    EXPECT_EQ(read_file(dir_ + "/r2.txt"), file);
+    EXPECT_EQ(read_file(dir_ + "/r3.txt"), file);
 }
 
 TEST_F(CliTest, RejectedGrammarsGiveOneErrorLineAndNoOutput)
@@ -112,8 +119,8 @@ TEST_F(CliTest, RejectedGrammarsGiveOneErrorLineAndNoOutput)
 
 TEST_F(CliTest, UsageAndFileErrorsExitWithTwo)
 {
-    const char *const bad[] = {"", "--bogus x.qel", "-o", "a.qel b.qel", "missing.qel",
-                               "-o /no/such/folder/out.txt -"};
+    const char *const bad[] = {"", "--bogus x.qel", "-x -", "-o", "--output", "a.qel b.qel",
+                               "missing.qel", "-o /no/such/folder/out.txt -"};
     for (const char *args : bad) {
         SCOPED_TRACE(args);
         Outcome r = cli(args, "S ::= a\n");
