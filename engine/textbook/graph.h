@@ -1,0 +1,30 @@
+// graph.h: the graph work that the textbook analysis shares: strongly connected components,
+// sets closed over a graph (each node's set together with those of the nodes it reaches), and
+// the edges "A may begin with B".
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/textbook/textbook.h"
+
+namespace textbook {
+
+using Edges = std::vector<std::vector<int32_t>>;  // by node, the nodes it points to
+using Sets = std::vector<std::vector<int32_t>>;   // by node, sorted positions
+
+// Component of every node; components are numbered so that every edge goes from a component
+// to one with the same or a lower number (successors first).
+std::vector<int32_t> components(const Edges &edges, int32_t &count);
+
+// For every node: its own positions with those of every node it reaches, sorted. Positions lie
+// in 0 .. width-1. One union per component, so the work is linear in edges and set sizes.
+Sets close_sets(const Sets &own, const Edges &edges, int32_t width);
+
+// By rule: the rules whose symbols can stand first in one of its alternatives (through a
+// prefix that derives the empty word), the rule itself included; sorted, each once.
+Edges first_edges(const Grammar &g, const std::vector<bool> &nullable);
+
+// Sorts and removes repeats in every list.
+void sort_unique(std::vector<std::vector<int32_t>> &lists);
+
+}  // namespace textbook
