@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/model/symbol_table.h"
+#include "engine/reader/byte_classes.h"
 #include "engine/reader/reader.h"
 #include "engine/reader/scanner_actions.h"
 #include "tests/reader/reader_fixture.h"
@@ -87,6 +88,28 @@ TEST_F(Scanner, EveryByteIsATokenOrEchoed)
     echoed.resize(std::fread(echoed.data(), 1, echoed.size(), echo));
     EXPECT_EQ(echoed, others + others);
     std::fclose(echo);
+}
+
+// The byte classes that other readers of symbols share agree with the scanner on every byte:
+// two letters make one symbol, two symbol characters two symbols, other bytes none.
+TEST_F(Scanner, ByteClassesAgreeWithTheScanner)
+{
+    for (int b = 0; b < 256; ++b) {
+        if (b == '\n' || b == '|')
+            continue;
+        SCOPED_TRACE(b);
+        const auto c = static_cast<unsigned char>(b);
+        restart(std::string(2, static_cast<char>(b)));
+        std::vector<int> lengths;
+        for (int code = scan_token(); code != 0 && lengths.size() < 4; code = scan_token())
+            lengths.push_back(code == TOKEN_SYMBOL ? scanner_last_token().length : -code);
+        std::vector<int> expected;
+        if (is_symbol_letter(c))
+            expected = {2};
+        else if (is_symbol_character(c))
+            expected = {1, 1};
+        EXPECT_EQ(lengths, expected);
+    }
 }
 
 TEST_F(Scanner, EndOfInputIsReturnedAgain)
