@@ -70,4 +70,35 @@ TEST_P(General, TreesAndStop)
 INSTANTIATE_TEST_SUITE_P(Sentence, General, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// An ambiguous grammar on a long sentence meets each bound, and says which.
+TEST(GeneralLimits, ItemsAndTime)
+{
+    const textbook::Grammar g = grammar_of("E ::= E E | a");
+    const std::vector<int32_t> sentence(400, g.terminals[0]);
+    const struct {
+        sentence::Limits limits;
+        sentence::LimitHit hit;
+    } kCases[] = {
+        {{1000, 60}, sentence::LimitHit::Memory},
+        {{100000000, 0}, sentence::LimitHit::Time},
+        {{100000000, 60}, sentence::LimitHit::None},
+    };
+    for (const auto &c : kCases) {
+        sentence::GeneralResult r = sentence::parse_general(g, sentence, c.limits);
+        EXPECT_EQ(r.limit, c.hit);
+        EXPECT_EQ(r.derived, c.hit == sentence::LimitHit::None);
+        EXPECT_EQ(r.ambiguous, r.derived);
+    }
+}
+
+TEST(GeneralProductive, StartDerivesSomeString)
+{
+    const std::pair<const char *, bool> kCases[] = {
+        {"S ::= a S", false}, {"S ::= A b\nA ::= S | c", true}, {"S ::= A\nA ::= B\nB ::= A b", false},
+        {"S ::= A\nA ::= ε", true},
+    };
+    for (auto [grammar, productive] : kCases)
+        EXPECT_EQ(sentence::start_is_productive(grammar_of(grammar)), productive) << grammar;
+}
+
 }  // namespace
