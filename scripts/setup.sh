@@ -5,7 +5,7 @@ set -e
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${QEL_BUILD_DIR:-$ROOT/build}
 PACKAGES="build-essential cmake ninja-build flex bison libgtest-dev libgmock-dev qt6-base-dev \
-qt6-translations-l10n libx11-dev ${QEL_EXTRA_PACKAGES:-}"
+qt6-translations-l10n libx11-dev nlohmann-json3-dev ${QEL_EXTRA_PACKAGES:-}"
 
 missing=""
 for p in $PACKAGES; do

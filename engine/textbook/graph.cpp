@@ -99,6 +99,43 @@ Edges first_edges(const Grammar &g, const std::vector<bool> &nullable)
     return edges;
 }
 
+std::vector<bool> deriving_rules(const Grammar &g, bool with_terminals)
+{
+    const std::size_t n = g.rules.size();
+    std::vector<bool> done(n, false);
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> waiting(n);  // (rule, alternative)
+    std::vector<std::vector<int32_t>> left(n);
+    std::vector<int32_t> ready;
+    for (std::size_t r = 0; r < n; ++r) {
+        const auto &alts = g.rules[r].alternatives;
+        left[r].assign(alts.size(), 0);
+        for (std::size_t a = 0; a < alts.size(); ++a) {
+            bool blocked = false;
+            for (int32_t s : alts[a])
+                blocked = blocked || (g.rule_of[s] < 0 && !with_terminals);
+            for (int32_t s : alts[a])
+                if (!blocked && g.rule_of[s] >= 0) {
+                    ++left[r][a];
+                    waiting[g.rule_of[s]].push_back({static_cast<int32_t>(r), static_cast<int32_t>(a)});
+                }
+            if (!blocked && left[r][a] == 0 && !done[r]) {
+                done[r] = true;
+                ready.push_back(static_cast<int32_t>(r));
+            }
+        }
+    }
+    while (!ready.empty()) {
+        int32_t k = ready.back();
+        ready.pop_back();
+        for (auto [r, a] : waiting[k])
+            if (--left[r][a] == 0 && !done[r]) {
+                done[r] = true;
+                ready.push_back(r);
+            }
+    }
+    return done;
+}
+
 void sort_unique(std::vector<std::vector<int32_t>> &lists)
 {
     for (auto &l : lists) {

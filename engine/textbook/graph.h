@@ -24,6 +24,10 @@ Sets close_sets(const Sets &own, const Edges &edges, int32_t width);
 // prefix that derives the empty word), the rule itself included; sorted, each once.
 Edges first_edges(const Grammar &g, const std::vector<bool> &nullable);
 
+// By rule: it derives a string of terminals (`with_terminals`) or the empty word (otherwise).
+// A work list: each alternative waits for its nonterminals, one by one.
+std::vector<bool> deriving_rules(const Grammar &g, bool with_terminals);
+
 // Sorts and removes repeats in every list.
 void sort_unique(std::vector<std::vector<int32_t>> &lists);
 

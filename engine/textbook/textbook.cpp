@@ -1,6 +1,6 @@
 // textbook.cpp: the plain copy of the grammar store and the textbook analysis over it: nullable
-// by a work list, FIRST and FOLLOW closed over one graph of 2 x rules nodes, then the
-// prediction sets, the table's non-empty cells and the conflicts.
+// by a work list, FIRST and FOLLOW closed over one graph of 2 x rules nodes, then the prediction
+// sets, the table's non-empty cells and the conflicts.
 #include "engine/textbook/textbook.h"
 
 #include <algorithm>
@@ -84,46 +84,6 @@ Grammar with_epsilon(const Grammar &g, const std::string &name)
             alt.erase(std::remove(alt.begin(), alt.end(), eps), alt.end());
     number_terminals(out);
     return out;
-}
-
-// ==== nullable ====
-
-// Work list: an alternative without terminals waits for its nonterminals one by one.
-static std::vector<bool> nullable_rules(const Grammar &g)
-{
-    const std::size_t n = g.rules.size();
-    std::vector<bool> nullable(n, false);
-    std::vector<std::vector<std::pair<int32_t, int32_t>>> waiting(n);  // (rule, alternative)
-    std::vector<std::vector<int32_t>> left(n);
-    std::vector<int32_t> ready;
-    for (std::size_t r = 0; r < n; ++r) {
-        const auto &alts = g.rules[r].alternatives;
-        left[r].assign(alts.size(), 0);
-        for (std::size_t a = 0; a < alts.size(); ++a) {
-            bool has_terminal = false;
-            for (int32_t s : alts[a])
-                has_terminal = has_terminal || g.rule_of[s] < 0;
-            if (has_terminal)
-                continue;
-            left[r][a] = static_cast<int32_t>(alts[a].size());
-            for (int32_t s : alts[a])
-                waiting[g.rule_of[s]].push_back({static_cast<int32_t>(r), static_cast<int32_t>(a)});
-            if (alts[a].empty() && !nullable[r]) {
-                nullable[r] = true;
-                ready.push_back(static_cast<int32_t>(r));
-            }
-        }
-    }
-    while (!ready.empty()) {
-        int32_t k = ready.back();
-        ready.pop_back();
-        for (auto [r, a] : waiting[k])
-            if (--left[r][a] == 0 && !nullable[r]) {
-                nullable[r] = true;
-                ready.push_back(r);
-            }
-    }
-    return nullable;
 }
 
 // ==== FIRST and FOLLOW ====
@@ -268,7 +228,7 @@ Analysis analyse(const Grammar &g)
 {
     const int32_t n = static_cast<int32_t>(g.rules.size());
     Analysis a;
-    a.nullable = nullable_rules(g);
+    a.nullable = deriving_rules(g, false);
     Sets sets = first_and_follow(g, a.nullable);
     a.predict.resize(n);
     a.table.resize(n);

@@ -1,0 +1,55 @@
+// textbook_mode.cpp: the textbook report and the readable grammar of an accepted run.
+#include "cli/textbook_mode.h"
+
+#include <cstdio>
+#include <new>
+
+#include "driver/analyzer.h"
+#include "driver/readable_grammar.h"
+#include "driver/textbook_report.h"
+
+bool wants_snapshots(const Options &opt)
+{
+    return opt.what == Output::Textbook || opt.what == Output::Readable;
+}
+
+// The corrected grammar, or the input grammar when the correction changed nothing, with a
+// note for each rule left out and for an empty word's name that had to change.
+static std::string readable_output(const Options &opt, const Analyzer &analyzer,
+                                   std::string &notes)
+{
+    bool changed = !analyzer.corrected_snapshot().grammar.rules.empty();
+    const textbook::Grammar &g =
+        changed ? analyzer.corrected_snapshot().grammar : analyzer.input_snapshot().grammar;
+    const std::string wanted = opt.epsilon_given ? opt.epsilon : "eps";
+    ReadableGrammar readable = readable_grammar(g, wanted);
+    for (const std::string &name : readable.left_out)
+        notes += opt.file + ": reguła " + name +
+                 " nie ma alternatyw i została pominięta; jej symbol zostanie odczytany jako "
+                 "terminal\n";
+    if (readable.epsilon != wanted)
+        notes += opt.file + ": słowo puste zapisano jako " + readable.epsilon + ", bo " + wanted +
+                 " jest już symbolem gramatyki\n";
+    return readable.text;
+}
+
+static std::string report_output(const Options &opt, const Analyzer &analyzer)
+{
+    bool changed = !analyzer.corrected_snapshot().grammar.rules.empty();
+    TextbookReport report = build_textbook_report(
+        analyzer.input_snapshot(), analyzer.corrected_snapshot(), changed, opt.epsilon);
+    return opt.json ? textbook_report_json(report) : textbook_report_text(report);
+}
+
+bool textbook_mode_output(const Options &opt, const Analyzer &analyzer, std::string &out)
+{
+    std::string notes;
+    try {
+        out = opt.what == Output::Readable ? readable_output(opt, analyzer, notes)
+                                           : report_output(opt, analyzer);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    std::fputs(notes.c_str(), stderr);
+    return true;
+}

@@ -1,0 +1,15 @@
+// textbook_mode.h: qel-cli's --textbook and --readable outputs, made from the snapshots that
+// the Analyzer kept during the run.
+#pragma once
+#include <string>
+
+#include "cli/options.h"
+
+class Analyzer;
+
+// Whether the options ask for a mode that needs the Analyzer's snapshots.
+bool wants_snapshots(const Options &opt);
+
+// The text to write for --textbook (text or JSON) or --readable after an accepted run, into
+// `out`; its notes (one line each) go to standard error. False when memory ran out.
+bool textbook_mode_output(const Options &opt, const Analyzer &analyzer, std::string &out);

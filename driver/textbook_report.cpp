@@ -1,0 +1,295 @@
+// textbook_report.cpp: the textbook report of both grammars gathered from the run's snapshots,
+// and its Polish text: the symbols, the grammar's shape, the sets, the LL(1) verdict with the
+// table's non-empty cells, and where Qel's own lines differ.
+#include "driver/textbook_report.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+using textbook::Difference;
+using textbook::Grammar;
+using textbook::Reason;
+using textbook::TerminalSet;
+
+// ==== gathering ====
+
+static int32_t epsilon_id(const Grammar &plain, const std::string &epsilon)
+{
+    for (int32_t t : plain.terminals)
+        if (!epsilon.empty() && plain.names[t] == epsilon)
+            return t;
+    return -1;
+}
+
+static TextbookGrammarReport gather(const textbook::Snapshot &s, const std::string &epsilon)
+{
+    TextbookGrammarReport r;
+    r.plain = s.grammar;
+    r.g = epsilon.empty() ? s.grammar : textbook::with_epsilon(s.grammar, epsilon);
+    r.a = textbook::analyse(r.g);
+    r.left = textbook::left_recursion(r.g, r.a.nullable);
+    r.removed.assign(r.left.size(), false);
+    r.unreachable = textbook::unreachable_rules(r.g);
+    r.unproductive = textbook::unproductive_rules(r.g);
+    r.differences =
+        textbook::qel_differences(r.plain, s.lines, r.g, r.a, epsilon_id(r.plain, epsilon));
+    return r;
+}
+
+TextbookReport build_textbook_report(const textbook::Snapshot &input,
+                                     const textbook::Snapshot &corrected, bool changed,
+                                     const std::string &epsilon)
+{
+    TextbookReport report{gather(input, epsilon), std::nullopt, epsilon};
+    if (!changed)
+        return report;
+    report.corrected = gather(corrected, epsilon);
+    std::unordered_set<std::string> still;
+    for (const auto &l : report.corrected->left)
+        still.insert(report.corrected->g.names[report.corrected->g.rules[l.rule].lhs]);
+    for (std::size_t i = 0; i < report.input.left.size(); ++i) {
+        const Grammar &g = report.input.g;
+        report.input.removed[i] = !still.count(g.names[g.rules[report.input.left[i].rule].lhs]);
+    }
+    return report;
+}
+
+// ==== reasons ====
+
+std::string reason_text(Reason reason, const std::string &epsilon)
+{
+    switch (reason) {
+    case Reason::Unresolved: return "odwołanie do innego wiersza nierozwiązane po ustalonej liczbie przejść";
+    case Reason::FirstSymbolOnly: return "brany tylko pierwszy symbol alternatywy, choć może on dać słowo puste";
+    case Reason::NeighbourFirst: return "niepełny wiersz pierw(…) następnego symbolu";
+    case Reason::NullableNeighbour: return "nic nie przechodzi dalej przez następny symbol, który może dać słowo puste";
+    case Reason::NoEndMarker: return "zbiory następne Qel nie zawierają znacznika końca";
+    case Reason::EmptyTooEarly: return "$ wzięty z pierwszego symbolu, choć dalsze symbole nie dają słowa pustego";
+    case Reason::EpsilonTerminal: return "dla Qel " + epsilon + " to zwykły terminal";
+    }
+    return "";
+}
+
+const char *reason_code(Reason reason)
+{
+    switch (reason) {
+    case Reason::Unresolved: return "unresolved-reference";
+    case Reason::FirstSymbolOnly: return "first-symbol-only";
+    case Reason::NeighbourFirst: return "neighbour-first-incomplete";
+    case Reason::NullableNeighbour: return "nullable-neighbour";
+    case Reason::NoEndMarker: return "no-end-marker";
+    case Reason::EmptyTooEarly: return "empty-too-early";
+    case Reason::EpsilonTerminal: return "epsilon-terminal";
+    }
+    return "";
+}
+
+// ==== the text ====
+
+namespace {
+
+// Builds one grammar's part of the report.
+class Writer {
+public:
+    Writer(std::string &out, const TextbookGrammarReport &r, const std::string &epsilon,
+           bool input_of_corrected)
+        : out_(out), r_(r), g_(r.g), epsilon_(epsilon), input_of_corrected_(input_of_corrected)
+    {
+    }
+    void write()
+    {
+        rules();
+        symbols();
+        shape();
+        sets();
+        verdict();
+        differences();
+    }
+
+private:
+    const std::string &name(int32_t id) const { return g_.names[id]; }
+    const std::string &rule_name(int32_t r) const { return name(g_.rules[r].lhs); }
+
+    void names_line(const char *head, const std::vector<int32_t> &ids, bool of_rules)
+    {
+        out_ += head;
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            out_ += (i ? ", " : " ") + (of_rules ? rule_name(ids[i]) : name(ids[i]));
+        out_ += ids.empty() ? " brak\n" : "\n";
+    }
+    void flagged_line(const char *head, const std::vector<bool> &flags)
+    {
+        std::vector<int32_t> rules;
+        for (std::size_t r = 0; r < flags.size(); ++r)
+            if (flags[r])
+                rules.push_back(static_cast<int32_t>(r));
+        names_line(head, rules, true);
+    }
+    void alternative(const std::vector<int32_t> &alt)
+    {
+        for (std::size_t i = 0; i < alt.size(); ++i)
+            out_ += (i ? " " : "") + name(alt[i]);
+        if (alt.empty())
+            out_ += "ε";
+    }
+    void set(const TerminalSet &s, const char *special)
+    {
+        out_ += "{";
+        for (std::size_t i = 0; i < s.terminals.size(); ++i)
+            out_ += (i ? ", " : " ") + name(s.terminals[i]);
+        if (s.special)
+            out_ += std::string(s.terminals.empty() ? " " : ", ") + special;
+        out_ += " }";
+    }
+
+    void rules()
+    {
+        out_ += "Reguły:\n";
+        for (const auto &rule : g_.rules) {
+            out_ += "  " + name(rule.lhs) + " ::=";
+            for (std::size_t i = 0; i < rule.alternatives.size(); ++i) {
+                out_ += i ? " | " : " ";
+                alternative(rule.alternatives[i]);
+            }
+            out_ += rule.alternatives.empty() ? " (bez alternatyw)\n" : "\n";
+        }
+    }
+    void symbols()
+    {
+        std::vector<int32_t> nonterminals;
+        for (std::size_t r = 0; r < g_.rules.size(); ++r)
+            nonterminals.push_back(static_cast<int32_t>(r));
+        out_ += "Symbol początkowy: " + (g_.rules.empty() ? std::string("brak") : rule_name(0)) + "\n";
+        names_line("Nieterminale:", nonterminals, true);
+        names_line("Terminale:", g_.terminals, false);
+    }
+    void shape()
+    {
+        flagged_line("Nieosiągalne z symbolu początkowego:", r_.unreachable);
+        flagged_line("Niewyprowadzające żadnego słowa z terminali:", r_.unproductive);
+        out_ += r_.left.empty() ? "Rekursja lewostronna: brak\n" : "Rekursja lewostronna:\n";
+        for (std::size_t i = 0; i < r_.left.size(); ++i) {
+            const auto &l = r_.left[i];
+            out_ += "  " + rule_name(l.rule) + ": ";
+            for (std::size_t k = 0; k < l.cycle.size(); ++k)
+                out_ += (k ? " → " : "") + rule_name(l.cycle[k]);
+            out_ += l.direct                ? " (bezpośrednia"
+                    : l.cycle.size() == 2 ? " (ukryta za symbolem dającym słowo puste"
+                                          : " (pośrednia";
+            if (input_of_corrected_)
+                out_ += r_.removed[i] ? "; poprawianie ją usunęło" : "; poprawianie jej nie usunęło";
+            out_ += ")\n";
+        }
+    }
+    void sets()
+    {
+        flagged_line("Dające słowo puste:", r_.a.nullable);
+        out_ += "Zbiory pierwsze:\n";
+        for (std::size_t r = 0; r < g_.rules.size(); ++r) {
+            out_ += "  FIRST(" + rule_name(static_cast<int32_t>(r)) + ") = ";
+            set(r_.a.first[r], "ε");
+            out_ += "\n";
+        }
+        out_ += "Zbiory następne:\n";
+        for (std::size_t r = 0; r < g_.rules.size(); ++r) {
+            out_ += "  FOLLOW(" + rule_name(static_cast<int32_t>(r)) + ") = ";
+            set(r_.a.follow[r], "⊣");
+            out_ += "\n";
+        }
+        out_ += "Zbiory wyboru (alternatywy numerowane od 1):\n";
+        for (std::size_t r = 0; r < g_.rules.size(); ++r)
+            for (std::size_t i = 0; i < g_.rules[r].alternatives.size(); ++i) {
+                out_ += "  " + rule_name(static_cast<int32_t>(r)) + " " + std::to_string(i + 1) + ": ";
+                alternative(g_.rules[r].alternatives[i]);
+                out_ += "  ";
+                set(r_.a.predict[r][i], "⊣");
+                out_ += "\n";
+            }
+    }
+    std::string lookahead(int32_t l) const { return l == textbook::END_MARKER ? "⊣" : name(l); }
+    void verdict()
+    {
+        const auto &conflicts = r_.a.conflicts;
+        out_ += conflicts.empty() ? "Gramatyka jest LL(1).\n"
+                                  : "Gramatyka nie jest LL(1); konflikty: " +
+                                        std::to_string(conflicts.size()) + "\n";
+        for (const auto &c : conflicts) {
+            out_ += "  " + rule_name(c.rule) + " przy " + lookahead(c.lookahead) + ": alternatywy";
+            for (std::size_t i = 0; i < c.alternatives.size(); ++i)
+                out_ += (i ? ", " : " ") + std::to_string(c.alternatives[i] + 1);
+            out_ += c.first_follow ? " (FIRST/FOLLOW)\n" : " (FIRST/FIRST)\n";
+        }
+        out_ += "Tablica LL(1), niepuste komórki (symbol → numer alternatywy):\n";
+        for (std::size_t r = 0; r < g_.rules.size(); ++r) {
+            out_ += "  " + rule_name(static_cast<int32_t>(r)) + ":";
+            for (std::size_t i = 0; i < r_.a.table[r].size(); ++i)
+                out_ += (i ? ", " : " ") + lookahead(r_.a.table[r][i].lookahead) + " → " +
+                        std::to_string(r_.a.table[r][i].alternative + 1);
+            out_ += r_.a.table[r].empty() ? " brak\n" : "\n";
+        }
+    }
+    // "brakuje a, b (reason); nadmiar c (reason)", the symbols grouped by their reason.
+    void symbols_by_reason(const char *head, const std::vector<std::pair<int32_t, Reason>> &list,
+                           const char *special, Reason special_reason, bool &first_group)
+    {
+        for (int k = 0; k <= static_cast<int>(Reason::EpsilonTerminal); ++k) {
+            Reason reason = static_cast<Reason>(k);
+            std::string names;
+            for (const auto &[t, why] : list)
+                if (why == reason)
+                    names += (names.empty() ? "" : ", ") + r_.plain.names[t];
+            if (special && special_reason == reason)
+                names += (names.empty() ? "" : ", ") + std::string(special);
+            if (names.empty())
+                continue;
+            out_ += (first_group ? " " : "; ") + std::string(head) + " " + names + " (" +
+                    reason_text(reason, epsilon_) + ")";
+            first_group = false;
+        }
+    }
+    void differences()
+    {
+        if (r_.differences.empty()) {
+            out_ += "Wiersze pierw(…) i nast(…) Qel są zgodne ze zbiorami podręcznikowymi.\n";
+            return;
+        }
+        out_ += "Gdzie wiersze Qel różnią się od zbiorów podręcznikowych:\n";
+        for (const Difference &d : r_.differences) {
+            out_ += std::string("  ") + (d.follow ? "nast(" : "pierw(") + rule_name(d.rule) + "):";
+            bool first_group = true;
+            symbols_by_reason("brakuje", d.missing,
+                              d.missing_special ? (d.follow ? "⊣" : "ε") : nullptr,
+                              d.special_reason, first_group);
+            symbols_by_reason("nadmiar", d.extra, d.extra_empty ? "$" : nullptr,
+                              Reason::EmptyTooEarly, first_group);
+            out_ += "\n";
+        }
+    }
+
+    std::string &out_;
+    const TextbookGrammarReport &r_;
+    const Grammar &g_;
+    const std::string &epsilon_;
+    bool input_of_corrected_;
+};
+
+}  // namespace
+
+std::string textbook_report_text(const TextbookReport &report)
+{
+    std::string out =
+        "Analiza podręcznikowa\n"
+        "Oznaczenia: ε to słowo puste, ⊣ to koniec wejścia (w wynikach Qel słowo puste to $).\n";
+    if (!report.epsilon.empty())
+        out += "Symbol " + report.epsilon +
+               " oznacza tu słowo puste; w analizie Qel pozostaje zwykłym terminalem.\n";
+    out += "\n=== Gramatyka wejściowa ===\n";
+    Writer(out, report.input, report.epsilon, true).write();
+    if (!report.corrected) {
+        out += "\nPoprawianie nie zmieniło gramatyki: analizowana jest tylko gramatyka wejściowa.\n";
+        return out;
+    }
+    out += "\n=== Gramatyka poprawiona ===\n";
+    Writer(out, *report.corrected, report.epsilon, false).write();
+    return out;
+}

@@ -1,0 +1,39 @@
+// textbook_report.h: the textbook analysis of a run's input and corrected grammars, gathered
+// once, and written as a Polish UTF-8 report or (textbook_json.cpp) as one JSON document.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/textbook/qel_lines.h"
+#include "engine/textbook/structure.h"
+#include "engine/textbook/textbook.h"
+
+// Everything the report says about one grammar.
+struct TextbookGrammarReport {
+    textbook::Grammar plain;  // as Qel read it or corrected it
+    textbook::Grammar g;      // the same with the name of the empty word read as ε
+    textbook::Analysis a;
+    std::vector<textbook::LeftRecursion> left;       // left-recursive rules in rule order
+    std::vector<bool> removed;                       // by entry of `left`: gone after correction
+    std::vector<bool> unreachable, unproductive;     // by rule
+    std::vector<textbook::Difference> differences;   // Qel's lines that are not the textbook sets
+};
+
+struct TextbookReport {
+    TextbookGrammarReport input;
+    std::optional<TextbookGrammarReport> corrected;  // only when the correction changed it
+    std::string epsilon;                             // name read as ε; empty for none
+};
+
+// The report of one run's snapshots; `corrected` is used when `changed`.
+TextbookReport build_textbook_report(const textbook::Snapshot &input,
+                                     const textbook::Snapshot &corrected, bool changed,
+                                     const std::string &epsilon);
+
+std::string textbook_report_text(const TextbookReport &report);
+std::string textbook_report_json(const TextbookReport &report);
+
+// The Polish text of a reason (`epsilon` names the empty word) and its code in the JSON.
+std::string reason_text(textbook::Reason reason, const std::string &epsilon);
+const char *reason_code(textbook::Reason reason);
