@@ -8,6 +8,8 @@
 #include <new>
 #include <unordered_map>
 
+#include "engine/textbook/structure.h"
+
 namespace sentence {
 
 namespace {
@@ -624,36 +626,9 @@ GeneralResult Earley::run()
 
 }  // namespace
 
-// Work list: an alternative waits for its nonterminals one by one.
 bool start_is_productive(const textbook::Grammar &g)
 {
-    const std::size_t nsym = g.names.size();
-    std::vector<bool> productive(nsym, false);
-    std::vector<std::vector<std::pair<int32_t, int32_t>>> waiting(nsym);  // (rule, alternative)
-    std::vector<std::vector<int32_t>> left(g.rules.size());
-    std::vector<int32_t> ready;
-    for (std::size_t r = 0; r < g.rules.size(); ++r) {
-        for (const auto &alt : g.rules[r].alternatives) {
-            int32_t n = 0;
-            for (int32_t s : alt)
-                if (g.rule_of[s] >= 0) {
-                    waiting[s].emplace_back(static_cast<int32_t>(r), static_cast<int32_t>(left[r].size()));
-                    ++n;
-                }
-            left[r].push_back(n);
-            if (n == 0 && !productive[g.rules[r].lhs]) {
-                productive[g.rules[r].lhs] = true;
-                ready.push_back(g.rules[r].lhs);
-            }
-        }
-    }
-    for (std::size_t i = 0; i < ready.size(); ++i)
-        for (auto [r, a] : waiting[ready[i]])
-            if (--left[r][a] == 0 && !productive[g.rules[r].lhs]) {
-                productive[g.rules[r].lhs] = true;
-                ready.push_back(g.rules[r].lhs);
-            }
-    return !g.rules.empty() && productive[g.rules[0].lhs];
+    return !g.rules.empty() && !textbook::unproductive_rules(g)[0];
 }
 
 GeneralResult parse_general(const textbook::Grammar &g, const std::vector<int32_t> &sentence,

@@ -29,6 +29,17 @@ static std::vector<int32_t> allowed(const textbook::Grammar &g, const textbook::
     return out;
 }
 
+// The conflict of `rule` on `lookahead`, or -1.
+static int32_t conflict_at(const textbook::Analysis &a, int32_t rule, int32_t lookahead)
+{
+    auto it = std::lower_bound(a.conflicts.begin(), a.conflicts.end(), rule,
+                               [](const textbook::Conflict &c, int32_t r) { return c.rule < r; });
+    for (; it != a.conflicts.end() && it->rule == rule; ++it)
+        if (it->lookahead == lookahead)
+            return static_cast<int32_t>(it - a.conflicts.begin());
+    return -1;
+}
+
 // X on top, lookahead t:  X = t = ⊣ accept;  X = t match;  X nonterminal, cell [X, t] = X ::= α
 // expand (α pushed, first symbol on top);  anything else is the error.
 PredictiveResult parse_predictive(const textbook::Grammar &g, const textbook::Analysis &a,
@@ -45,7 +56,10 @@ PredictiveResult parse_predictive(const textbook::Grammar &g, const textbook::An
         const int32_t alt = top == END_MARKER || g.rule_of[top] < 0
                                 ? -1 : textbook::predicted_alternative(a, g.rule_of[top], look);
         s.symbol = top;
-        if (top == look) {
+        if (alt >= 0 && !a.conflicts.empty() &&
+            (r.conflict = conflict_at(a, g.rule_of[top], look)) >= 0) {
+            s.action = Action::Conflict;
+        } else if (top == look) {
             s.action = top == END_MARKER ? Action::Accept : Action::Match;
             stack.pop_back();
             ++pos;
@@ -59,7 +73,7 @@ PredictiveResult parse_predictive(const textbook::Grammar &g, const textbook::An
             r.expected = allowed(g, a, top);
         }
         r.steps.push_back(std::move(s));
-        if (r.steps.back().action == Action::Accept || r.steps.back().action == Action::Error)
+        if (r.steps.back().action != Action::Expand && r.steps.back().action != Action::Match)
             break;
     }
     r.accepted = !r.steps.empty() && r.steps.back().action == Action::Accept;

@@ -10,7 +10,8 @@ namespace sentence {
 
 constexpr std::size_t SHOWN_STACK = 16;  // stack symbols kept per step, from the top
 
-enum class Action { Expand, Match, Accept, Error };
+// Conflict: a grammar that is not LL(1) stops at the first cell with more than one alternative.
+enum class Action { Expand, Match, Accept, Error, Conflict };
 
 // One step: the parser's state before the action, and the action.
 struct Step {
@@ -19,7 +20,8 @@ struct Step {
     int32_t depth;             // symbols on the stack, ⊣ included
     int32_t position;          // index of the next token; the token count at ⊣
     Action action;
-    int32_t symbol;            // Expand: the nonterminal; Match: the terminal; Error: the top
+    int32_t symbol;            // Expand, Conflict: the nonterminal; Match: the terminal;
+                               // Error: the top
     int32_t alternative;       // Expand: the alternative's index in its rule; -1 otherwise
 };
 
@@ -28,9 +30,11 @@ struct PredictiveResult {
     bool accepted = false;
     std::vector<int32_t> expected;  // on an error: the lookaheads allowed there (END_MARKER
                                     // first, then terminals in the grammar's order)
+    int32_t conflict = -1;          // on a conflict: its index in Analysis::conflicts
 };
 
-// Runs the table of `a` (an analysis of `g` with no conflicts) on the terminal ids `sentence`.
+// Runs the table of `a`, the analysis of `g`, on the terminal ids `sentence`, up to the end,
+// the first error or the first cell in conflict.
 PredictiveResult parse_predictive(const textbook::Grammar &g, const textbook::Analysis &a,
                                   const std::vector<int32_t> &sentence);
 

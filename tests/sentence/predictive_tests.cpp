@@ -77,12 +77,34 @@ TEST_P(Predictive, Steps)
     ASSERT_TRUE(a.ll1());
     const auto sentence = qeltest::sentence_of(g, GetParam().sentence);
     const sentence::PredictiveResult r = sentence::parse_predictive(g, a, sentence);
-    EXPECT_EQ(qeltest::steps_text(g, r, sentence), GetParam().steps);
+    EXPECT_EQ(qeltest::steps_text(g, a, r, sentence), GetParam().steps);
     EXPECT_EQ(r.accepted, r.expected.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sentence, Predictive, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A grammar that is not LL(1) stops at the first cell in conflict that the sentence meets,
+// or at an empty cell before it.
+TEST(PredictiveConflict, StopsAtTheFirstConflictMet)
+{
+    const textbook::Grammar g =
+        qeltest::grammar_of("S ::= x A | y B\nA ::= a | a b\nB ::= b | A");
+    const textbook::Analysis a = textbook::analyse(g);
+    const struct {
+        const char *sentence, *steps;
+    } kCases[] = {
+        {"x a b", "S ⊣ | x a b ⊣ | S ::= x A\nx A ⊣ | x a b ⊣ | match x\nA ⊣ | a b ⊣ | conflict 0 1\n"},
+        {"y b", "S ⊣ | y b ⊣ | S ::= y B\ny B ⊣ | y b ⊣ | match y\nB ⊣ | b ⊣ | B ::= b\n"
+                "b ⊣ | b ⊣ | match b\n⊣ | ⊣ | accept\n"},
+        {"x b", "S ⊣ | x b ⊣ | S ::= x A\nx A ⊣ | x b ⊣ | match x\nA ⊣ | b ⊣ | error, expected a\n"},
+    };
+    for (const auto &c : kCases) {
+        const auto sentence = qeltest::sentence_of(g, c.sentence);
+        EXPECT_EQ(qeltest::steps_text(g, a, sentence::parse_predictive(g, a, sentence), sentence),
+                  c.steps);
+    }
+}
 
 // The stack shown in a step is cut at its top; its depth stays whole.
 TEST(PredictiveStack, DeepStackIsCut)

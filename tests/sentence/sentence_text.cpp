@@ -101,7 +101,8 @@ static std::string symbol(const textbook::Grammar &g, int32_t s)
     return s == textbook::END_MARKER ? "⊣" : g.names[s];
 }
 
-std::string steps_text(const textbook::Grammar &g, const sentence::PredictiveResult &r,
+std::string steps_text(const textbook::Grammar &g, const textbook::Analysis &a,
+                       const sentence::PredictiveResult &r,
                        const std::vector<int32_t> &sentence)
 {
     std::string out;
@@ -123,6 +124,12 @@ std::string steps_text(const textbook::Grammar &g, const sentence::PredictiveRes
         }
         case sentence::Action::Match: out += "match " + g.names[s.symbol]; break;
         case sentence::Action::Accept: out += "accept"; break;
+        case sentence::Action::Conflict: {
+            out += "conflict";
+            for (int32_t alt : a.conflicts[r.conflict].alternatives)
+                out += " " + std::to_string(alt);
+            break;
+        }
         case sentence::Action::Error:
             out += "error, expected";
             for (int32_t x : r.expected)

@@ -19,8 +19,10 @@ std::vector<int32_t> sentence_of(const textbook::Grammar &g, const std::string &
 std::string tree_text(const textbook::Grammar &g, const sentence::Tree &t);
 // The yield of a tree: its terminals, joined by blanks.
 std::string yield_text(const textbook::Grammar &g, const sentence::Tree &t);
-// One step per line: "E' ⊣ | + a ⊣ | E' ::= + T E'", as the stack, the input and the action.
-std::string steps_text(const textbook::Grammar &g, const sentence::PredictiveResult &r,
+// One step per line: "E' ⊣ | + a ⊣ | E' ::= + T E'", as the stack, the input and the action;
+// a conflict with its alternatives' indexes.
+std::string steps_text(const textbook::Grammar &g, const textbook::Analysis &a,
+                       const sentence::PredictiveResult &r,
                        const std::vector<int32_t> &sentence);
 
 }  // namespace qeltest
