@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "cli/options.h"
+#include "cli/parse_mode.h"
 #include "cli/textbook_mode.h"
 #include "driver/analyzer.h"
 #include "driver/messages.h"
@@ -95,7 +96,7 @@ int main(int argc, char **argv)
 
     Analyzer *analyzer = Analyzer::instance();
     analyzer->set_source_path(opt.file);
-    analyzer->set_keep_snapshots(wants_snapshots(opt));
+    analyzer->set_keep_snapshots(wants_snapshots(opt) || opt.what == Output::Parse);
     bool folder_ok = true;
     int result = check_in_private_folder(analyzer, text, folder_ok);
     switch (result) {
@@ -116,6 +117,8 @@ int main(int argc, char **argv)
         return EXIT_TROUBLE;
     }
 
+    if (opt.what == Output::Parse)
+        return run_parse_mode(opt, *analyzer);
     static const std::string kNone = "brak";
     const std::string &corrected = analyzer->is_corrected() ? analyzer->corrected_text_ref() : kNone;
     const std::string &sets = analyzer->sets_text_ref();

@@ -17,17 +17,24 @@ static const char *const kHelp =
     "      --textbook wypisuje analizę podręcznikową gramatyki wejściowej i poprawionej:\n"
     "                 zbiory pierwsze ze słowem pustym, następne ze znacznikiem końca,\n"
     "                 tablicę i konflikty LL(1), rekursję lewostronną i różnice od wyników Qel\n"
-    "      --json     z --textbook: ta sama analiza jako jeden dokument JSON\n"
+    "      --json     z --textbook lub --parse: te same wyniki jako jeden dokument JSON\n"
     "      --readable wypisuje gramatykę poprawioną w zapisie, który Qel wczyta ponownie\n"
-    "      --epsilon NAZWA  z --textbook: NAZWA oznacza słowo puste; z --readable: słowo\n"
-    "                 puste zapisywane jest jako NAZWA (domyślnie eps)\n"
+    "      --epsilon NAZWA  z --textbook i --parse: NAZWA oznacza słowo puste; z --readable:\n"
+    "                 słowo puste zapisywane jest jako NAZWA (domyślnie eps)\n"
+    "      --parse ZDANIE  sprawdza, czy gramatyka (domyślnie poprawiona) wyprowadza ZDANIE:\n"
+    "                 analiza predykcyjna LL(1) krok po kroku oraz analiza ogólna (algorytm\n"
+    "                 Earleya) z drzewem wyprowadzenia; kod wyjścia 0 wyprowadza, 1 nie\n"
+    "      --parse-file PLIK  jak --parse, ze zdaniem zapisanym w PLIKU\n"
+    "      --parse-with input|corrected  z --parse: gramatyka wejściowa lub poprawiona\n"
+    "      --dot      z --parse: drzewo wyprowadzenia w języku DOT programu Graphviz\n"
     "      --help     wyświetla tę pomoc i kończy działanie\n"
     "      --version  wyświetla wersję programu i kończy działanie\n"
     "\n"
     "Kod wyjścia: 0 gramatyka poprawna, 1 gramatyka odrzucona, 2 błąd użycia, pliku lub pamięci.\n";
 
 // Codes of the long options that have no short form.
-enum { OPT_SETS = 256, OPT_CORRECTED, OPT_TEXTBOOK, OPT_JSON, OPT_READABLE, OPT_EPSILON, OPT_HELP, OPT_VERSION };
+enum { OPT_SETS = 256, OPT_CORRECTED, OPT_TEXTBOOK, OPT_JSON, OPT_READABLE, OPT_EPSILON,
+       OPT_PARSE, OPT_PARSE_FILE, OPT_PARSE_WITH, OPT_DOT, OPT_HELP, OPT_VERSION };
 
 static const option kLongOptions[] = {
     {"output", required_argument, nullptr, 'o'},
@@ -37,6 +44,10 @@ static const option kLongOptions[] = {
     {"json", no_argument, nullptr, OPT_JSON},
     {"readable", no_argument, nullptr, OPT_READABLE},
     {"epsilon", required_argument, nullptr, OPT_EPSILON},
+    {"parse", required_argument, nullptr, OPT_PARSE},
+    {"parse-file", required_argument, nullptr, OPT_PARSE_FILE},
+    {"parse-with", required_argument, nullptr, OPT_PARSE_WITH},
+    {"dot", no_argument, nullptr, OPT_DOT},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
     {nullptr, 0, nullptr, 0},
@@ -72,11 +83,17 @@ static bool letters_only(const std::string &s)
 // The options that only go with others; -1 when the combination holds.
 static int check_combination(const Options &opt)
 {
-    if (opt.json && opt.what != Output::Textbook)
-        return usage_error("opcja --json działa tylko z --textbook");
+    const bool parse = opt.what == Output::Parse;
+    if (opt.json && opt.what != Output::Textbook && !parse)
+        return usage_error("opcja --json działa tylko z --textbook lub --parse");
+    if ((opt.dot || opt.parse_with_given) && !parse)
+        return usage_error(std::string("opcja ") + (opt.dot ? "--dot" : "--parse-with") +
+                           " działa tylko z --parse lub --parse-file");
+    if (opt.dot && opt.json)
+        return usage_error("opcji --dot i --json nie można użyć razem");
     if (opt.epsilon_given) {
-        if (opt.what != Output::Textbook && opt.what != Output::Readable)
-            return usage_error("opcja --epsilon działa tylko z --textbook lub --readable");
+        if (opt.what != Output::Textbook && opt.what != Output::Readable && !parse)
+            return usage_error("opcja --epsilon działa tylko z --textbook, --readable lub --parse");
         if (!letters_only(opt.epsilon))
             return usage_error("nazwa słowa pustego musi składać się z samych liter: " + opt.epsilon);
     }
@@ -99,6 +116,19 @@ int parse_options(int argc, char **argv, Options &opt)
             opt.epsilon = optarg;
             opt.epsilon_given = true;
             break;
+        case OPT_PARSE:
+        case OPT_PARSE_FILE:
+            opt.what = Output::Parse;
+            opt.sentence = optarg;
+            opt.sentence_file = code == OPT_PARSE_FILE;
+            break;
+        case OPT_PARSE_WITH:
+            if (std::string(optarg) != "input" && std::string(optarg) != "corrected")
+                return usage_error("opcja --parse-with przyjmuje input lub corrected: " + std::string(optarg));
+            opt.parse_input = std::string(optarg) == "input";
+            opt.parse_with_given = true;
+            break;
+        case OPT_DOT: opt.dot = true; break;
         case OPT_HELP:
             std::fputs(kUsage, stdout);
             std::fputs(kHelp, stdout);

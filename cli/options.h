@@ -3,7 +3,7 @@
 #include <string>
 
 enum { EXIT_ACCEPTED = 0, EXIT_REJECTED = 1, EXIT_TROUBLE = 2 };
-enum class Output { Results, Sets, Corrected, Textbook, Readable };
+enum class Output { Results, Sets, Corrected, Textbook, Readable, Parse };
 
 struct Options {
     std::string file;                // grammar file, "-" for standard input
@@ -12,6 +12,11 @@ struct Options {
     bool json = false;               // --json: the textbook analysis as one JSON document
     std::string epsilon;             // --epsilon NAME: the empty word's name
     bool epsilon_given = false;      // --epsilon was given
+    std::string sentence;            // --parse SENTENCE, or the file of --parse-file
+    bool sentence_file = false;      // `sentence` names a file
+    bool parse_input = false;        // --parse-with input: the input grammar parses
+    bool parse_with_given = false;   // --parse-with was given
+    bool dot = false;                // --dot: the derivation tree as Graphviz DOT
 };
 
 // Reads argv into `opt`; -1 to go on, or the exit status (help, version, usage error), with

@@ -1,0 +1,88 @@
+// parse_mode.cpp: the sentence read from the command line or its file, parsed with the grammar
+// asked for, and the report written to standard output or -o's file.
+#include "cli/parse_mode.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "driver/analyzer.h"
+#include "driver/messages.h"
+#include "driver/sentence_report.h"
+
+static bool read_sentence(const Options &opt, std::string &text)
+{
+    if (!opt.sentence_file) {
+        text = opt.sentence;
+        return true;
+    }
+    FILE *in = std::fopen(opt.sentence.c_str(), "rb");
+    if (!in)
+        return false;
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+        text.append(buffer, n);
+    const bool ok = !std::ferror(in);
+    std::fclose(in);
+    return ok;
+}
+
+static bool write_text(const std::string &name, const std::string &text)
+{
+    FILE *out = name.empty() ? stdout : std::fopen(name.c_str(), "wb");
+    if (!out)
+        return false;
+    bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    return (out == stdout ? std::fflush(out) == 0 : std::fclose(out) == 0) && ok;
+}
+
+static const char *limit_text(sentence::LimitHit hit)
+{
+    return hit == sentence::LimitHit::Time ? "przekroczono limit czasu analizy ogólnej"
+                                           : "przekroczono limit pamięci analizy ogólnej";
+}
+
+static int report(const Options &opt, const SentenceReport &r)
+{
+    if (r.general.limit != sentence::LimitHit::None) {
+        std::fprintf(stderr, "qel-cli: %s\n", limit_text(r.general.limit));
+        return EXIT_TROUBLE;
+    }
+    const std::string failure = sentence_failure(r);
+    if (r.unknown < 0 && !(opt.dot && !r.general.derived)) {
+        const std::string text = opt.json ? sentence_report_json(r)
+                                 : opt.dot ? sentence_report_dot(r) : sentence_report_text(r);
+        if (!write_text(opt.output, text)) {
+            std::fprintf(stderr, "qel-cli: %s: nie można zapisać wyników\n",
+                         opt.output.empty() ? "-" : opt.output.c_str());
+            return EXIT_TROUBLE;
+        }
+    }
+    if (failure.empty())
+        return EXIT_ACCEPTED;
+    const std::string name = opt.sentence_file ? opt.sentence : "(zdanie)";
+    std::fprintf(stderr, "%s:%s\n", name.c_str(), failure.c_str());
+    return EXIT_REJECTED;
+}
+
+int run_parse_mode(const Options &opt, const Analyzer &analyzer)
+{
+    std::string text;
+    if (!read_sentence(opt, text)) {
+        std::fprintf(stderr, "qel-cli: %s: nie można odczytać pliku: %s\n", opt.sentence.c_str(),
+                     std::strerror(errno));
+        return EXIT_TROUBLE;
+    }
+    const bool changed = !analyzer.corrected_snapshot().grammar.rules.empty();
+    const bool corrected = changed && !opt.parse_input;
+    try {
+        const textbook::Grammar &g = corrected ? analyzer.corrected_snapshot().grammar
+                                               : analyzer.input_snapshot().grammar;
+        return report(opt, build_sentence_report(g, corrected, changed, opt.epsilon, text,
+                                                 sentence::Limits{}));
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr, "%s: %s\n", opt.file.c_str(), MSG_NO_MEMORY);
+        return EXIT_TROUBLE;
+    }
+}

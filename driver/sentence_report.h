@@ -1,0 +1,42 @@
+// sentence_report.h: a sentence tried on one grammar of a run, gathered once (its tokens, the
+// predictive parse, the general parser's verdict and trees), and written as a Polish UTF-8
+// report, as Graphviz DOT, or (sentence_json.cpp) as one JSON document.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/sentence/general.h"
+#include "engine/sentence/predictive.h"
+#include "engine/sentence/sentence.h"
+#include "engine/textbook/structure.h"
+#include "engine/textbook/textbook.h"
+
+struct SentenceReport {
+    textbook::Grammar g;                          // the grammar that parses, ε read from its name
+    bool corrected = false;                       // the corrected grammar, else the input one
+    bool changed = false;                         // the correction changed the grammar
+    std::string epsilon;                          // the name read as ε; empty for none
+    std::vector<sentence::Token> tokens;
+    std::vector<int32_t> terminals;               // the tokens' terminal ids, up to `unknown`
+    int32_t unknown = -1;                         // the first token that is no terminal, or -1
+    bool productive = true;                       // the start symbol derives some sentence
+    textbook::Analysis a;
+    std::vector<textbook::LeftRecursion> left;    // left-recursive rules
+    sentence::PredictiveResult predictive;
+    sentence::GeneralResult general;
+};
+
+// Parses `text` with `g` (the corrected grammar when `corrected`), the empty word read from
+// `epsilon` when it is not empty. Nothing is parsed when a token is no terminal of `g`.
+SentenceReport build_sentence_report(const textbook::Grammar &g, bool corrected, bool changed,
+                                     const std::string &epsilon, std::string_view text,
+                                     const sentence::Limits &limits);
+
+std::string sentence_report_text(const SentenceReport &r);
+std::string sentence_report_dot(const SentenceReport &r);
+std::string sentence_report_json(const SentenceReport &r);
+
+// Why the sentence is not derived, as "LINE:COLUMN: message" for standard error (the caller
+// puts the sentence's name in front); empty when it is derived.
+std::string sentence_failure(const SentenceReport &r);
