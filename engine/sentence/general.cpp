@@ -518,7 +518,8 @@ void TreeReader::run(const Task &t)
     n.children.assign(rev.rbegin(), rev.rend());
 }
 
-// The final item S' ::= S . has one child, the start symbol's node, which becomes the root.
+// The final item S' ::= S . has one child, the start symbol's node, which becomes the root;
+// the node of S' is dropped.
 Tree TreeReader::read(int32_t final_item)
 {
     tasks_.push_back(Task{ITEM, node(NONE, -1), final_item});
@@ -527,7 +528,11 @@ Tree TreeReader::read(int32_t final_item)
         tasks_.pop_back();
         run(t);
     }
-    tree_.root = tree_.nodes[0].children.at(0);
+    tree_.root = tree_.nodes[0].children.at(0) - 1;
+    tree_.nodes.erase(tree_.nodes.begin());
+    for (Tree::Node &n : tree_.nodes)
+        for (int32_t &c : n.children)
+            --c;
     return std::move(tree_);
 }
 
