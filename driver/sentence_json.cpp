@@ -113,5 +113,5 @@ std::string sentence_report_json(const SentenceReport &r)
                 {"stop", stop},
                 {"tree", tree(r, r.general.tree, r.general.derived)},
                 {"second_tree", tree(r, r.general.second, r.general.ambiguous)}};
-    return doc.dump(2) + "\n";
+    return doc.dump() + "\n";
 }

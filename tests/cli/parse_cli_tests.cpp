@@ -1,0 +1,233 @@
+// parse_cli_tests.cpp: qel-cli --parse end to end: the step table and the tree of the
+// expression example with either grammar, the verdicts and their messages, bad options, and
+// the JSON and DOT outputs read back.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/support/files.h"
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+const std::string kExpression = QEL_EXAMPLES "/expression.qel";
+
+// qel-cli with `args`, the grammar `grammar` written to a file that ends the arguments.
+Outcome cli(std::vector<std::string> args, const std::string &grammar = "")
+{
+    const std::string dir = ::testing::TempDir();
+    if (!grammar.empty()) {
+        write_file(dir + "qel-parse.qel", grammar);
+        args.push_back(dir + "qel-parse.qel");
+    }
+    Outcome o;
+    o.status = run_program(QEL_CLI, args, "/dev/null", dir + "qel-parse.out", dir + "qel-parse.err");
+    o.out = read_file(dir + "qel-parse.out");
+    o.err = read_file(dir + "qel-parse.err");
+    return o;
+}
+
+const char kCorrectedReport[] =
+    "Zdanie: a + a * a\n"
+    "Gramatyka: poprawiona\n"
+    "\n"
+    "Analiza predykcyjna LL(1)\n"
+    "Stos         Wejście      Akcja\n"
+    "E ⊣          a + a * a ⊣  E → T E'\n"
+    "T E' ⊣       a + a * a ⊣  T → F T'\n"
+    "F T' E' ⊣    a + a * a ⊣  F → a\n"
+    "a T' E' ⊣    a + a * a ⊣  dopasowanie a\n"
+    "T' E' ⊣      + a * a ⊣    T' → ε\n"
+    "E' ⊣         + a * a ⊣    E' → + T E'\n"
+    "+ T E' ⊣     + a * a ⊣    dopasowanie +\n"
+    "T E' ⊣       a * a ⊣      T → F T'\n"
+    "F T' E' ⊣    a * a ⊣      F → a\n"
+    "a T' E' ⊣    a * a ⊣      dopasowanie a\n"
+    "T' E' ⊣      * a ⊣        T' → * F T'\n"
+    "* F T' E' ⊣  * a ⊣        dopasowanie *\n"
+    "F T' E' ⊣    a ⊣          F → a\n"
+    "a T' E' ⊣    a ⊣          dopasowanie a\n"
+    "T' E' ⊣      ⊣            T' → ε\n"
+    "E' ⊣         ⊣            E' → ε\n"
+    "⊣            ⊣            akceptacja\n"
+    "Wynik: zdanie zaakceptowane.\n"
+    "\n"
+    "Analiza ogólna (algorytm Earleya)\n"
+    "Gramatyka wyprowadza zdanie.\n"
+    "Drzewo wyprowadzenia:\n"
+    "E\n  T\n    F\n      a\n    T'\n      ε\n  E'\n    +\n    T\n      F\n        a\n"
+    "      T'\n        *\n        F\n          a\n        T'\n          ε\n    E'\n      ε\n";
+
+const char kInputReport[] =
+    "Zdanie: a + a * a\n"
+    "Gramatyka: wejściowa\n"
+    "\n"
+    "Analiza predykcyjna LL(1)\n"
+    "Gramatyka nie jest LL(1) (konfliktów: 4).\n"
+    "Rekursja lewostronna: E → E; T → T\n"
+    "Stos  Wejście      Akcja\n"
+    "E ⊣   a + a * a ⊣  konflikt\n"
+    "Wynik: analizator predykcyjny zatrzymał się na konflikcie E przy a: alternatywy 1 "
+    "(E → E + T), 2 (E → T), konflikt FIRST/FIRST.\n"
+    "\n"
+    "Analiza ogólna (algorytm Earleya)\n"
+    "Gramatyka wyprowadza zdanie.\n"
+    "Drzewo wyprowadzenia:\n"
+    "E\n  E\n    T\n      F\n        a\n  +\n  T\n    T\n      F\n        a\n    *\n    F\n      a\n";
+
+TEST(ParseCli, ExpressionExampleWithEitherGrammar)
+{
+    Outcome corrected = cli({"--parse", "a + a * a", kExpression});
+    EXPECT_EQ(corrected.status, 0);
+    EXPECT_EQ(corrected.out, kCorrectedReport);
+    EXPECT_EQ(corrected.err, "");
+    EXPECT_EQ(cli({"--parse", "a+a*a", "--parse-with", "corrected", kExpression}).out,
+              kCorrectedReport);
+    Outcome input = cli({"--parse", "a + a * a", "--parse-with", "input", kExpression});
+    EXPECT_EQ(input.status, 0);
+    EXPECT_EQ(input.out, kInputReport);
+}
+
+struct VerdictCase {
+    const char *name;
+    std::vector<std::string> args;
+    const char *grammar;  // "" for the expression example
+    int status;
+    const char *in_out;   // a line the report holds; "" when nothing is written
+    const char *err;
+};
+
+const VerdictCase kVerdicts[] = {
+    {"RejectedAtAToken", {"--parse", "a + * a"}, "", 1,
+     "Wynik: błąd w miejscu 1:5: nieoczekiwany symbol „*”; oczekiwano: (, a.\n",
+     "(zdanie):1:5: zdanie nie jest wyprowadzalne: nieoczekiwany symbol „*”; oczekiwano: (, a\n"},
+    {"EndsTooEarly", {"--parse", "( a"}, "", 1, "Gramatyka nie wyprowadza zdania",
+     "(zdanie):1:4: zdanie nie jest wyprowadzalne: nieoczekiwany koniec zdania (⊣); oczekiwano: )\n"},
+    {"NotLL1Rejected", {"--parse", "a a", "--parse-with", "input"}, "", 1,
+     "nieoczekiwany symbol „a” w miejscu 1:3",
+     "(zdanie):1:3: zdanie nie jest wyprowadzalne: nieoczekiwany symbol „a”\n"},
+    {"UnknownToken", {"--parse", "a +\n b"}, "", 1, "",
+     "(zdanie):2:2: „b” nie jest symbolem terminalnym gramatyki\n"},
+    {"NonterminalIsNoToken", {"--parse", "a + T"}, "", 1, "",
+     "(zdanie):1:5: „T” nie jest symbolem terminalnym gramatyki\n"},
+    {"EmptySentenceOfANullableStart", {"--parse", "", "--epsilon", "eps"}, "S ::= a S | eps\n", 0,
+     "Zdanie: (puste)\n", ""},
+    {"EmptySentenceNotNullable", {"--parse", ""}, "S ::= a S | eps\n", 1, "Zdanie: (puste)\n",
+     "(zdanie):1:1: zdanie nie jest wyprowadzalne: nieoczekiwany koniec zdania (⊣); oczekiwano: a, eps\n"},
+    {"EpsilonName", {"--parse", "a a", "--epsilon", "eps"}, "S ::= a S | eps\n", 0,
+     "Słowo puste (ε): eps\n", ""},
+    {"EpsilonNameIsNoToken", {"--parse", "a eps", "--epsilon", "eps"}, "S ::= a S | eps\n", 1, "",
+     "(zdanie):1:3: „eps” nie jest symbolem terminalnym gramatyki\n"},
+    {"DerivesNothing", {"--parse", "a"}, "S ::= a S\n", 1, "nie daje żadnego ciągu terminali",
+     "(zdanie):1:1: gramatyka nie wyprowadza żadnego zdania (symbol startowy S nie daje żadnego "
+     "ciągu terminali)\n"},
+    {"DanglingElseHasTwoTrees", {"--parse", "if b then if b then a else a"},
+     "S ::= if b then S | if b then S else S | a\n", 0,
+     "Zdanie ma więcej niż jedno drzewo wyprowadzenia (gramatyka jest niejednoznaczna).\n", ""},
+    {"RejectedGrammar", {"--parse", "a"}, "S ::= \n", 1, "", ""},
+};
+
+void PrintTo(const VerdictCase &c, std::ostream *out) { *out << c.name; }
+
+class ParseVerdict : public ::testing::TestWithParam<VerdictCase> {};
+
+TEST_P(ParseVerdict, StatusReportAndMessage)
+{
+    const VerdictCase &c = GetParam();
+    std::vector<std::string> args = c.args;
+    if (!*c.grammar)
+        args.push_back(kExpression);
+    Outcome o = cli(args, c.grammar);
+    EXPECT_EQ(o.status, c.status);
+    if (*c.in_out)
+        EXPECT_NE(o.out.find(c.in_out), std::string::npos) << o.out;
+    else
+        EXPECT_EQ(o.out, "");
+    if (std::string(c.name) == "RejectedGrammar")  // the default run's message
+        EXPECT_EQ(o.err, cli({}, c.grammar).err);
+    else
+        EXPECT_EQ(o.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(ParseCli, ParseVerdict, ::testing::ValuesIn(kVerdicts),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ParseCli, BadOptionsAndFilesExitWithTwo)
+{
+    const std::vector<std::vector<std::string>> kCases = {
+        {"--dot", kExpression},
+        {"--parse-with", "input", kExpression},
+        {"--parse", "a", "--parse-with", "both", kExpression},
+        {"--parse", "a", "--dot", "--json", kExpression},
+        {"--parse", "a", "--epsilon", "e1", kExpression},
+        {"--parse-file", "/nonexistent/sentence", kExpression},
+        {"--parse"},
+    };
+    for (const auto &args : kCases) {
+        Outcome o = cli(args);
+        EXPECT_EQ(o.status, 2) << args[0] << " " << args[1];
+        EXPECT_EQ(o.out, "");
+        EXPECT_NE(o.err, "");
+    }
+}
+
+TEST(ParseCli, SentenceFromAFile)
+{
+    const std::string path = ::testing::TempDir() + "qel-parse-sentence.txt";
+    write_file(path, "a +\r\n  a * a\n");
+    EXPECT_EQ(cli({"--parse-file", path, kExpression}).status, 0);
+    write_file(path, "a +\r\n  * a\n");
+    EXPECT_EQ(cli({"--parse-file", path, kExpression}).err,
+              path + ":2:3: zdanie nie jest wyprowadzalne: nieoczekiwany symbol „*”; oczekiwano: (, a\n");
+}
+
+// The JSON holds what the text says: the same steps, the verdict and the same tree.
+TEST(ParseCli, JsonReadsBack)
+{
+    Outcome o = cli({"--parse", "a + a * a", "--json", kExpression});
+    ASSERT_EQ(o.status, 0);
+    const nlohmann::json doc = nlohmann::json::parse(o.out);
+    EXPECT_EQ(doc["grammar"], "corrected");
+    EXPECT_TRUE(doc["ll1"].get<bool>());
+    EXPECT_TRUE(doc["derived"].get<bool>());
+    EXPECT_FALSE(doc["ambiguous"].get<bool>());
+    const auto &steps = doc["predictive"]["steps"];
+    EXPECT_EQ(steps.size(), 17u);
+    EXPECT_EQ(steps.back()["action"], "accept");
+    EXPECT_EQ(doc["predictive"]["result"], "accepted");
+    const auto &nodes = doc["tree"]["nodes"];
+    EXPECT_EQ(nodes[doc["tree"]["root"].get<int>()]["symbol"], "E");
+    std::string leaves;
+    for (const auto &n : nodes)
+        if (n.contains("token"))
+            leaves += n["symbol"].get<std::string>();
+    EXPECT_EQ(leaves.size(), 5u);
+    EXPECT_TRUE(doc["second_tree"].is_null());
+
+    const nlohmann::json input =
+        nlohmann::json::parse(cli({"--parse", "a + a * a", "--json", "--parse-with", "input", kExpression}).out);
+    EXPECT_EQ(input["conflicts"].size(), 4u);
+    EXPECT_EQ(input["predictive"]["result"], "conflict");
+    EXPECT_EQ(input["conflicts"][input["predictive"]["conflict"].get<int>()]["nonterminal"], "E");
+}
+
+TEST(ParseCli, DotHoldsBothTreesOfAnAmbiguousSentence)
+{
+    Outcome one = cli({"--parse", "a", "--dot", kExpression});
+    EXPECT_EQ(one.status, 0);
+    EXPECT_EQ(one.out.rfind("digraph drzewo {\n", 0), 0u);
+    EXPECT_NE(one.out.find("[label=\"ε\", shape=plaintext]"), std::string::npos);
+    Outcome two = cli({"--parse", "a + a + a", "--dot"}, "E ::= E + E | a\n");
+    EXPECT_EQ(two.status, 0);
+    EXPECT_NE(two.out.find("subgraph cluster_2"), std::string::npos);
+    EXPECT_EQ(cli({"--parse", "a a", "--dot", kExpression}).out, "");
+}
+
+}  // namespace
