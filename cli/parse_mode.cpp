@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "driver/analyzer.h"
 #include "driver/messages.h"
@@ -37,16 +38,19 @@ static bool write_text(const std::string &name, const std::string &text)
     return (out == stdout ? std::fflush(out) == 0 : std::fclose(out) == 0) && ok;
 }
 
-static const char *limit_text(sentence::LimitHit hit)
+static std::string limit_text(sentence::LimitHit hit, const sentence::Limits &limits)
 {
-    return hit == sentence::LimitHit::Time ? "przekroczono limit czasu analizy ogólnej"
-                                           : "przekroczono limit pamięci analizy ogólnej";
+    if (hit == sentence::LimitHit::Time)
+        return "przekroczono limit czasu analizy ogólnej (" +
+               std::to_string(static_cast<long>(limits.max_seconds)) + " s)";
+    return "przekroczono limit pamięci analizy ogólnej (" + std::to_string(limits.max_items) +
+           " sytuacji Earleya)";
 }
 
-static int report(const Options &opt, const SentenceReport &r)
+static int report(const Options &opt, const SentenceReport &r, const sentence::Limits &limits)
 {
     if (r.general.limit != sentence::LimitHit::None) {
-        std::fprintf(stderr, "qel-cli: %s\n", limit_text(r.general.limit));
+        std::fprintf(stderr, "qel-cli: %s\n", limit_text(r.general.limit, limits).c_str());
         return EXIT_TROUBLE;
     }
     const std::string failure = sentence_failure(r);
@@ -79,8 +83,9 @@ int run_parse_mode(const Options &opt, const Analyzer &analyzer)
     try {
         const textbook::Grammar &g = corrected ? analyzer.corrected_snapshot().grammar
                                                : analyzer.input_snapshot().grammar;
-        return report(opt, build_sentence_report(g, corrected, changed, opt.epsilon, text,
-                                                 sentence::Limits{}));
+        const sentence::Limits limits;
+        return report(opt, build_sentence_report(g, corrected, changed, opt.epsilon, text, limits),
+                      limits);
     } catch (const std::bad_alloc &) {
         std::fprintf(stderr, "%s: %s\n", opt.file.c_str(), MSG_NO_MEMORY);
         return EXIT_TROUBLE;

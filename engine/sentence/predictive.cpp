@@ -50,7 +50,8 @@ PredictiveResult parse_predictive(const textbook::Grammar &g, const textbook::An
     const auto n = static_cast<int32_t>(sentence.size());
     // An expansion that matches nothing cannot repeat more often than there are rules.
     const std::size_t bound = (sentence.size() + 1) * (g.rules.size() + 2) + 2;
-    for (int32_t pos = 0; r.steps.size() < bound;) {
+    int32_t pos = 0;
+    while (r.steps.size() < bound) {
         Step s = state(stack, pos);
         const int32_t top = stack.back(), look = pos < n ? sentence[pos] : END_MARKER;
         const int32_t alt = top == END_MARKER || g.rule_of[top] < 0
@@ -76,7 +77,12 @@ PredictiveResult parse_predictive(const textbook::Grammar &g, const textbook::An
         if (r.steps.back().action != Action::Expand && r.steps.back().action != Action::Match)
             break;
     }
-    r.accepted = !r.steps.empty() && r.steps.back().action == Action::Accept;
+    if (r.steps.back().action == Action::Expand || r.steps.back().action == Action::Match) {
+        r.steps.push_back(state(stack, pos));  // the bound: an error rather than a hang
+        r.steps.back().symbol = stack.back();
+        r.expected = allowed(g, a, stack.back());
+    }
+    r.accepted = r.steps.back().action == Action::Accept;
     return r;
 }
 
