@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -19,18 +22,22 @@ struct Outcome {
 
 const std::string kExpression = QEL_EXAMPLES "/expression.qel";
 
-// qel-cli with `args`, the grammar `grammar` written to a file that ends the arguments.
+// qel-cli with `args`, the grammar `grammar` written to a file that ends the arguments; each
+// run in a folder of its own, since the suite's tests run side by side.
 Outcome cli(std::vector<std::string> args, const std::string &grammar = "")
 {
-    const std::string dir = ::testing::TempDir();
+    std::string dir = ::testing::TempDir() + "qel-parse.XXXXXX";
+    if (!mkdtemp(dir.data()))
+        return {-1, "", "no folder"};
     if (!grammar.empty()) {
-        write_file(dir + "qel-parse.qel", grammar);
-        args.push_back(dir + "qel-parse.qel");
+        write_file(dir + "/grammar.qel", grammar);
+        args.push_back(dir + "/grammar.qel");
     }
     Outcome o;
-    o.status = run_program(QEL_CLI, args, "/dev/null", dir + "qel-parse.out", dir + "qel-parse.err");
-    o.out = read_file(dir + "qel-parse.out");
-    o.err = read_file(dir + "qel-parse.err");
+    o.status = run_program(QEL_CLI, args, "/dev/null", dir + "/out", dir + "/err");
+    o.out = read_file(dir + "/out");
+    o.err = read_file(dir + "/err");
+    std::system(("rm -rf '" + dir + "'").c_str());
     return o;
 }
 
@@ -150,10 +157,14 @@ TEST_P(ParseVerdict, StatusReportAndMessage)
         EXPECT_NE(o.out.find(c.in_out), std::string::npos) << o.out;
     else
         EXPECT_EQ(o.out, "");
-    if (std::string(c.name) == "RejectedGrammar")  // the default run's message
-        EXPECT_EQ(o.err, cli({}, c.grammar).err);
-    else
+    if (std::string(c.name) == "RejectedGrammar") {  // the default run's message, past the name
+        const std::string plain = cli({}, c.grammar).err;
+        ASSERT_NE(o.err.find(':'), std::string::npos);
+        ASSERT_NE(plain.find(':'), std::string::npos);
+        EXPECT_EQ(o.err.substr(o.err.find(':')), plain.substr(plain.find(':')));
+    } else {
         EXPECT_EQ(o.err, c.err);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ParseCli, ParseVerdict, ::testing::ValuesIn(kVerdicts),
@@ -180,7 +191,7 @@ TEST(ParseCli, BadOptionsAndFilesExitWithTwo)
 
 TEST(ParseCli, SentenceFromAFile)
 {
-    const std::string path = ::testing::TempDir() + "qel-parse-sentence.txt";
+    const std::string path = ::testing::TempDir() + "qel-parse-sentence-" + std::to_string(getpid()) + ".txt";
     write_file(path, "a +\r\n  a * a\n");
     EXPECT_EQ(cli({"--parse-file", path, kExpression}).status, 0);
     write_file(path, "a +\r\n  * a\n");
