@@ -272,7 +272,7 @@ std::string sentence_report_text(const SentenceReport &r)
 // One digraph; a second tree, when there is one, beside the first in a cluster of its own.
 std::string sentence_report_dot(const SentenceReport &r)
 {
-    std::string out = "digraph drzewo {\n  node [fontname=\"Helvetica\"];\n";
+    std::string out = "digraph drzewo {\n  ordering=out;\n  node [fontname=\"Helvetica\"];\n";
     if (!r.general.ambiguous) {
         tree_dot(r, r.general.tree, "n", out);
     } else {
