@@ -54,9 +54,16 @@ Sets close_sets(const Sets &own, const Edges &edges, int32_t width)
 {
     int32_t count = 0;
     std::vector<int32_t> comp = components(edges, count);
-    std::vector<std::vector<int32_t>> members(count);
-    for (int32_t v = 0; v < static_cast<int32_t>(edges.size()); ++v)
-        members[comp[v]].push_back(v);
+    // The members of component c are order[start[c] .. start[c + 1]), by a counting sort.
+    const int32_t n = static_cast<int32_t>(edges.size());
+    std::vector<int32_t> start(count + 1, 0), order(n);
+    for (int32_t v = 0; v < n; ++v)
+        ++start[comp[v] + 1];
+    for (int32_t c = 0; c < count; ++c)
+        start[c + 1] += start[c];
+    std::vector<int32_t> fill(start.begin(), start.end() - 1);
+    for (int32_t v = 0; v < n; ++v)
+        order[fill[comp[v]]++] = v;
     Sets value(count);
     std::vector<int32_t> mark(width, -1);
     for (int32_t c = 0; c < count; ++c) {
@@ -68,7 +75,8 @@ Sets close_sets(const Sets &own, const Edges &edges, int32_t width)
                     out.push_back(p);
                 }
         };
-        for (int32_t v : members[c]) {
+        for (int32_t i = start[c]; i < start[c + 1]; ++i) {
+            const int32_t v = order[i];
             take(own[v]);
             for (int32_t w : edges[v])
                 if (comp[w] != c)
@@ -76,9 +84,13 @@ Sets close_sets(const Sets &own, const Edges &edges, int32_t width)
         }
         std::sort(out.begin(), out.end());
     }
-    Sets result(edges.size());
-    for (int32_t v = 0; v < static_cast<int32_t>(edges.size()); ++v)
-        result[v] = value[comp[v]];
+    Sets result(n);
+    for (int32_t v = 0; v < n; ++v) {
+        if (start[comp[v] + 1] - start[comp[v]] == 1)
+            result[v] = std::move(value[comp[v]]);  // no other node needs it
+        else
+            result[v] = value[comp[v]];
+    }
     return result;
 }
 
