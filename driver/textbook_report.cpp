@@ -92,9 +92,9 @@ namespace {
 // Builds one grammar's part of the report.
 class Writer {
 public:
-    Writer(std::string &out, const TextbookGrammarReport &r, const std::string &epsilon,
-           bool input_of_corrected)
-        : out_(out), r_(r), g_(r.g()), epsilon_(epsilon), input_of_corrected_(input_of_corrected)
+    Writer(std::vector<std::string> &parts, const TextbookGrammarReport &r,
+           const std::string &epsilon, bool input_of_corrected)
+        : parts_(parts), r_(r), g_(r.g()), epsilon_(epsilon), input_of_corrected_(input_of_corrected)
     {
     }
     void write()
@@ -108,20 +108,31 @@ public:
     }
 
 private:
+    // The part being written; a new one once it holds kPart bytes, so that no part is copied
+    // as it grows.
+    std::string &out()
+    {
+        if (parts_.back().size() >= kPart) {
+            parts_.emplace_back();
+            parts_.back().reserve(kPart + 4096);
+        }
+        return parts_.back();
+    }
     template <typename... Parts>
     void put(const Parts &...parts)
     {
-        (out_.append(parts), ...);
+        std::string &o = out();
+        (o.append(parts), ...);
     }
     const std::string &name(int32_t id) const { return g_.names[id]; }
     const std::string &rule_name(int32_t r) const { return name(g_.rules[r].lhs); }
 
     void names_line(const char *head, const std::vector<int32_t> &ids, bool of_rules)
     {
-        out_ += head;
+        out() += head;
         for (std::size_t i = 0; i < ids.size(); ++i)
             put(i ? ", " : " ", of_rules ? rule_name(ids[i]) : name(ids[i]));
-        out_ += ids.empty() ? " brak\n" : "\n";
+        out() += ids.empty() ? " brak\n" : "\n";
     }
     void flagged_line(const char *head, const std::vector<bool> &flags)
     {
@@ -136,28 +147,28 @@ private:
         for (std::size_t i = 0; i < alt.size(); ++i)
             put(i ? " " : "", name(alt[i]));
         if (alt.empty())
-            out_ += "ε";
+            out() += "ε";
     }
     void set(const TerminalSet &s, const char *special)
     {
-        out_ += "{";
+        out() += "{";
         for (std::size_t i = 0; i < s.terminals.size(); ++i)
             put(i ? ", " : " ", name(s.terminals[i]));
         if (s.special)
             put(s.terminals.empty() ? " " : ", ", special);
-        out_ += " }";
+        out() += " }";
     }
 
     void rules()
     {
-        out_ += "Reguły:\n";
+        out() += "Reguły:\n";
         for (const auto &rule : g_.rules) {
             put("  ", name(rule.lhs), " ::=");
             for (std::size_t i = 0; i < rule.alternatives.size(); ++i) {
-                out_ += i ? " | " : " ";
+                out() += i ? " | " : " ";
                 alternative(rule.alternatives[i]);
             }
-            out_ += rule.alternatives.empty() ? " (bez alternatyw)\n" : "\n";
+            out() += rule.alternatives.empty() ? " (bez alternatyw)\n" : "\n";
         }
     }
     void symbols()
@@ -173,43 +184,43 @@ private:
     {
         flagged_line("Nieosiągalne z symbolu początkowego:", r_.unreachable);
         flagged_line("Niewyprowadzające żadnego słowa z terminali:", r_.unproductive);
-        out_ += r_.left.empty() ? "Rekursja lewostronna: brak\n" : "Rekursja lewostronna:\n";
+        out() += r_.left.empty() ? "Rekursja lewostronna: brak\n" : "Rekursja lewostronna:\n";
         for (std::size_t i = 0; i < r_.left.size(); ++i) {
             const auto &l = r_.left[i];
             put("  ", rule_name(l.rule), ": ");
             for (std::size_t k = 0; k < l.cycle.size(); ++k)
                 put(k ? " → " : "", rule_name(l.cycle[k]));
-            out_ += l.direct                ? " (bezpośrednia"
+            out() += l.direct                ? " (bezpośrednia"
                     : l.cycle.size() == 2 ? " (ukryta za symbolem dającym słowo puste"
                                           : " (pośrednia";
             if (input_of_corrected_)
-                out_ += r_.removed[i] ? "; poprawianie ją usunęło" : "; poprawianie jej nie usunęło";
-            out_ += ")\n";
+                out() += r_.removed[i] ? "; poprawianie ją usunęło" : "; poprawianie jej nie usunęło";
+            out() += ")\n";
         }
     }
     void sets()
     {
         flagged_line("Dające słowo puste:", r_.a.nullable);
-        out_ += "Zbiory pierwsze:\n";
+        out() += "Zbiory pierwsze:\n";
         for (std::size_t r = 0; r < g_.rules.size(); ++r) {
             put("  FIRST(", rule_name(static_cast<int32_t>(r)), ") = ");
             set(r_.a.first[r], "ε");
-            out_ += "\n";
+            out() += "\n";
         }
-        out_ += "Zbiory następne:\n";
+        out() += "Zbiory następne:\n";
         for (std::size_t r = 0; r < g_.rules.size(); ++r) {
             put("  FOLLOW(", rule_name(static_cast<int32_t>(r)), ") = ");
             set(r_.a.follow[r], "⊣");
-            out_ += "\n";
+            out() += "\n";
         }
-        out_ += "Zbiory wyboru (alternatywy numerowane od 1):\n";
+        out() += "Zbiory wyboru (alternatywy numerowane od 1):\n";
         for (std::size_t r = 0; r < g_.rules.size(); ++r)
             for (std::size_t i = 0; i < g_.rules[r].alternatives.size(); ++i) {
                 put("  ", rule_name(static_cast<int32_t>(r)), " ", std::to_string(i + 1), ": ");
                 alternative(g_.rules[r].alternatives[i]);
-                out_ += "  ";
+                out() += "  ";
                 set(r_.a.predict[r][i], "⊣");
-                out_ += "\n";
+                out() += "\n";
             }
     }
     const std::string &lookahead(int32_t l) const
@@ -220,22 +231,22 @@ private:
     void verdict()
     {
         const auto &conflicts = r_.a.conflicts;
-        out_ += conflicts.empty() ? "Gramatyka jest LL(1).\n"
+        out() += conflicts.empty() ? "Gramatyka jest LL(1).\n"
                                   : "Gramatyka nie jest LL(1); konflikty: " +
                                         std::to_string(conflicts.size()) + "\n";
         for (const auto &c : conflicts) {
             put("  ", rule_name(c.rule), " przy ", lookahead(c.lookahead), ": alternatywy");
             for (std::size_t i = 0; i < c.alternatives.size(); ++i)
                 put(i ? ", " : " ", std::to_string(c.alternatives[i] + 1));
-            out_ += c.first_follow ? " (FIRST/FOLLOW)\n" : " (FIRST/FIRST)\n";
+            out() += c.first_follow ? " (FIRST/FOLLOW)\n" : " (FIRST/FIRST)\n";
         }
-        out_ += "Tablica LL(1), niepuste komórki (symbol → numer alternatywy):\n";
+        out() += "Tablica LL(1), niepuste komórki (symbol → numer alternatywy):\n";
         for (std::size_t r = 0; r < g_.rules.size(); ++r) {
             put("  ", rule_name(static_cast<int32_t>(r)), ":");
             for (std::size_t i = 0; i < r_.a.table[r].size(); ++i)
                 put(i ? ", " : " ", lookahead(r_.a.table[r][i].lookahead), " → ",
                     std::to_string(r_.a.table[r][i].alternative + 1));
-            out_ += r_.a.table[r].empty() ? " brak\n" : "\n";
+            out() += r_.a.table[r].empty() ? " brak\n" : "\n";
         }
     }
     // " brakuje a, b [1]; c [4]": the symbols grouped by the number of their reason.
@@ -282,10 +293,10 @@ private:
     void differences()
     {
         if (r_.differences.empty()) {
-            out_ += "Wiersze pierw(…) i nast(…) Qel są zgodne ze zbiorami podręcznikowymi.\n";
+            out() += "Wiersze pierw(…) i nast(…) Qel są zgodne ze zbiorami podręcznikowymi.\n";
             return;
         }
-        out_ += "Gdzie wiersze Qel różnią się od zbiorów podręcznikowych (powód w nawiasie):\n";
+        out() += "Gdzie wiersze Qel różnią się od zbiorów podręcznikowych (powód w nawiasie):\n";
         reason_legend();
         for (const Difference &d : r_.differences) {
             put("  ", d.follow ? "nast(" : "pierw(", rule_name(d.rule), "):");
@@ -295,12 +306,13 @@ private:
                               d.special_reason, first_group);
             symbols_by_reason("nadmiar", d.extra, d.extra_empty ? "$" : nullptr,
                               Reason::EmptyTooEarly, first_group);
-            out_ += "\n";
+            out() += "\n";
         }
     }
 
     static constexpr int kReasons = static_cast<int>(Reason::EpsilonTerminal) + 1;
-    std::string &out_;
+    static constexpr std::size_t kPart = std::size_t{1} << 20;
+    std::vector<std::string> &parts_;
     const TextbookGrammarReport &r_;
     const Grammar &g_;
     const std::string &epsilon_;
@@ -309,21 +321,22 @@ private:
 
 }  // namespace
 
-std::string textbook_report_text(const TextbookReport &report)
+std::vector<std::string> textbook_report_text(const TextbookReport &report)
 {
-    std::string out =
-        "Analiza podręcznikowa\n"
-        "Oznaczenia: ε to słowo puste, ⊣ to koniec wejścia (w wynikach Qel słowo puste to $).\n";
+    std::vector<std::string> parts(1);
+    std::string &head = parts[0];
+    head = "Analiza podręcznikowa\n"
+           "Oznaczenia: ε to słowo puste, ⊣ to koniec wejścia (w wynikach Qel słowo puste to $).\n";
     if (!report.epsilon.empty())
-        out += "Symbol " + report.epsilon +
-               " oznacza tu słowo puste; w analizie Qel pozostaje zwykłym terminalem.\n";
-    out += "\n=== Gramatyka wejściowa ===\n";
-    Writer(out, report.input, report.epsilon, true).write();
+        head += "Symbol " + report.epsilon +
+                " oznacza tu słowo puste; w analizie Qel pozostaje zwykłym terminalem.\n";
+    head += "\n=== Gramatyka wejściowa ===\n";
+    Writer(parts, report.input, report.epsilon, true).write();
     if (!report.corrected) {
-        out += "\nPoprawianie nie zmieniło gramatyki: analizowana jest tylko gramatyka wejściowa.\n";
-        return out;
+        parts.back() += "\nPoprawianie nie zmieniło gramatyki: analizowana jest tylko gramatyka wejściowa.\n";
+        return parts;
     }
-    out += "\n=== Gramatyka poprawiona ===\n";
-    Writer(out, *report.corrected, report.epsilon, false).write();
-    return out;
+    parts.back() += "\n=== Gramatyka poprawiona ===\n";
+    Writer(parts, *report.corrected, report.epsilon, false).write();
+    return parts;
 }

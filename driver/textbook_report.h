@@ -34,7 +34,8 @@ TextbookReport build_textbook_report(const textbook::Snapshot &input,
                                      const textbook::Snapshot &corrected, bool changed,
                                      const std::string &epsilon);
 
-std::string textbook_report_text(const TextbookReport &report);
+// The text in parts, to be written one after another.
+std::vector<std::string> textbook_report_text(const TextbookReport &report);
 std::string textbook_report_json(const TextbookReport &report);
 
 // The Polish text of a reason (`epsilon` names the empty word) and its code in the JSON.

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "engine/model/symbol_sets.h"
 #include "engine/model/symbol_table.h"
@@ -40,21 +39,9 @@ static std::vector<int32_t> row_ids(const SetEntry *row, const std::vector<int32
     return ids;
 }
 
-QelLines snapshot_qel_lines(const Grammar &g)
+// The lines of the rows as compute_sets() left them, for the grammar copied with `id_of`.
+static QelLines copy_lines(const Grammar &g, const std::vector<int32_t> &id_of, int32_t dollar_symbol)
 {
-    std::unordered_map<std::string, int32_t> by_name;
-    for (std::size_t i = 0; i < g.names.size(); ++i)
-        by_name.emplace(g.names[i], static_cast<int32_t>(i));
-    std::vector<int32_t> id_of(static_cast<std::size_t>(std::max(symbol_count(), 0)), -1);
-    int32_t dollar_symbol = -1;
-    for (std::size_t k = 0; k < id_of.size(); ++k) {
-        std::string name(symbol_name(static_cast<int32_t>(k)), symbol_length(static_cast<int32_t>(k)));
-        auto it = by_name.find(name);
-        if (name == "$")
-            dollar_symbol = static_cast<int32_t>(k);
-        else if (it != by_name.end())
-            id_of[k] = it->second;
-    }
     QelLines q;
     const std::size_t n = g.rules.size();
     q.first.resize(n);
@@ -75,15 +62,17 @@ QelLines snapshot_qel_lines(const Grammar &g)
 Snapshot take_snapshot()
 {
     Snapshot s;
-    s.grammar = snapshot_grammar();
-    s.lines = snapshot_qel_lines(s.grammar);
+    std::vector<int32_t> id_of;
+    int32_t empty_symbol = -1;
+    s.grammar = snapshot_grammar_ids(id_of, empty_symbol);
+    s.lines = copy_lines(s.grammar, id_of, empty_symbol);
     return s;
 }
 
 // ==== Qel's rules, every reference resolved ====
 
 // FIRST from the first symbol of each alternative; position terminals.size() stands for "$".
-static Sets qel_first(const Grammar &p)
+static ClosedSets qel_first(const Grammar &p)
 {
     const int32_t dollar = static_cast<int32_t>(p.terminals.size());
     Sets own(p.rules.size());
@@ -105,7 +94,7 @@ static Sets qel_first(const Grammar &p)
 // FOLLOW from the one symbol after each occurrence, a nonterminal's FIRST given by `first_of`
 // (terminal ids), the rule's FOLLOW at an alternative's end.
 template <typename FirstOf>
-static Sets neighbour_follow(const Grammar &p, FirstOf first_of)
+static ClosedSets neighbour_follow(const Grammar &p, FirstOf first_of)
 {
     const std::size_t n = p.rules.size();
     Sets own(n);
@@ -169,15 +158,15 @@ struct Explainer {
     const Grammar &plain;
     const QelLines &q;
     const Analysis &a;
-    std::optional<Sets> first1, follow1, follow_full;
+    std::optional<ClosedSets> first1, follow1, follow_full;
 
-    const Sets &qel_first_closed()
+    const ClosedSets &qel_first_closed()
     {
         if (!first1)
             first1 = qel_first(plain);
         return *first1;
     }
-    const Sets &qel_follow_closed()
+    const ClosedSets &qel_follow_closed()
     {
         if (!follow1)
             follow1 = neighbour_follow(plain, [&](int32_t k) -> const std::vector<int32_t> & {
@@ -185,7 +174,7 @@ struct Explainer {
             });
         return *follow1;
     }
-    const Sets &full_follow_closed()
+    const ClosedSets &full_follow_closed()
     {
         if (!follow_full)
             follow_full = neighbour_follow(plain, [&](int32_t k) -> const std::vector<int32_t> & {
