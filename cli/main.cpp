@@ -11,6 +11,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/options.h"
 #include "cli/parse_mode.h"
@@ -122,14 +123,14 @@ int main(int argc, char **argv)
     static const std::string kNone = "brak";
     const std::string &corrected = analyzer->is_corrected() ? analyzer->corrected_text_ref() : kNone;
     const std::string &sets = analyzer->sets_text_ref();
-    std::string mode_text;
+    std::vector<std::string> mode_text;
     if (wants_snapshots(opt) && !textbook_mode_output(opt, *analyzer, mode_text)) {
         std::fprintf(stderr, "%s: %s\n", opt.file.c_str(), MSG_NO_MEMORY);
         return EXIT_TROUBLE;
     }
     bool written;
     if (wants_snapshots(opt))
-        written = write_output(opt.output, std::array{std::string_view(mode_text)});
+        written = write_output(opt.output, mode_text);
     else if (opt.what == Output::Results)
         written = write_output(opt.output, results_file_parts(text, corrected, sets));
     else

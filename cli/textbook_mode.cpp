@@ -33,20 +33,25 @@ static std::string readable_output(const Options &opt, const Analyzer &analyzer,
     return readable.text;
 }
 
-static std::string report_output(const Options &opt, const Analyzer &analyzer)
+static std::vector<std::string> report_output(const Options &opt, const Analyzer &analyzer)
 {
     bool changed = !analyzer.corrected_snapshot().grammar.rules.empty();
     TextbookReport report = build_textbook_report(
         analyzer.input_snapshot(), analyzer.corrected_snapshot(), changed, opt.epsilon);
-    return opt.json ? textbook_report_json(report) : textbook_report_text(report);
+    if (opt.json)
+        return {textbook_report_json(report)};
+    return textbook_report_text(report);
 }
 
-bool textbook_mode_output(const Options &opt, const Analyzer &analyzer, std::string &out)
+bool textbook_mode_output(const Options &opt, const Analyzer &analyzer,
+                          std::vector<std::string> &out)
 {
     std::string notes;
     try {
-        out = opt.what == Output::Readable ? readable_output(opt, analyzer, notes)
-                                           : report_output(opt, analyzer);
+        if (opt.what == Output::Readable)
+            out = {readable_output(opt, analyzer, notes)};
+        else
+            out = report_output(opt, analyzer);
     } catch (const std::bad_alloc &) {
         return false;
     }

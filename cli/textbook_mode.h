@@ -2,6 +2,7 @@
 // the Analyzer kept during the run.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "cli/options.h"
 
@@ -10,6 +11,8 @@ class Analyzer;
 // Whether the options ask for a mode that needs the Analyzer's snapshots.
 bool wants_snapshots(const Options &opt);
 
-// The text to write for --textbook (text or JSON) or --readable after an accepted run, into
-// `out`; its notes (one line each) go to standard error. False when memory ran out.
-bool textbook_mode_output(const Options &opt, const Analyzer &analyzer, std::string &out);
+// The text to write for --textbook (text or JSON) or --readable after an accepted run, in
+// parts to be written one after another; its notes (one line each) go to standard error.
+// False when memory ran out.
+bool textbook_mode_output(const Options &opt, const Analyzer &analyzer,
+                          std::vector<std::string> &out);

@@ -1,12 +1,12 @@
 // textbook_json.cpp: the textbook report as one JSON document, written with nlohmann::json.
-// Keys keep their order (ordered_json), so a document reads like the text report.
+// Object keys come out sorted, as nlohmann::json keeps them.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 
 #include "driver/textbook_report.h"
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::json;
 using textbook::Grammar;
 
 namespace {
@@ -83,9 +83,9 @@ Json left_recursive(const TextbookGrammarReport &r)
     for (std::size_t i = 0; i < r.left.size(); ++i) {
         std::vector<int32_t> cycle;
         for (int32_t k : r.left[i].cycle)
-            cycle.push_back(r.g.rules[k].lhs);
-        out.push_back({{"nonterminal", r.g.names[r.g.rules[r.left[i].rule].lhs]},
-                       {"cycle", names(r.g, cycle)},
+            cycle.push_back(r.g().rules[k].lhs);
+        out.push_back({{"nonterminal", r.g().names[r.g().rules[r.left[i].rule].lhs]},
+                       {"cycle", names(r.g(), cycle)},
                        {"direct", r.left[i].direct},
                        {"removed_by_correction", r.removed[i]}});
     }
@@ -104,13 +104,13 @@ Json differences(const TextbookGrammarReport &r)
         };
         Json missing = Json::array(), extra = Json::array();
         for (const auto &[t, why] : d.missing) {
-            missing.push_back(r.plain.names[t]);
+            missing.push_back(r.plain->names[t]);
             note(why);
         }
         if (d.missing_special)
             note(d.special_reason);
         for (const auto &[t, why] : d.extra) {
-            extra.push_back(r.plain.names[t]);
+            extra.push_back(r.plain->names[t]);
             note(why);
         }
         if (d.extra_empty)
@@ -120,7 +120,7 @@ Json differences(const TextbookGrammarReport &r)
         for (auto why : reasons)
             codes.push_back(reason_code(why));
         out.push_back({{"line", d.follow ? "follow" : "first"},
-                       {"nonterminal", r.g.names[r.g.rules[d.rule].lhs]},
+                       {"nonterminal", r.g().names[r.g().rules[d.rule].lhs]},
                        {"missing", std::move(missing)},
                        {"extra", std::move(extra)},
                        {"missing_empty", !d.follow && d.missing_special},
@@ -133,7 +133,7 @@ Json differences(const TextbookGrammarReport &r)
 
 Json grammar(const TextbookGrammarReport &r)
 {
-    const Grammar &g = r.g;
+    const Grammar &g = r.g();
     std::vector<int32_t> nonterminals;
     for (const auto &rule : g.rules)
         nonterminals.push_back(rule.lhs);
@@ -161,5 +161,5 @@ std::string textbook_report_json(const TextbookReport &report)
                 {"corrected", report.corrected ? grammar(*report.corrected) : Json(nullptr)},
                 {"corrected_changed", report.corrected.has_value()},
                 {"epsilon", report.epsilon.empty() ? Json(nullptr) : Json(report.epsilon)}};
-    return doc.dump(2) + "\n";
+    return doc.dump() + "\n";
 }

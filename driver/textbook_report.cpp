@@ -24,15 +24,16 @@ static int32_t epsilon_id(const Grammar &plain, const std::string &epsilon)
 static TextbookGrammarReport gather(const textbook::Snapshot &s, const std::string &epsilon)
 {
     TextbookGrammarReport r;
-    r.plain = s.grammar;
-    r.g = epsilon.empty() ? s.grammar : textbook::with_epsilon(s.grammar, epsilon);
-    r.a = textbook::analyse(r.g);
-    r.left = textbook::left_recursion(r.g, r.a.nullable);
+    r.plain = &s.grammar;
+    if (!epsilon.empty())
+        r.eps_g = std::make_shared<const Grammar>(textbook::with_epsilon(s.grammar, epsilon));
+    r.a = textbook::analyse(r.g());
+    r.left = textbook::left_recursion(r.g(), r.a.nullable);
     r.removed.assign(r.left.size(), false);
-    r.unreachable = textbook::unreachable_rules(r.g);
-    r.unproductive = textbook::unproductive_rules(r.g);
+    r.unreachable = textbook::unreachable_rules(r.g());
+    r.unproductive = textbook::unproductive_rules(r.g());
     r.differences =
-        textbook::qel_differences(r.plain, s.lines, r.g, r.a, epsilon_id(r.plain, epsilon));
+        textbook::qel_differences(*r.plain, s.lines, r.g(), r.a, epsilon_id(*r.plain, epsilon));
     return r;
 }
 
@@ -46,9 +47,9 @@ TextbookReport build_textbook_report(const textbook::Snapshot &input,
     report.corrected = gather(corrected, epsilon);
     std::unordered_set<std::string> still;
     for (const auto &l : report.corrected->left)
-        still.insert(report.corrected->g.names[report.corrected->g.rules[l.rule].lhs]);
+        still.insert(report.corrected->g().names[report.corrected->g().rules[l.rule].lhs]);
     for (std::size_t i = 0; i < report.input.left.size(); ++i) {
-        const Grammar &g = report.input.g;
+        const Grammar &g = report.input.g();
         report.input.removed[i] = !still.count(g.names[g.rules[report.input.left[i].rule].lhs]);
     }
     return report;
@@ -91,9 +92,9 @@ namespace {
 // Builds one grammar's part of the report.
 class Writer {
 public:
-    Writer(std::string &out, const TextbookGrammarReport &r, const std::string &epsilon,
-           bool input_of_corrected)
-        : out_(out), r_(r), g_(r.g), epsilon_(epsilon), input_of_corrected_(input_of_corrected)
+    Writer(std::vector<std::string> &parts, const TextbookGrammarReport &r,
+           const std::string &epsilon, bool input_of_corrected)
+        : parts_(parts), r_(r), g_(r.g()), epsilon_(epsilon), input_of_corrected_(input_of_corrected)
     {
     }
     void write()
@@ -107,15 +108,31 @@ public:
     }
 
 private:
+    // The part being written; a new one once it holds kPart bytes, so that no part is copied
+    // as it grows.
+    std::string &out()
+    {
+        if (parts_.back().size() >= kPart) {
+            parts_.emplace_back();
+            parts_.back().reserve(kPart + 4096);
+        }
+        return parts_.back();
+    }
+    template <typename... Parts>
+    void put(const Parts &...parts)
+    {
+        std::string &o = out();
+        (o.append(parts), ...);
+    }
     const std::string &name(int32_t id) const { return g_.names[id]; }
     const std::string &rule_name(int32_t r) const { return name(g_.rules[r].lhs); }
 
     void names_line(const char *head, const std::vector<int32_t> &ids, bool of_rules)
     {
-        out_ += head;
+        out() += head;
         for (std::size_t i = 0; i < ids.size(); ++i)
-            out_ += (i ? ", " : " ") + (of_rules ? rule_name(ids[i]) : name(ids[i]));
-        out_ += ids.empty() ? " brak\n" : "\n";
+            put(i ? ", " : " ", of_rules ? rule_name(ids[i]) : name(ids[i]));
+        out() += ids.empty() ? " brak\n" : "\n";
     }
     void flagged_line(const char *head, const std::vector<bool> &flags)
     {
@@ -128,30 +145,30 @@ private:
     void alternative(const std::vector<int32_t> &alt)
     {
         for (std::size_t i = 0; i < alt.size(); ++i)
-            out_ += (i ? " " : "") + name(alt[i]);
+            put(i ? " " : "", name(alt[i]));
         if (alt.empty())
-            out_ += "ε";
+            out() += "ε";
     }
     void set(const TerminalSet &s, const char *special)
     {
-        out_ += "{";
+        out() += "{";
         for (std::size_t i = 0; i < s.terminals.size(); ++i)
-            out_ += (i ? ", " : " ") + name(s.terminals[i]);
+            put(i ? ", " : " ", name(s.terminals[i]));
         if (s.special)
-            out_ += std::string(s.terminals.empty() ? " " : ", ") + special;
-        out_ += " }";
+            put(s.terminals.empty() ? " " : ", ", special);
+        out() += " }";
     }
 
     void rules()
     {
-        out_ += "Reguły:\n";
+        out() += "Reguły:\n";
         for (const auto &rule : g_.rules) {
-            out_ += "  " + name(rule.lhs) + " ::=";
+            put("  ", name(rule.lhs), " ::=");
             for (std::size_t i = 0; i < rule.alternatives.size(); ++i) {
-                out_ += i ? " | " : " ";
+                out() += i ? " | " : " ";
                 alternative(rule.alternatives[i]);
             }
-            out_ += rule.alternatives.empty() ? " (bez alternatyw)\n" : "\n";
+            out() += rule.alternatives.empty() ? " (bez alternatyw)\n" : "\n";
         }
     }
     void symbols()
@@ -159,7 +176,7 @@ private:
         std::vector<int32_t> nonterminals;
         for (std::size_t r = 0; r < g_.rules.size(); ++r)
             nonterminals.push_back(static_cast<int32_t>(r));
-        out_ += "Symbol początkowy: " + (g_.rules.empty() ? std::string("brak") : rule_name(0)) + "\n";
+        put("Symbol początkowy: ", g_.rules.empty() ? std::string("brak") : rule_name(0), "\n");
         names_line("Nieterminale:", nonterminals, true);
         names_line("Terminale:", g_.terminals, false);
     }
@@ -167,106 +184,135 @@ private:
     {
         flagged_line("Nieosiągalne z symbolu początkowego:", r_.unreachable);
         flagged_line("Niewyprowadzające żadnego słowa z terminali:", r_.unproductive);
-        out_ += r_.left.empty() ? "Rekursja lewostronna: brak\n" : "Rekursja lewostronna:\n";
+        out() += r_.left.empty() ? "Rekursja lewostronna: brak\n" : "Rekursja lewostronna:\n";
         for (std::size_t i = 0; i < r_.left.size(); ++i) {
             const auto &l = r_.left[i];
-            out_ += "  " + rule_name(l.rule) + ": ";
+            put("  ", rule_name(l.rule), ": ");
             for (std::size_t k = 0; k < l.cycle.size(); ++k)
-                out_ += (k ? " → " : "") + rule_name(l.cycle[k]);
-            out_ += l.direct                ? " (bezpośrednia"
+                put(k ? " → " : "", rule_name(l.cycle[k]));
+            out() += l.direct                ? " (bezpośrednia"
                     : l.cycle.size() == 2 ? " (ukryta za symbolem dającym słowo puste"
                                           : " (pośrednia";
             if (input_of_corrected_)
-                out_ += r_.removed[i] ? "; poprawianie ją usunęło" : "; poprawianie jej nie usunęło";
-            out_ += ")\n";
+                out() += r_.removed[i] ? "; poprawianie ją usunęło" : "; poprawianie jej nie usunęło";
+            out() += ")\n";
         }
     }
     void sets()
     {
         flagged_line("Dające słowo puste:", r_.a.nullable);
-        out_ += "Zbiory pierwsze:\n";
+        out() += "Zbiory pierwsze:\n";
         for (std::size_t r = 0; r < g_.rules.size(); ++r) {
-            out_ += "  FIRST(" + rule_name(static_cast<int32_t>(r)) + ") = ";
+            put("  FIRST(", rule_name(static_cast<int32_t>(r)), ") = ");
             set(r_.a.first[r], "ε");
-            out_ += "\n";
+            out() += "\n";
         }
-        out_ += "Zbiory następne:\n";
+        out() += "Zbiory następne:\n";
         for (std::size_t r = 0; r < g_.rules.size(); ++r) {
-            out_ += "  FOLLOW(" + rule_name(static_cast<int32_t>(r)) + ") = ";
+            put("  FOLLOW(", rule_name(static_cast<int32_t>(r)), ") = ");
             set(r_.a.follow[r], "⊣");
-            out_ += "\n";
+            out() += "\n";
         }
-        out_ += "Zbiory wyboru (alternatywy numerowane od 1):\n";
+        out() += "Zbiory wyboru (alternatywy numerowane od 1):\n";
         for (std::size_t r = 0; r < g_.rules.size(); ++r)
             for (std::size_t i = 0; i < g_.rules[r].alternatives.size(); ++i) {
-                out_ += "  " + rule_name(static_cast<int32_t>(r)) + " " + std::to_string(i + 1) + ": ";
+                put("  ", rule_name(static_cast<int32_t>(r)), " ", std::to_string(i + 1), ": ");
                 alternative(g_.rules[r].alternatives[i]);
-                out_ += "  ";
+                out() += "  ";
                 set(r_.a.predict[r][i], "⊣");
-                out_ += "\n";
+                out() += "\n";
             }
     }
-    std::string lookahead(int32_t l) const { return l == textbook::END_MARKER ? "⊣" : name(l); }
+    const std::string &lookahead(int32_t l) const
+    {
+        static const std::string end = "⊣";
+        return l == textbook::END_MARKER ? end : name(l);
+    }
     void verdict()
     {
         const auto &conflicts = r_.a.conflicts;
-        out_ += conflicts.empty() ? "Gramatyka jest LL(1).\n"
+        out() += conflicts.empty() ? "Gramatyka jest LL(1).\n"
                                   : "Gramatyka nie jest LL(1); konflikty: " +
                                         std::to_string(conflicts.size()) + "\n";
         for (const auto &c : conflicts) {
-            out_ += "  " + rule_name(c.rule) + " przy " + lookahead(c.lookahead) + ": alternatywy";
+            put("  ", rule_name(c.rule), " przy ", lookahead(c.lookahead), ": alternatywy");
             for (std::size_t i = 0; i < c.alternatives.size(); ++i)
-                out_ += (i ? ", " : " ") + std::to_string(c.alternatives[i] + 1);
-            out_ += c.first_follow ? " (FIRST/FOLLOW)\n" : " (FIRST/FIRST)\n";
+                put(i ? ", " : " ", std::to_string(c.alternatives[i] + 1));
+            out() += c.first_follow ? " (FIRST/FOLLOW)\n" : " (FIRST/FIRST)\n";
         }
-        out_ += "Tablica LL(1), niepuste komórki (symbol → numer alternatywy):\n";
+        out() += "Tablica LL(1), niepuste komórki (symbol → numer alternatywy):\n";
         for (std::size_t r = 0; r < g_.rules.size(); ++r) {
-            out_ += "  " + rule_name(static_cast<int32_t>(r)) + ":";
+            put("  ", rule_name(static_cast<int32_t>(r)), ":");
             for (std::size_t i = 0; i < r_.a.table[r].size(); ++i)
-                out_ += (i ? ", " : " ") + lookahead(r_.a.table[r][i].lookahead) + " → " +
-                        std::to_string(r_.a.table[r][i].alternative + 1);
-            out_ += r_.a.table[r].empty() ? " brak\n" : "\n";
+                put(i ? ", " : " ", lookahead(r_.a.table[r][i].lookahead), " → ",
+                    std::to_string(r_.a.table[r][i].alternative + 1));
+            out() += r_.a.table[r].empty() ? " brak\n" : "\n";
         }
     }
-    // "brakuje a, b (reason); nadmiar c (reason)", the symbols grouped by their reason.
+    // " brakuje a, b [1]; c [4]": the symbols grouped by the number of their reason.
     void symbols_by_reason(const char *head, const std::vector<std::pair<int32_t, Reason>> &list,
                            const char *special, Reason special_reason, bool &first_group)
     {
-        for (int k = 0; k <= static_cast<int>(Reason::EpsilonTerminal); ++k) {
-            Reason reason = static_cast<Reason>(k);
-            std::string names;
+        bool first_of_head = true;
+        for (int k = 0; k < kReasons; ++k) {
+            bool any = false;
+            auto name_one = [&](const std::string &symbol) {
+                if (!any)
+                    put(first_group ? " " : "; ", first_of_head ? head : "", first_of_head ? " " : "");
+                put(any ? ", " : "", symbol);
+                any = true;
+                first_group = first_of_head = false;
+            };
             for (const auto &[t, why] : list)
-                if (why == reason)
-                    names += (names.empty() ? "" : ", ") + r_.plain.names[t];
-            if (special && special_reason == reason)
-                names += (names.empty() ? "" : ", ") + std::string(special);
-            if (names.empty())
-                continue;
-            out_ += (first_group ? " " : "; ") + std::string(head) + " " + names + " (" +
-                    reason_text(reason, epsilon_) + ")";
-            first_group = false;
+                if (static_cast<int>(why) == k)
+                    name_one(r_.plain->names[t]);
+            if (special && static_cast<int>(special_reason) == k)
+                name_one(special);
+            if (any)
+                put(" [", std::to_string(k + 1), "]");
         }
+    }
+    // The reasons that the differences name, each once, numbered as in the lines.
+    void reason_legend()
+    {
+        std::vector<bool> used(kReasons, false);
+        for (const Difference &d : r_.differences) {
+            for (const auto &m : d.missing)
+                used[static_cast<int>(m.second)] = true;
+            for (const auto &e : d.extra)
+                used[static_cast<int>(e.second)] = true;
+            if (d.missing_special)
+                used[static_cast<int>(d.special_reason)] = true;
+            if (d.extra_empty)
+                used[static_cast<int>(Reason::EmptyTooEarly)] = true;
+        }
+        for (int k = 0; k < kReasons; ++k)
+            if (used[k])
+                put("  [", std::to_string(k + 1), "] ", reason_text(static_cast<Reason>(k), epsilon_), "\n");
     }
     void differences()
     {
         if (r_.differences.empty()) {
-            out_ += "Wiersze pierw(…) i nast(…) Qel są zgodne ze zbiorami podręcznikowymi.\n";
+            out() += "Wiersze pierw(…) i nast(…) Qel są zgodne ze zbiorami podręcznikowymi.\n";
             return;
         }
-        out_ += "Gdzie wiersze Qel różnią się od zbiorów podręcznikowych:\n";
+        out() += "Gdzie wiersze Qel różnią się od zbiorów podręcznikowych (powód w nawiasie):\n";
+        reason_legend();
         for (const Difference &d : r_.differences) {
-            out_ += std::string("  ") + (d.follow ? "nast(" : "pierw(") + rule_name(d.rule) + "):";
+            put("  ", d.follow ? "nast(" : "pierw(", rule_name(d.rule), "):");
             bool first_group = true;
             symbols_by_reason("brakuje", d.missing,
                               d.missing_special ? (d.follow ? "⊣" : "ε") : nullptr,
                               d.special_reason, first_group);
             symbols_by_reason("nadmiar", d.extra, d.extra_empty ? "$" : nullptr,
                               Reason::EmptyTooEarly, first_group);
-            out_ += "\n";
+            out() += "\n";
         }
     }
 
-    std::string &out_;
+    static constexpr int kReasons = static_cast<int>(Reason::EpsilonTerminal) + 1;
+    static constexpr std::size_t kPart = std::size_t{1} << 20;
+    std::vector<std::string> &parts_;
     const TextbookGrammarReport &r_;
     const Grammar &g_;
     const std::string &epsilon_;
@@ -275,21 +321,22 @@ private:
 
 }  // namespace
 
-std::string textbook_report_text(const TextbookReport &report)
+std::vector<std::string> textbook_report_text(const TextbookReport &report)
 {
-    std::string out =
-        "Analiza podręcznikowa\n"
-        "Oznaczenia: ε to słowo puste, ⊣ to koniec wejścia (w wynikach Qel słowo puste to $).\n";
+    std::vector<std::string> parts(1);
+    std::string &head = parts[0];
+    head = "Analiza podręcznikowa\n"
+           "Oznaczenia: ε to słowo puste, ⊣ to koniec wejścia (w wynikach Qel słowo puste to $).\n";
     if (!report.epsilon.empty())
-        out += "Symbol " + report.epsilon +
-               " oznacza tu słowo puste; w analizie Qel pozostaje zwykłym terminalem.\n";
-    out += "\n=== Gramatyka wejściowa ===\n";
-    Writer(out, report.input, report.epsilon, true).write();
+        head += "Symbol " + report.epsilon +
+                " oznacza tu słowo puste; w analizie Qel pozostaje zwykłym terminalem.\n";
+    head += "\n=== Gramatyka wejściowa ===\n";
+    Writer(parts, report.input, report.epsilon, true).write();
     if (!report.corrected) {
-        out += "\nPoprawianie nie zmieniło gramatyki: analizowana jest tylko gramatyka wejściowa.\n";
-        return out;
+        parts.back() += "\nPoprawianie nie zmieniło gramatyki: analizowana jest tylko gramatyka wejściowa.\n";
+        return parts;
     }
-    out += "\n=== Gramatyka poprawiona ===\n";
-    Writer(out, *report.corrected, report.epsilon, false).write();
-    return out;
+    parts.back() += "\n=== Gramatyka poprawiona ===\n";
+    Writer(parts, *report.corrected, report.epsilon, false).write();
+    return parts;
 }

@@ -1,6 +1,7 @@
 // textbook_report.h: the textbook analysis of a run's input and corrected grammars, gathered
 // once, and written as a Polish UTF-8 report or (textbook_json.cpp) as one JSON document.
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,8 +12,10 @@
 
 // Everything the report says about one grammar.
 struct TextbookGrammarReport {
-    textbook::Grammar plain;  // as Qel read it or corrected it
-    textbook::Grammar g;      // the same with the name of the empty word read as ε
+    const textbook::Grammar *plain = nullptr;         // as Qel read or corrected it (the snapshot's)
+    std::shared_ptr<const textbook::Grammar> eps_g;  // plain with the empty word's name read as
+                                                     // ε; null when no name is given
+    const textbook::Grammar &g() const { return eps_g ? *eps_g : *plain; }  // what is analysed
     textbook::Analysis a;
     std::vector<textbook::LeftRecursion> left;       // left-recursive rules in rule order
     std::vector<bool> removed;                       // by entry of `left`: gone after correction
@@ -26,12 +29,13 @@ struct TextbookReport {
     std::string epsilon;                             // name read as ε; empty for none
 };
 
-// The report of one run's snapshots; `corrected` is used when `changed`.
+// The report of one run's snapshots, which it refers to; `corrected` is used when `changed`.
 TextbookReport build_textbook_report(const textbook::Snapshot &input,
                                      const textbook::Snapshot &corrected, bool changed,
                                      const std::string &epsilon);
 
-std::string textbook_report_text(const TextbookReport &report);
+// The text in parts, to be written one after another.
+std::vector<std::string> textbook_report_text(const TextbookReport &report);
 std::string textbook_report_json(const TextbookReport &report);
 
 // The Polish text of a reason (`epsilon` names the empty word) and its code in the JSON.

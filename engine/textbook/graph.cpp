@@ -50,14 +50,24 @@ std::vector<int32_t> components(const Edges &edges, int32_t &count)
     return comp;
 }
 
-Sets close_sets(const Sets &own, const Edges &edges, int32_t width)
+ClosedSets close_sets(const Sets &own, const Edges &edges, int32_t width)
 {
     int32_t count = 0;
-    std::vector<int32_t> comp = components(edges, count);
-    std::vector<std::vector<int32_t>> members(count);
-    for (int32_t v = 0; v < static_cast<int32_t>(edges.size()); ++v)
-        members[comp[v]].push_back(v);
-    Sets value(count);
+    ClosedSets closed;
+    closed.comp = components(edges, count);
+    const std::vector<int32_t> &comp = closed.comp;
+    // The members of component c are order[start[c] .. start[c + 1]), by a counting sort.
+    const int32_t n = static_cast<int32_t>(edges.size());
+    std::vector<int32_t> start(count + 1, 0), order(n);
+    for (int32_t v = 0; v < n; ++v)
+        ++start[comp[v] + 1];
+    for (int32_t c = 0; c < count; ++c)
+        start[c + 1] += start[c];
+    std::vector<int32_t> fill(start.begin(), start.end() - 1);
+    for (int32_t v = 0; v < n; ++v)
+        order[fill[comp[v]]++] = v;
+    Sets &value = closed.value;
+    value.resize(count);
     std::vector<int32_t> mark(width, -1);
     for (int32_t c = 0; c < count; ++c) {
         std::vector<int32_t> &out = value[c];
@@ -68,7 +78,8 @@ Sets close_sets(const Sets &own, const Edges &edges, int32_t width)
                     out.push_back(p);
                 }
         };
-        for (int32_t v : members[c]) {
+        for (int32_t i = start[c]; i < start[c + 1]; ++i) {
+            const int32_t v = order[i];
             take(own[v]);
             for (int32_t w : edges[v])
                 if (comp[w] != c)
@@ -76,10 +87,7 @@ Sets close_sets(const Sets &own, const Edges &edges, int32_t width)
         }
         std::sort(out.begin(), out.end());
     }
-    Sets result(edges.size());
-    for (int32_t v = 0; v < static_cast<int32_t>(edges.size()); ++v)
-        result[v] = value[comp[v]];
-    return result;
+    return closed;
 }
 
 Edges first_edges(const Grammar &g, const std::vector<bool> &nullable)
@@ -102,35 +110,48 @@ Edges first_edges(const Grammar &g, const std::vector<bool> &nullable)
 std::vector<bool> deriving_rules(const Grammar &g, bool with_terminals)
 {
     const std::size_t n = g.rules.size();
-    std::vector<bool> done(n, false);
-    std::vector<std::vector<std::pair<int32_t, int32_t>>> waiting(n);  // (rule, alternative)
-    std::vector<std::vector<int32_t>> left(n);
-    std::vector<int32_t> ready;
-    for (std::size_t r = 0; r < n; ++r) {
-        const auto &alts = g.rules[r].alternatives;
-        left[r].assign(alts.size(), 0);
-        for (std::size_t a = 0; a < alts.size(); ++a) {
+    // Alternatives numbered across the grammar; `left` counts what each still waits for, and
+    // waiting[start[k] .. start[k + 1]) are the alternatives that wait for rule k.
+    std::vector<int32_t> owner, left, start(n + 1, 0);
+    for (std::size_t r = 0; r < n; ++r)
+        for (const auto &alt : g.rules[r].alternatives) {
             bool blocked = false;
-            for (int32_t s : alts[a])
+            for (int32_t s : alt)
                 blocked = blocked || (g.rule_of[s] < 0 && !with_terminals);
-            for (int32_t s : alts[a])
+            owner.push_back(static_cast<int32_t>(r));
+            left.push_back(blocked ? -1 : 0);
+            for (int32_t s : alt)
                 if (!blocked && g.rule_of[s] >= 0) {
-                    ++left[r][a];
-                    waiting[g.rule_of[s]].push_back({static_cast<int32_t>(r), static_cast<int32_t>(a)});
+                    ++left.back();
+                    ++start[g.rule_of[s] + 1];
                 }
-            if (!blocked && left[r][a] == 0 && !done[r]) {
-                done[r] = true;
-                ready.push_back(static_cast<int32_t>(r));
-            }
         }
-    }
+    for (std::size_t k = 0; k < n; ++k)
+        start[k + 1] += start[k];
+    std::vector<int32_t> waiting(start[n]), fill(start.begin(), start.end() - 1);
+    std::size_t index = 0;
+    for (std::size_t r = 0; r < n; ++r)
+        for (const auto &alt : g.rules[r].alternatives) {
+            if (left[index] > 0)
+                for (int32_t s : alt)
+                    if (g.rule_of[s] >= 0)
+                        waiting[fill[g.rule_of[s]]++] = static_cast<int32_t>(index);
+            ++index;
+        }
+    std::vector<bool> done(n, false);
+    std::vector<int32_t> ready;
+    for (std::size_t i = 0; i < owner.size(); ++i)
+        if (left[i] == 0 && !done[owner[i]]) {
+            done[owner[i]] = true;
+            ready.push_back(owner[i]);
+        }
     while (!ready.empty()) {
         int32_t k = ready.back();
         ready.pop_back();
-        for (auto [r, a] : waiting[k])
-            if (--left[r][a] == 0 && !done[r]) {
-                done[r] = true;
-                ready.push_back(r);
+        for (int32_t i = start[k]; i < start[k + 1]; ++i)
+            if (--left[waiting[i]] == 0 && !done[owner[waiting[i]]]) {
+                done[owner[waiting[i]]] = true;
+                ready.push_back(owner[waiting[i]]);
             }
     }
     return done;

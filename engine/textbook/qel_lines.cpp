@@ -6,8 +6,8 @@
 #include "engine/textbook/qel_lines.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "engine/model/symbol_sets.h"
 #include "engine/model/symbol_table.h"
@@ -17,44 +17,43 @@ namespace textbook {
 
 // ==== the copy ====
 
-// The terminal ids of a row, each once; `dollar` set when the row shows "$".
-static std::vector<int32_t> row_ids(const SetEntry *row,
-                                    const std::unordered_map<std::string, int32_t> &id_of,
-                                    bool &dollar)
+// The terminal ids of a row, each once; `dollar` set when the row shows "$". `id_of` maps
+// symbol-table indexes to ids (-1: "$" or unknown); `seen` is all false on entry and on return.
+static std::vector<int32_t> row_ids(const SetEntry *row, const std::vector<int32_t> &id_of,
+                                    int32_t dollar_symbol, std::vector<bool> &seen, bool &dollar)
 {
     std::vector<int32_t> ids;
-    std::vector<bool> seen(id_of.size(), false);
     for (const SetEntry *e = row; e; e = e->next) {
-        if (e->rule || e->symbol < 0)
+        if (e->rule || e->symbol < 0 || e->symbol >= static_cast<int32_t>(id_of.size()))
             continue;
-        std::string name(symbol_name(e->symbol), symbol_length(e->symbol));
-        auto it = id_of.find(name);
-        if (name == "$")
+        int32_t id = id_of[e->symbol];
+        if (e->symbol == dollar_symbol)
             dollar = true;
-        else if (it != id_of.end() && !seen[it->second]) {
-            seen[it->second] = true;
-            ids.push_back(it->second);
+        else if (id >= 0 && !seen[id]) {
+            seen[id] = true;
+            ids.push_back(id);
         }
     }
+    for (int32_t id : ids)
+        seen[id] = false;
     return ids;
 }
 
-QelLines snapshot_qel_lines(const Grammar &g)
+// The lines of the rows as compute_sets() left them, for the grammar copied with `id_of`.
+static QelLines copy_lines(const Grammar &g, const std::vector<int32_t> &id_of, int32_t dollar_symbol)
 {
-    std::unordered_map<std::string, int32_t> id_of;
-    for (std::size_t i = 0; i < g.names.size(); ++i)
-        id_of.emplace(g.names[i], static_cast<int32_t>(i));
     QelLines q;
     const std::size_t n = g.rules.size();
     q.first.resize(n);
     q.follow.resize(n);
     q.first_empty.assign(n, false);
+    std::vector<bool> seen(g.names.size(), false);
     for (std::size_t r = 0; r < n; ++r) {
         bool dollar = false, ignored = false;
         if (FirstSets && static_cast<int32_t>(r) < rule_count)
-            q.first[r] = row_ids(FirstSets[r], id_of, dollar);
+            q.first[r] = row_ids(FirstSets[r], id_of, dollar_symbol, seen, dollar);
         if (FollowSets && static_cast<int32_t>(r) < follow_count)
-            q.follow[r] = row_ids(FollowSets[r], id_of, ignored);
+            q.follow[r] = row_ids(FollowSets[r], id_of, dollar_symbol, seen, ignored);
         q.first_empty[r] = dollar;
     }
     return q;
@@ -63,15 +62,17 @@ QelLines snapshot_qel_lines(const Grammar &g)
 Snapshot take_snapshot()
 {
     Snapshot s;
-    s.grammar = snapshot_grammar();
-    s.lines = snapshot_qel_lines(s.grammar);
+    std::vector<int32_t> id_of;
+    int32_t empty_symbol = -1;
+    s.grammar = snapshot_grammar_ids(id_of, empty_symbol);
+    s.lines = copy_lines(s.grammar, id_of, empty_symbol);
     return s;
 }
 
 // ==== Qel's rules, every reference resolved ====
 
 // FIRST from the first symbol of each alternative; position terminals.size() stands for "$".
-static Sets qel_first(const Grammar &p)
+static ClosedSets qel_first(const Grammar &p)
 {
     const int32_t dollar = static_cast<int32_t>(p.terminals.size());
     Sets own(p.rules.size());
@@ -93,7 +94,7 @@ static Sets qel_first(const Grammar &p)
 // FOLLOW from the one symbol after each occurrence, a nonterminal's FIRST given by `first_of`
 // (terminal ids), the rule's FOLLOW at an alternative's end.
 template <typename FirstOf>
-static Sets neighbour_follow(const Grammar &p, FirstOf first_of)
+static ClosedSets neighbour_follow(const Grammar &p, FirstOf first_of)
 {
     const std::size_t n = p.rules.size();
     Sets own(n);
@@ -151,37 +152,74 @@ static bool differs(const Difference &d)
     return !d.missing.empty() || !d.extra.empty() || d.missing_special || d.extra_empty;
 }
 
+// The closures that explain missing symbols, each made the first time it is needed: most
+// lines lack nothing but the end marker.
+struct Explainer {
+    const Grammar &plain;
+    const QelLines &q;
+    const Analysis &a;
+    std::optional<ClosedSets> first1, follow1, follow_full;
+
+    const ClosedSets &qel_first_closed()
+    {
+        if (!first1)
+            first1 = qel_first(plain);
+        return *first1;
+    }
+    const ClosedSets &qel_follow_closed()
+    {
+        if (!follow1)
+            follow1 = neighbour_follow(plain, [&](int32_t k) -> const std::vector<int32_t> & {
+                return q.first[k];
+            });
+        return *follow1;
+    }
+    const ClosedSets &full_follow_closed()
+    {
+        if (!follow_full)
+            follow_full = neighbour_follow(plain, [&](int32_t k) -> const std::vector<int32_t> & {
+                return a.first[k].terminals;
+            });
+        return *follow_full;
+    }
+    Reason first_reason(int32_t r, int32_t t)
+    {
+        return holds(plain, qel_first_closed()[r], t) ? Reason::Unresolved : Reason::FirstSymbolOnly;
+    }
+    Reason follow_reason(int32_t r, int32_t t)
+    {
+        return holds(plain, qel_follow_closed()[r], t)    ? Reason::Unresolved
+               : holds(plain, full_follow_closed()[r], t) ? Reason::NeighbourFirst
+                                                          : Reason::NullableNeighbour;
+    }
+    Reason empty_reason(int32_t r, int32_t epsilon)
+    {
+        const std::vector<int32_t> &closed = qel_first_closed()[r];
+        if (!closed.empty() && closed.back() == static_cast<int32_t>(plain.terminals.size()))
+            return Reason::Unresolved;
+        return epsilon >= 0 ? Reason::EpsilonTerminal : Reason::FirstSymbolOnly;
+    }
+};
+
 std::vector<Difference> qel_differences(const Grammar &plain, const QelLines &q, const Grammar &g,
                                         const Analysis &a, int32_t epsilon)
 {
-    Sets first1 = qel_first(plain);
-    Sets follow1 = neighbour_follow(plain, [&](int32_t k) -> const std::vector<int32_t> & {
-        return q.first[k];
-    });
-    Sets follow_full = neighbour_follow(plain, [&](int32_t k) -> const std::vector<int32_t> & {
-        return a.first[k].terminals;
-    });
-    const int32_t dollar = static_cast<int32_t>(plain.terminals.size());
+    Explainer why{plain, q, a, {}, {}, {}};
     std::vector<int32_t> mark(plain.names.size(), 0);
     std::vector<Difference> out;
     for (int32_t r = 0; r < static_cast<int32_t>(g.rules.size()); ++r) {
         Difference f{false, r, {}, {}};
-        compare(a.first[r].terminals, q.first[r], mark, epsilon, [&](int32_t t) {
-            return holds(plain, first1[r], t) ? Reason::Unresolved : Reason::FirstSymbolOnly;
-        }, f);
+        compare(a.first[r].terminals, q.first[r], mark, epsilon,
+                [&](int32_t t) { return why.first_reason(r, t); }, f);
         f.missing_special = a.first[r].special && !q.first_empty[r];
-        f.special_reason = !first1[r].empty() && first1[r].back() == dollar ? Reason::Unresolved
-                           : epsilon >= 0                                  ? Reason::EpsilonTerminal
-                                                                           : Reason::FirstSymbolOnly;
+        if (f.missing_special)
+            f.special_reason = why.empty_reason(r, epsilon);
         f.extra_empty = q.first_empty[r] && !a.first[r].special;
         if (differs(f))
             out.push_back(std::move(f));
         Difference w{true, r, {}, {}};
-        compare(a.follow[r].terminals, q.follow[r], mark, epsilon, [&](int32_t t) {
-            return holds(plain, follow1[r], t)       ? Reason::Unresolved
-                   : holds(plain, follow_full[r], t) ? Reason::NeighbourFirst
-                                                     : Reason::NullableNeighbour;
-        }, w);
+        compare(a.follow[r].terminals, q.follow[r], mark, epsilon,
+                [&](int32_t t) { return why.follow_reason(r, t); }, w);
         w.missing_special = a.follow[r].special;
         w.special_reason = Reason::NoEndMarker;
         if (differs(w))

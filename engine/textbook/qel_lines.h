@@ -17,15 +17,14 @@ struct QelLines {
     std::vector<std::vector<int32_t>> follow;  // by rule: terminal ids of its FOLLOW line
 };
 
-// Copies FirstSets and FollowSets for the grammar that `g` was copied from; called while the
-// model holds it, after compute_sets() succeeded on it.
-QelLines snapshot_qel_lines(const Grammar &g);
-
 // A grammar and Qel's lines of it, as taken during one run.
 struct Snapshot {
     Grammar grammar;
     QelLines lines;
 };
+
+// Copies the grammar store and FirstSets and FollowSets as they stand; called after
+// compute_sets() succeeded on the grammar, before reset_grammar().
 Snapshot take_snapshot();
 
 enum class Reason {

@@ -47,8 +47,16 @@ static int32_t dense_id(Grammar &g, std::vector<int32_t> &id_of, int32_t symbol)
 // terminal's), then the alternatives with the empty word "$" left out.
 Grammar snapshot_grammar()
 {
+    std::vector<int32_t> id_of;
+    int32_t empty_symbol = -1;
+    return snapshot_grammar_ids(id_of, empty_symbol);
+}
+
+Grammar snapshot_grammar_ids(std::vector<int32_t> &id_of, int32_t &empty_symbol)
+{
     Grammar g;
-    std::vector<int32_t> id_of(static_cast<std::size_t>(std::max(symbol_count(), 0)), -1);
+    id_of.assign(static_cast<std::size_t>(std::max(symbol_count(), 0)), -1);
+    empty_symbol = -1;
     for (GrammarNode *r = first_rule(); r; r = r->rule_next)
         if (r->seq_next)
             g.rules.push_back(Rule{dense_id(g, id_of, r->seq_next->symbol), {}});
@@ -64,6 +72,8 @@ Grammar snapshot_grammar()
             for (GrammarNode *occ = alt->seq_next; occ; occ = occ->seq_next)
                 if (!is_empty_word(occ->symbol))
                     seq.push_back(dense_id(g, id_of, occ->symbol));
+                else
+                    empty_symbol = occ->symbol;
         }
         ++i;
     }
@@ -90,7 +100,7 @@ Grammar with_epsilon(const Grammar &g, const std::string &name)
 
 // Nodes 0 .. n-1 are FIRST of the rules, n .. 2n-1 their FOLLOW; positions are terminal_pos,
 // and position terminals.size() is the end marker.
-static Sets first_and_follow(const Grammar &g, const std::vector<bool> &nullable)
+static ClosedSets first_and_follow(const Grammar &g, const std::vector<bool> &nullable)
 {
     const int32_t n = static_cast<int32_t>(g.rules.size());
     const int32_t end = static_cast<int32_t>(g.terminals.size());
@@ -175,7 +185,7 @@ static void add_prediction(const Grammar &g, int32_t p, int32_t alt, bool via_fo
 }
 
 // The predictions of every alternative of rule r, into a.predict[r] and `out`.
-static void predict_rule(const Grammar &g, const Sets &sets, int32_t r, Analysis &a,
+static void predict_rule(const Grammar &g, const ClosedSets &sets, int32_t r, Analysis &a,
                          std::vector<Prediction> &out, std::vector<int32_t> &mark)
 {
     const int32_t n = static_cast<int32_t>(g.rules.size());
@@ -229,7 +239,7 @@ Analysis analyse(const Grammar &g)
     const int32_t n = static_cast<int32_t>(g.rules.size());
     Analysis a;
     a.nullable = deriving_rules(g, false);
-    Sets sets = first_and_follow(g, a.nullable);
+    ClosedSets sets = first_and_follow(g, a.nullable);
     a.predict.resize(n);
     a.table.resize(n);
     std::vector<int32_t> mark(g.terminals.size() + 1, -1);
