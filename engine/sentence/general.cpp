@@ -172,6 +172,7 @@ private:
     Limits limits_;
     std::chrono::steady_clock::time_point begin_;
     LimitHit hit_ = LimitHit::None;
+    std::size_t calls_ = 0;  // calls of add(), for the clock
 
     std::vector<Item> items_;
     std::vector<Link> links_;
@@ -200,11 +201,12 @@ private:
     friend class TreeReader;
 };
 
+// The clock is read once in 65536 calls: each call adds an item or a way to reach one.
 bool Earley::over_limit()
 {
     if (items_.size() >= limits_.max_items) {
         hit_ = LimitHit::Memory;
-    } else if ((items_.size() & 0xffff) == 0) {
+    } else if ((++calls_ & 0xffff) == 0) {
         std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin_;
         if (spent.count() > limits_.max_seconds)
             hit_ = LimitHit::Time;
@@ -215,6 +217,8 @@ bool Earley::over_limit()
 // A new item of the current set, or one more way to reach an item it holds.
 void Earley::add(int32_t dotted, int32_t origin, const Link *link)
 {
+    if (over_limit())
+        return;
     auto [it, fresh] = in_set_.try_emplace(key(dotted, origin), static_cast<int32_t>(items_.size()));
     if (!fresh) {
         Item &old = items_[it->second];
@@ -225,8 +229,6 @@ void Earley::add(int32_t dotted, int32_t origin, const Link *link)
         old.links = std::min(old.links + 1, 2);
         return;
     }
-    if (over_limit())
-        return;
     Item item{dotted, origin, {NONE, NONE}, link ? 1 : 0, NONE};
     if (link) {
         item.link[0] = static_cast<int32_t>(links_.size());
