@@ -107,10 +107,9 @@ void Dotted::empty_derivations()
         if (left[k] == 0)
             reached(k);
     for (std::size_t i = 0; i < order.size(); ++i)
-        for (int32_t k : waiting[order[i]])
-            for (int32_t s : rhs(k))
-                if (s == order[i] && --left[k] == 0)
-                    reached(k);
+        for (int32_t k : waiting[order[i]])  // once per occurrence of the symbol in k
+            if (--left[k] == 0)
+                reached(k);
     for (int32_t a : order) {
         int prod = other_eps[a] != NONE ? 2 : 1;
         for (int32_t s : g.rules[g.rule_of[a]].alternatives[eps_alt[a]])

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/sentence/general.h"
+#include "tests/corpus/rng.h"
 #include "tests/sentence/sentence_text.h"
 
 using qeltest::grammar_of;
@@ -32,6 +33,7 @@ const GeneralCase kCases[] = {
      -1},
     {"EmptySentenceNullableStart", "S ::= a S | ε", "", "S", "", -1},
     {"EmptySentenceNotNullable", "S ::= a", "", "", "", 0},
+    {"EmptyWordTwiceInOneAlternative", "S ::= A | c\nA ::= B B A | b\nB ::= ε", "", "", "", 0},
     {"StopsAtTheToken", "S ::= a b c", "a c c", "", "", 1},
     {"EndsTooEarly", "S ::= a b c", "a b", "", "", 2},
     {"Unproductive", "S ::= a S", "a a", "", "", 2},
@@ -69,6 +71,118 @@ TEST_P(General, TreesAndStop)
 
 INSTANTIATE_TEST_SUITE_P(Sentence, General, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// ==== against counting by spans ====
+
+// Derivations of every symbol over every span, up to 2, by spans of growing length; within one
+// length, rounds until nothing grows (a cycle of unit or empty steps reaches 2).
+int derivations(const textbook::Grammar &g, const std::vector<int32_t> &w)
+{
+    const std::size_t n = w.size(), ns = g.names.size();
+    std::vector<int> c((n + 1) * (n + 1) * ns, 0);
+    auto at = [&](std::size_t s, std::size_t i, std::size_t j) -> int & { return c[(i * (n + 1) + j) * ns + s]; };
+    for (std::size_t len = 0; len <= n; ++len)
+        for (std::size_t i = 0; i + len <= n; ++i) {
+            const std::size_t j = i + len;
+            for (int32_t t : g.terminals)
+                at(t, i, j) = len == 1 && w[i] == t;
+            for (bool grew = true; grew;) {
+                grew = false;
+                for (const auto &rule : g.rules) {
+                    int sum = 0;
+                    for (const auto &alt : rule.alternatives) {
+                        std::vector<int> ways(len + 1, 0);  // by end of the prefix, from i
+                        ways[0] = 1;
+                        for (int32_t x : alt) {
+                            std::vector<int> next(len + 1, 0);
+                            for (std::size_t p = 0; p <= len; ++p)
+                                for (std::size_t q = p; q <= len && ways[p]; ++q)
+                                    next[q] = std::min(2, next[q] + ways[p] * at(x, i + p, i + q));
+                            ways = next;
+                        }
+                        sum = std::min(2, sum + ways[len]);
+                    }
+                    if (sum > at(rule.lhs, i, j))
+                        at(rule.lhs, i, j) = sum, grew = true;
+                }
+            }
+        }
+    return at(g.rules[0].lhs, 0, n);
+}
+
+// Every node of the tree is one alternative of its symbol, or a token in its place.
+bool tree_fits(const textbook::Grammar &g, const sentence::Tree &t)
+{
+    for (const auto &node : t.nodes) {
+        if (node.token >= 0 || g.rule_of[node.symbol] < 0)
+            continue;
+        const auto &alt = g.rules[g.rule_of[node.symbol]].alternatives[node.alternative];
+        if (alt.size() != node.children.size())
+            return false;
+        for (std::size_t k = 0; k < alt.size(); ++k)
+            if (t.nodes[node.children[k]].symbol != alt[k])
+                return false;
+    }
+    return true;
+}
+
+// A tree's nodes in order with their alternatives: two trees differ where their keys do.
+std::vector<int32_t> tree_key(const sentence::Tree &t)
+{
+    std::vector<int32_t> key;
+    std::vector<int32_t> todo{t.root};
+    while (!todo.empty()) {
+        const auto &node = t.nodes[todo.back()];
+        todo.pop_back();
+        key.insert(key.end(), {node.symbol, node.alternative, node.token, -9});
+        todo.insert(todo.end(), node.children.rbegin(), node.children.rend());
+    }
+    return key;
+}
+
+// Small random grammars over a and b, with empty alternatives, cycles and ambiguity, on every
+// short sentence: the verdict, "more than one tree", and both trees checked.
+TEST(GeneralCounting, AgreesWithCountingBySpans)
+{
+    Rng rng{7};
+    const char *const kNames[] = {"S", "A", "B", "a", "b"};
+    for (int grammar = 0; grammar < 1000; ++grammar) {
+        std::string text;
+        for (int r = 0; r < 3; ++r) {
+            text += std::string(kNames[r]) + " ::=";
+            for (int a = 0, alts = rng.between(1, 3); a < alts; ++a) {
+                text += a ? " |" : "";
+                const int len = rng.between(0, 3);
+                for (int k = 0; k < len; ++k)
+                    text += std::string(" ") + kNames[rng.below(5)];
+                text += len ? "" : " ε";
+            }
+            text += "\n";
+        }
+        const textbook::Grammar g = grammar_of(text + "X ::= a b\n");  // a and b both terminals
+        for (int len = 0; len <= 6; ++len)
+            for (int bits = 0; bits < (1 << len); ++bits) {
+                std::string words;
+                for (int k = 0; k < len; ++k)
+                    words += (bits >> k & 1) ? " b" : " a";
+                const auto w = sentence_of(g, words);
+                SCOPED_TRACE(text + "sentence:" + words);
+                const int expected = derivations(g, w);
+                const sentence::GeneralResult r = sentence::parse_general(g, w);
+                ASSERT_EQ(r.derived, expected >= 1);
+                ASSERT_EQ(r.ambiguous, expected >= 2);
+                if (!r.derived)
+                    continue;
+                EXPECT_TRUE(tree_fits(g, r.tree));
+                EXPECT_EQ(qeltest::yield_text(g, r.tree), words.empty() ? "" : words.substr(1));
+                if (r.ambiguous) {
+                    EXPECT_TRUE(tree_fits(g, r.second));
+                    EXPECT_EQ(qeltest::yield_text(g, r.second), qeltest::yield_text(g, r.tree));
+                    EXPECT_NE(tree_key(r.second), tree_key(r.tree));
+                }
+            }
+    }
+}
 
 // An ambiguous grammar on a long sentence meets each bound, and says which.
 TEST(GeneralLimits, ItemsAndTime)
