@@ -39,6 +39,7 @@ struct Dotted {
     int32_t lhs(int32_t alt) const { return alt == start_alt ? NONE : g.rules[alt_rule[alt]].lhs; }
     void number_alternatives();
     void empty_derivations();
+    void count_empty_derivations(const std::vector<int32_t> &order);
 };
 
 const std::vector<int32_t> &Dotted::rhs(int32_t alt) const
@@ -88,11 +89,12 @@ void Dotted::empty_derivations()
     std::vector<int32_t> left(start_alt, 0), order;
     std::vector<std::vector<int32_t>> waiting(nsym);
     for (int32_t k = 0; k < start_alt; ++k) {
-        for (int32_t s : rhs(k)) {
-            left[k] += nonterminal(s) ? 1 : 1000000;
-            if (nonterminal(s))
-                waiting[s].push_back(k);
-        }
+        const auto &seq = rhs(k);
+        if (std::any_of(seq.begin(), seq.end(), [this](int32_t s) { return !nonterminal(s); }))
+            left[k] = -1;  // a terminal: never empty
+        else
+            for (int32_t s : seq)
+                ++left[k], waiting[s].push_back(k);
     }
     auto reached = [&](int32_t k) {
         int32_t a = lhs(k);
@@ -110,6 +112,13 @@ void Dotted::empty_derivations()
         for (int32_t k : waiting[order[i]])  // once per occurrence of the symbol in k
             if (--left[k] == 0)
                 reached(k);
+    count_empty_derivations(order);
+}
+
+// In the order the symbols became nullable, so that each canonical alternative's symbols
+// are counted before it.
+void Dotted::count_empty_derivations(const std::vector<int32_t> &order)
+{
     for (int32_t a : order) {
         int prod = other_eps[a] != NONE ? 2 : 1;
         for (int32_t s : g.rules[g.rule_of[a]].alternatives[eps_alt[a]])
@@ -193,6 +202,7 @@ private:
     void predict(int32_t s, int32_t j);
     int32_t leo_record(int32_t m, int32_t s);
     bool scan(int32_t j);
+    int32_t recognise(GeneralResult &result);
     void count_derivations();
     uint8_t symbol_count(int32_t node) const;
     uint8_t link_count(const Link &l);
@@ -221,7 +231,9 @@ void Earley::add(int32_t dotted, int32_t origin, const Link *link)
     auto [it, fresh] = in_set_.try_emplace(key(dotted, origin), static_cast<int32_t>(items_.size()));
     if (!fresh) {
         Item &old = items_[it->second];
-        if (link && old.links < 2) {
+        if (!link)  // predicted once per set and symbol; nothing new
+            return;
+        if (old.links < 2) {
             old.link[old.links] = static_cast<int32_t>(links_.size());
             links_.push_back(*link);
         }
@@ -405,6 +417,11 @@ public:
     static bool find_turn(Earley &e, int32_t final_item, TurnKind &kind, int32_t &id);
 
 private:
+    enum Place { AT_ITEM, AT_SYMBOL, AT_EMPTY, AT_CHAIN, AT_NONE };
+    static TurnKind step(Earley &e, Place &at, int32_t &id);
+    static TurnKind step_empty(const Dotted &d, Place &at, int32_t &id);
+
+private:
     enum TaskKind { ITEM, SYMBOL, EMPTY_WORD, CHAIN };
     // A tree node still to fill: from a completed item, a symbol node, the symbol's empty
     // derivation, or level `level` of a Leo chain (its completions are not in the sets).
@@ -537,66 +554,75 @@ Tree TreeReader::read(int32_t final_item)
     return std::move(tree_);
 }
 
+// One step of the way down: the place's second choice (TURN_*), or the part below it with two
+// derivations or more, or NO_TURN with `at` negative when there is none.
+TreeReader::TurnKind TreeReader::step(Earley &e, Place &at, int32_t &id)
+{
+    if (at == AT_ITEM) {
+        const Item &it = e.items_[id];
+        if (it.links >= 2)
+            return TURN_ITEM;
+        if (it.links == 0)
+            return at = AT_NONE, NO_TURN;
+        const Link &l = e.links_[it.link[0]];
+        if (l.kind == SCAN || (l.kind != LEO && e.count_[l.pred] >= 2))
+            id = l.pred;
+        else if (l.kind == COMPLETE || (l.kind == LEO && e.symbol_count(l.child) >= 2))
+            at = AT_SYMBOL, id = l.child;
+        else if (l.kind == EMPTY)
+            at = AT_EMPTY, id = l.child;
+        else
+            at = AT_CHAIN, id = l.pred;
+    } else if (at == AT_SYMBOL) {
+        if (e.symbols_[id].items >= 2)
+            return TURN_SYMBOL;
+        at = AT_ITEM, id = e.symbols_[id].item[0];
+    } else if (at == AT_CHAIN) {
+        const LeoRecord &r = e.leo_[id];
+        if (e.count_[r.penult] >= 2)
+            at = AT_ITEM, id = r.penult;
+        else if (r.next == NONE)
+            at = AT_NONE;
+        else
+            id = r.next;
+    } else {
+        return step_empty(e.d_, at, id);
+    }
+    return NO_TURN;
+}
+
+// Within an empty derivation: a second alternative, or a part with two derivations itself.
+TreeReader::TurnKind TreeReader::step_empty(const Dotted &d, Place &at, int32_t &id)
+{
+    if (d.other_eps[id] != NONE)
+        return TURN_EMPTY;
+    for (int32_t s : d.g.rules[d.g.rule_of[id]].alternatives[d.eps_alt[id]])
+        if (d.eps_count[s] >= 2) {
+            id = s;
+            return NO_TURN;
+        }
+    at = AT_NONE;
+    return NO_TURN;
+}
+
 // Goes down from the final item through parts with two derivations or more, along first
-// links, to the first place with a second choice.
+// links (which never close a cycle), to the first place with a second choice.
 bool TreeReader::find_turn(Earley &e, int32_t final_item, TurnKind &kind, int32_t &id)
 {
-    enum { AT_ITEM, AT_SYMBOL, AT_EMPTY, AT_CHAIN } at = AT_ITEM;
+    Place at = AT_ITEM;
     id = final_item;
-    for (std::size_t steps = 0; steps <= 2 * (e.items_.size() + e.leo_.size()) + e.d_.g.names.size(); ++steps) {
-        if (at == AT_ITEM) {
-            const Item &it = e.items_[id];
-            if (it.links >= 2) {
-                kind = TURN_ITEM;
-                return true;
-            }
-            if (it.links == 0)
-                return false;
-            const Link &l = e.links_[it.link[0]];
-            const bool pred = l.kind != LEO && e.count_[l.pred] >= 2;
-            if (l.kind == SCAN || pred)
-                id = l.pred;
-            else if (l.kind == COMPLETE || (l.kind == LEO && e.symbol_count(l.child) >= 2))
-                at = AT_SYMBOL, id = l.child;
-            else if (l.kind == EMPTY)
-                at = AT_EMPTY, id = l.child;
-            else
-                at = AT_CHAIN, id = l.pred;
-        } else if (at == AT_SYMBOL) {
-            const SymbolNode &s = e.symbols_[id];
-            if (s.items >= 2) {
-                kind = TURN_SYMBOL;
-                return true;
-            }
-            at = AT_ITEM, id = s.item[0];
-        } else if (at == AT_CHAIN) {
-            const LeoRecord &r = e.leo_[id];
-            if (e.count_[r.penult] >= 2)
-                at = AT_ITEM, id = r.penult;
-            else if (r.next == NONE)
-                return false;
-            else
-                id = r.next;
-        } else {
-            if (e.d_.other_eps[id] != NONE) {
-                kind = TURN_EMPTY;
-                return true;
-            }
-            int32_t below = NONE;
-            for (int32_t s : e.d_.g.rules[e.d_.g.rule_of[id]].alternatives[e.d_.eps_alt[id]])
-                if (below == NONE && e.d_.eps_count[s] >= 2)
-                    below = s;
-            if (below == NONE)
-                return false;
-            id = below;
-        }
+    while (at != AT_NONE) {
+        kind = step(e, at, id);
+        if (kind != NO_TURN)
+            return true;
     }
     return false;
 }
 
-GeneralResult Earley::run()
+// Builds the sets; the final item S' ::= S . of the last set, or NONE with `result` saying
+// where the sentence stopped or which limit was reached.
+int32_t Earley::recognise(GeneralResult &result)
 {
-    GeneralResult result;
     set_begin_.push_back(0);
     add(d_.alt_base[d_.start_alt], 0, nullptr);
     const int32_t n = static_cast<int32_t>(tok_.size());
@@ -605,28 +631,35 @@ GeneralResult Earley::run()
             process(x, j);
         if (hit_ != LimitHit::None) {
             result.limit = hit_;
-            return result;
+            return NONE;
         }
         if (j == n)
             break;
         if (!scan(j)) {
             result.stop = j;
-            return result;
+            return NONE;
         }
     }
     auto fin = in_set_.find(key(d_.alt_base[d_.start_alt] + 1, 0));
-    if (fin == in_set_.end()) {
+    if (fin == in_set_.end())
         result.stop = n;
+    return fin == in_set_.end() ? NONE : fin->second;
+}
+
+GeneralResult Earley::run()
+{
+    GeneralResult result;
+    const int32_t fin = recognise(result);
+    if (fin == NONE)
         return result;
-    }
     result.derived = true;
     count_derivations();
-    result.tree = TreeReader(*this, TreeReader::NO_TURN, NONE).read(fin->second);
+    result.tree = TreeReader(*this, TreeReader::NO_TURN, NONE).read(fin);
+    result.ambiguous = count_[fin] >= 2;
     TreeReader::TurnKind kind;
     int32_t id;
-    result.ambiguous = count_[fin->second] >= 2;
-    if (result.ambiguous && TreeReader::find_turn(*this, fin->second, kind, id))
-        result.second = TreeReader(*this, kind, id).read(fin->second);
+    if (result.ambiguous && TreeReader::find_turn(*this, fin, kind, id))
+        result.second = TreeReader(*this, kind, id).read(fin);
     return result;
 }
 
