@@ -1,48 +1,26 @@
 // sentence_text.cpp: hand-written grammars and the text forms of trees and steps.
 #include "tests/sentence/sentence_text.h"
 
-#include <map>
+#include <cstring>
 #include <sstream>
+
+#include "engine/model/grammar_store.h"
+#include "tests/support/grammar_text.h"
 
 namespace qeltest {
 
-static int32_t id_of(textbook::Grammar &g, std::map<std::string, int32_t> &ids, const std::string &name)
-{
-    auto [it, fresh] = ids.try_emplace(name, static_cast<int32_t>(g.names.size()));
-    if (fresh)
-        g.names.push_back(name);
-    return it->second;
-}
-
 textbook::Grammar grammar_of(const std::string &text)
 {
-    textbook::Grammar g;
-    std::map<std::string, int32_t> ids;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string lhs, defines, w;
-        words >> lhs >> defines;
-        textbook::Rule rule{id_of(g, ids, lhs), {{}}};
-        while (words >> w) {
-            if (w == "|")
-                rule.alternatives.emplace_back();
-            else if (w != "ε")
-                rule.alternatives.back().push_back(id_of(g, ids, w));
-        }
-        g.rules.push_back(rule);
+    std::string dollars;  // "$" is the empty word of the store, which the snapshot drops
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool eps = text.compare(i, std::strlen("ε"), "ε") == 0;
+        dollars += eps ? "$" : text.substr(i, 1);
+        i += eps ? std::strlen("ε") - 1 : 0;
     }
-    g.rule_of.assign(g.names.size(), -1);
-    for (std::size_t r = 0; r < g.rules.size(); ++r)
-        g.rule_of[g.rules[r].lhs] = static_cast<int32_t>(r);
-    g.terminal_pos.assign(g.names.size(), -1);
-    for (const auto &rule : g.rules)
-        for (const auto &alt : rule.alternatives)
-            for (int32_t s : alt)
-                if (g.rule_of[s] < 0 && g.terminal_pos[s] < 0) {
-                    g.terminal_pos[s] = static_cast<int32_t>(g.terminals.size());
-                    g.terminals.push_back(s);
-                }
+    reset_grammar();
+    build_grammar(dollars);
+    textbook::Grammar g = textbook::snapshot_grammar();
+    reset_grammar();
     return g;
 }
 

@@ -10,7 +10,8 @@
 namespace qeltest {
 
 // "S ::= a S | ε\nA ::= b": symbols between blanks, "ε" alone for the empty alternative; the
-// first rule's symbol is the start.
+// first rule's symbol is the start. Built in the grammar store and copied out, which leaves
+// the store empty.
 textbook::Grammar grammar_of(const std::string &text);
 // The terminal ids of the blank-separated tokens of `sentence`.
 std::vector<int32_t> sentence_of(const textbook::Grammar &g, const std::string &sentence);
