@@ -1,10 +1,12 @@
 // codepage.js: the input pane's edge between code page 1250 bytes and the text area's text.
-// A CR LF pair is the text area's own line break ("\n"), a lone LF a line separator (U+2028)
-// and a lone CR a visible mark (U+21B5), so every line end goes back as the bytes it came as.
+// The text area's own line break ("\n") stands for the text's first line end, CR LF or LF; the
+// other of the two is a mark followed by a break, and a lone CR (no line end to the reader) a
+// mark alone, so every line end goes back as the bytes it came as.
 "use strict";
 
-const PANE_BREAK_LF = "\u2028";
-const PANE_BREAK_CR = "\u21b5";
+const MARK_CRLF = "\u2424";  // a CR LF in a text whose line ends are LF
+const MARK_LF = "\u240a";    // a LF in a text whose line ends are CR LF
+const MARK_CR = "\u21b5";    // a lone CR
 const CODE_PAGE_DECODER = new TextDecoder("windows-1250");
 
 // Byte of every character of the code page, from the decoder run over all 256 bytes (the
@@ -16,33 +18,46 @@ const CODE_PAGE_BYTES = (() => {
   return table;
 })();
 
-function paneTextFromBytes(bytes) {
+// The line end that the text area's break stands for in `bytes`: the first one, CR LF or LF.
+function lineEndOf(bytes) {
+  const lf = bytes.indexOf(10);
+  return lf > 0 && bytes[lf - 1] === 13 ? "\r\n" : lf >= 0 ? "\n" : "\r\n";
+}
+
+function paneTextFromBytes(bytes, lineEnd) {
   return CODE_PAGE_DECODER.decode(bytes).replace(/\r\n|\n|\r/g, (end) =>
-    end === "\r\n" ? "\n" : end === "\n" ? PANE_BREAK_LF : PANE_BREAK_CR);
+    end === lineEnd ? "\n" : end === "\r\n" ? MARK_CRLF + "\n" : end === "\n" ? MARK_LF + "\n" : MARK_CR);
 }
 
 // The bytes of a pane text; a character that the code page lacks becomes "?".
-function bytesFromPaneText(text) {
+function bytesFromPaneText(text, lineEnd) {
   const out = [];
+  const own = lineEnd === "\n" ? [10] : [13, 10];
+  let afterMark = false;  // the break that follows a line-end mark belongs to it
   for (const c of text) {
-    if (c === "\n") out.push(13, 10);
-    else if (c === PANE_BREAK_LF) out.push(10);
-    else if (c === PANE_BREAK_CR) out.push(13);
+    if (c === "\n") { if (!afterMark) out.push(...own); }
+    else if (c === MARK_CRLF) out.push(13, 10);
+    else if (c === MARK_LF) out.push(10);
+    else if (c === MARK_CR) out.push(13);
     else out.push(CODE_PAGE_BYTES.has(c) ? CODE_PAGE_BYTES.get(c) : 0x3f);
+    afterMark = c === MARK_CRLF || c === MARK_LF;
   }
   return Uint8Array.from(out);
 }
 
-// Pane position of byte `offset` of `bytes`: one character a byte, one for a CR LF pair.
-function panePositionOfByte(bytes, offset) {
+// Pane position of byte `offset` of `bytes` shown with `lineEnd` as the break: one character a
+// byte, one for the text's own line end, two (mark and break) for the other.
+function panePositionOfByte(bytes, offset, lineEnd) {
   offset = Math.max(0, Math.min(offset, bytes.length));
   let position = 0;
   for (let i = 0; i < offset; ++i) {
-    if (bytes[i] === 13 && bytes[i + 1] === 10) {
-      if (i + 1 === offset) break;  // inside the pair: the pair's one character
-      ++i;
-    }
-    ++position;
+    const pair = bytes[i] === 13 && bytes[i + 1] === 10;
+    if (pair && i + 1 === offset) break;  // inside the pair: before its characters
+    if (pair || bytes[i] === 10)
+      position += (pair ? "\r\n" : "\n") === lineEnd ? 1 : 2;
+    else
+      position += 1;
+    if (pair) ++i;
   }
   return position;
 }

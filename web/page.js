@@ -7,12 +7,14 @@ const $ = (id) => document.getElementById(id);
 
 const view = {
   sourceName: "",           // name of the grammar file opened last; never cleared
+  lineEnd: "\r\n",          // the line end that the input pane's breaks stand for
   showCorrected: false,     // the corrected-grammar pane switched on
   correctedBytes: new Uint8Array(0),  // what the corrected-grammar pane shows, as bytes
   setsBytes: new Uint8Array(0),       // what the FIRST and FOLLOW pane shows, as bytes
   isCorrected: 0,           // the Analyzer's state after the last check
   analyzerCorrected: new Uint8Array(0),
   texts: null,              // the check's captions and messages, and the result codes
+  checkMilliseconds: 0,     // the last check, from the command to the panes filled
 };
 
 // ==== the worker ====
@@ -41,12 +43,18 @@ const textsReady = ask("texts").then((texts) => (view.texts = texts));
 
 // ==== panes, dialogs, status line ====
 
+// The result panes' texts come from the engine, whose line ends are CR LF.
 function setPane(id, bytes) {
-  $(id).value = paneTextFromBytes(bytes);
+  $(id).value = paneTextFromBytes(bytes, "\r\n");
+}
+
+function setInput(bytes) {
+  view.lineEnd = lineEndOf(bytes);
+  $("pane-input").value = paneTextFromBytes(bytes, view.lineEnd);
 }
 
 function inputBytes() {
-  return bytesFromPaneText($("pane-input").value);
+  return bytesFromPaneText($("pane-input").value, view.lineEnd);
 }
 
 // A modal box with one OK button; resolves when it is closed.
@@ -76,7 +84,7 @@ function openGrammar(name, bytes) {
   view.sourceName = name;
   ask("setSourcePath", name);
   const zero = bytes.indexOf(0);
-  setPane("pane-input", zero < 0 ? bytes : bytes.subarray(0, zero));
+  setInput(zero < 0 ? bytes : bytes.subarray(0, zero));
 }
 
 async function fileChosen() {
@@ -94,6 +102,7 @@ async function checkCommand() {
   $("cmd-check").setAttribute("aria-busy", "true");
   try {
     await textsReady;
+    const started = performance.now();
     const text = inputBytes();
     let answer;
     try {
@@ -101,23 +110,26 @@ async function checkCommand() {
     } catch (error) {
       answer = { result: view.texts.codes.noMemory };
     }
-    await answerCheck(text, answer);
+    await answerCheck(text, answer, started);
   } finally {
     checking = false;
     $("cmd-check").removeAttribute("aria-busy");
   }
 }
 
-async function answerCheck(text, answer) {
+async function answerCheck(text, answer, started) {
   const { messages, codes } = view.texts;
   if (answer.sets) {
     view.isCorrected = answer.isCorrected;
     view.analyzerCorrected = answer.corrected;
   }
+  if (answer.result === codes.ok) {
+    view.setsBytes = answer.sets;
+    setPane("pane-sets", answer.sets);
+  }
+  view.checkMilliseconds = performance.now() - started;
   switch (answer.result) {
     case codes.ok:
-      view.setsBytes = answer.sets;
-      setPane("pane-sets", answer.sets);
       return showMessage(messages.information, messages.checkOk);
     case codes.noInput:
       return showMessage(messages.warning, messages.noInput);
@@ -139,7 +151,8 @@ function selectStopToken(text, answer) {
   const end = Math.min(text.length, start + Math.max(0, answer.stopLength));
   const pane = $("pane-input");
   pane.focus();
-  pane.setSelectionRange(panePositionOfByte(text, start), panePositionOfByte(text, end));
+  pane.setSelectionRange(panePositionOfByte(text, start, view.lineEnd),
+                         panePositionOfByte(text, end, view.lineEnd));
 }
 
 // ==== Show corrected grammar ====
