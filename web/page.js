@@ -269,7 +269,8 @@ function showImages() {
 }
 
 // For the tests and for scripts: one whole check of `bytes` as a file named `name`, with the
-// results file that Open, Check, Show corrected and Save would give.
+// results file that Open, Check, Show corrected and Save would give. The Analyzer keeps the
+// corrected flag that this check may have set, as after any check.
 window.qelPage = {
   async analyse(name, bytes) {
     const { codes } = await textsReady;
