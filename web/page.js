@@ -45,7 +45,7 @@ const textsReady = ask("texts").then((texts) => (view.texts = texts));
 
 // The result panes' texts come from the engine, whose line ends are CR LF.
 function setPane(id, bytes) {
-  $(id).value = paneTextFromBytes(bytes, "\r\n");
+  $(id).textContent = paneTextFromBytes(bytes, "\r\n");
 }
 
 function setInput(bytes) {

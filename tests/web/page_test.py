@@ -117,7 +117,10 @@ class Page:
         self.wait(lambda d: pane.get_attribute("value") != "\0")
 
     def pane(self, id):
-        return self.element(id).get_attribute("value")
+        """The text of a pane: the input's text area, or a result pane's text block."""
+        return self.driver.execute_script(
+            "const p = arguments[0]; return p.tagName == 'TEXTAREA' ? p.value : p.textContent;",
+            self.element(id))
 
     def message(self):
         """Caption and text of the open message box, closed with its OK button."""
@@ -355,6 +358,15 @@ class Corpus(PageTest):
         path = os.path.join(self.folder, f"{family}-{rules}.qel")
         subprocess.run([TEXTS, "bench", family, str(rules), path], check=True)
         self.page.open_file(path)
+        # The longest pause of a 10 ms timer on the page's thread while the checks run.
+        self.page.driver.execute_script("""
+            window.longestPause = 0;
+            let last = performance.now();
+            setInterval(() => {
+              const now = performance.now();
+              longestPause = Math.max(longestPause, now - last);
+              last = now;
+            }, 10);""")
         cli, page = [], []
         for _ in range(3):
             started = time.perf_counter()
@@ -362,6 +374,7 @@ class Corpus(PageTest):
             cli.append(time.perf_counter() - started)
             self.assertEqual(self.page.check(), MESSAGES["ok"])
             page.append(self.page.driver.execute_script("return view.checkMilliseconds") / 1000)
+        pause = self.page.driver.execute_script("return longestPause") / 1000
         self.assertEqual(status, 0)
         self.page.click("cmd-corrected")
         self.assertEqual(self.page.save(os.path.basename(path)[:-4] + ".txt"), output)
@@ -369,8 +382,9 @@ class Corpus(PageTest):
             engine = self.page.analyse(path, f.read())["ms"] / 1000
         print(f"\n{family} {rules} rules, {os.path.getsize(path)} bytes in, {len(output)} bytes "
               f"out: qel-cli {min(cli):.3f} s; the page's Check {min(page):.3f} s from the command "
-              f"to the panes filled ({engine:.3f} s of it the worker's run), "
-              f"{min(page) / min(cli):.1f} times qel-cli", file=sys.stderr)
+              f"to the panes filled, {min(page) / min(cli):.1f} times qel-cli; the worker's run "
+              f"alone {engine:.3f} s; the page's thread paused at most {pause:.3f} s",
+              file=sys.stderr)
 
 
 if __name__ == "__main__":
