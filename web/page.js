@@ -11,8 +11,8 @@ const view = {
   showCorrected: false,     // the corrected-grammar pane switched on
   correctedBytes: new Uint8Array(0),  // what the corrected-grammar pane shows, as bytes
   setsBytes: new Uint8Array(0),       // what the FIRST and FOLLOW pane shows, as bytes
-  isCorrected: 0,           // the Analyzer's state after the last check
-  analyzerCorrected: new Uint8Array(0),
+  isCorrected: 0,           // the Analyzer's corrected flag after the last check
+  analyzerCorrected: new Uint8Array(0),  // and its corrected-grammar text
   texts: null,              // the check's captions and messages, and the result codes
   checkMilliseconds: 0,     // the last check, from the command to the panes filled
 };
