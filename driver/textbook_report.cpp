@@ -327,7 +327,10 @@ std::vector<std::string> textbook_report_text(const TextbookReport &report)
     std::string &head = parts[0];
     head = "Analiza podręcznikowa\n"
            "Oznaczenia: ε to słowo puste, ⊣ to koniec wejścia (w wynikach Qel słowo puste to $).\n";
-    if (!report.epsilon.empty())
+    if (!report.epsilon.empty() && epsilon_id(*report.input.plain, report.epsilon) < 0)
+        head += "Symbol " + report.epsilon +
+                " nie jest terminalem gramatyki wejściowej, więc nie zmienia tej analizy.\n";
+    else if (!report.epsilon.empty())
         head += "Symbol " + report.epsilon +
                 " oznacza tu słowo puste; w analizie Qel pozostaje zwykłym terminalem.\n";
     head += "\n=== Gramatyka wejściowa ===\n";

@@ -246,6 +246,10 @@ TEST_F(TextbookCli, EpsilonNameAlreadyUsedIsTheEmptyWord)
     std::string input = section(o.out, "=== Gramatyka wejściowa ===");
     EXPECT_NE(input.find("FIRST(A) = { a, ε }"), std::string::npos);
     EXPECT_NE(input.find("pierw(A): brakuje a [2]; ε [7]; nadmiar eps [7]"), std::string::npos) << input;
+    o = cli({"--textbook", "--epsilon", "nic"}, "A ::= A a | eps\r\n");
+    EXPECT_NE(o.out.find("Symbol nic nie jest terminalem gramatyki wejściowej, więc nie zmienia "
+                         "tej analizy."),
+              std::string::npos);
     Json doc = json({"--epsilon", "eps"}, "A ::= A a | eps\r\n");
     EXPECT_EQ(doc["input"]["rules"][0]["alternatives"], Json::parse(R"j([["A", "a"], []])j"));
     EXPECT_EQ(doc["input"]["terminals"], Json::parse(R"j(["a"])j"));
