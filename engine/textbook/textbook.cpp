@@ -4,7 +4,6 @@
 #include "engine/textbook/textbook.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/model/grammar_store.h"
 #include "engine/model/symbol_table.h"
@@ -43,8 +42,6 @@ static int32_t dense_id(Grammar &g, std::vector<int32_t> &id_of, int32_t symbol)
     return id_of[symbol];
 }
 
-// Rules from the first rule on: left sides first (so a nonterminal's id is below every
-// terminal's), then the alternatives with the empty word "$" left out.
 Grammar snapshot_grammar()
 {
     std::vector<int32_t> id_of;
@@ -52,6 +49,8 @@ Grammar snapshot_grammar()
     return snapshot_grammar_ids(id_of, empty_symbol);
 }
 
+// Rules from the first rule on: left sides first (so a nonterminal's id is below every
+// terminal's), then the alternatives with the empty word "$" left out.
 Grammar snapshot_grammar_ids(std::vector<int32_t> &id_of, int32_t &empty_symbol)
 {
     Grammar g;
