@@ -96,7 +96,8 @@ int main(int argc, char **argv)
 
     Analyzer *analyzer = Analyzer::instance();
     analyzer->set_source_path(opt.file);
-    analyzer->set_keep_snapshots(wants_snapshots(opt));
+    if (wants_snapshots(opt))
+        prepare_textbook_mode(*analyzer);
     bool folder_ok = true;
     int result = check_in_private_folder(analyzer, text, folder_ok);
     switch (result) {

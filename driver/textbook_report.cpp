@@ -142,21 +142,31 @@ private:
                 rules.push_back(static_cast<int32_t>(r));
         names_line(head, rules, true);
     }
+    // An alternative and a set go into one part whole: they are short.
     void alternative(const std::vector<int32_t> &alt)
     {
-        for (std::size_t i = 0; i < alt.size(); ++i)
-            put(i ? " " : "", name(alt[i]));
+        std::string &o = out();
+        for (std::size_t i = 0; i < alt.size(); ++i) {
+            if (i)
+                o += ' ';
+            o += name(alt[i]);
+        }
         if (alt.empty())
-            out() += "ε";
+            o += "ε";
     }
     void set(const TerminalSet &s, const char *special)
     {
-        out() += "{";
-        for (std::size_t i = 0; i < s.terminals.size(); ++i)
-            put(i ? ", " : " ", name(s.terminals[i]));
-        if (s.special)
-            put(s.terminals.empty() ? " " : ", ", special);
-        out() += " }";
+        std::string &o = out();
+        o += '{';
+        for (std::size_t i = 0; i < s.terminals.size(); ++i) {
+            o += i ? ", " : " ";
+            o += name(s.terminals[i]);
+        }
+        if (s.special) {
+            o += s.terminals.empty() ? " " : ", ";
+            o += special;
+        }
+        o += " }";
     }
 
     void rules()
