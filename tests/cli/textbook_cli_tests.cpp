@@ -2,9 +2,7 @@
 // expression example's sets, the JSON read back against the text report, the readable grammar
 // read back on the corpus generator's accepted grammars, and the default run's errors.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -25,13 +23,8 @@ struct Outcome {
 
 class TextbookCli : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/qel-textbook-test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0); }
+    void SetUp() override { ASSERT_NE(dir_ = make_test_folder("qel-textbook-test"), ""); }
+    void TearDown() override { ASSERT_TRUE(remove_test_folder(dir_)); }
 
     // qel-cli with `args` and the grammar text as its file (the last argument).
     Outcome cli(std::vector<std::string> args, const std::string &grammar)

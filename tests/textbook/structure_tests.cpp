@@ -3,15 +3,13 @@
 // built in the store and, for the corrected ones, rewritten by the correction; the snapshots
 // that the Analyzer keeps on request.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdio>
 
 #include "driver/analyzer.h"
 #include "driver/textbook_report.h"
 #include "engine/analysis/analysis.h"
 #include "engine/textbook/qel_lines.h"
 #include "engine/textbook/structure.h"
+#include "tests/support/files.h"
 #include "tests/support/grammar_fixture.h"
 #include "tests/support/grammar_text.h"
 #include "tests/textbook/textbook_text.h"
@@ -212,17 +210,15 @@ class AnalyzerSnapshots : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/qel-snapshot-test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = make_test_folder("qel-snapshot-test");
+        ASSERT_NE(dir_, "");
         analyzer_->set_work_directory(dir_);
     }
     void TearDown() override
     {
         analyzer_->set_keep_snapshots(false);
         analyzer_->set_work_directory("");
-        std::remove((dir_ + "/qel.tmp").c_str());
-        rmdir(dir_.c_str());
+        ASSERT_TRUE(remove_test_folder(dir_));
     }
     Analyzer *analyzer_ = Analyzer::instance();
     std::string dir_;
