@@ -93,8 +93,8 @@ namespace {
 class Writer {
 public:
     Writer(std::vector<std::string> &parts, const TextbookGrammarReport &r,
-           const std::string &epsilon, bool input_of_corrected)
-        : parts_(parts), r_(r), g_(r.g()), epsilon_(epsilon), input_of_corrected_(input_of_corrected)
+           const std::string &epsilon, bool tells_removal)
+        : parts_(parts), r_(r), g_(r.g()), epsilon_(epsilon), tells_removal_(tells_removal)
     {
     }
     void write()
@@ -203,7 +203,7 @@ private:
             out() += l.direct                ? " (bezpośrednia"
                     : l.cycle.size() == 2 ? " (ukryta za symbolem dającym słowo puste"
                                           : " (pośrednia";
-            if (input_of_corrected_)
+            if (tells_removal_)
                 out() += r_.removed[i] ? "; poprawianie ją usunęło" : "; poprawianie jej nie usunęło";
             out() += ")\n";
         }
@@ -326,7 +326,7 @@ private:
     const TextbookGrammarReport &r_;
     const Grammar &g_;
     const std::string &epsilon_;
-    bool input_of_corrected_;
+    bool tells_removal_;  // the input grammar: whether the correction removed each recursion
 };
 
 }  // namespace
