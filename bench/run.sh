@@ -4,7 +4,8 @@
 # table: input and output size, wall time of both (the best of a few runs, taken in turns),
 # their ratio, the growth exponent of qel-cli's time since the previous size, and qel-cli's peak
 # memory, alone and as a multiple of input plus output; then, per family, the figures that the
-# targets name.
+# targets name. Last, qel-cli --textbook beside the default run of qel-cli on the linear families
+# (QEL_BENCH_TEXTBOOK_SIZES, "" to leave it out): both times, their ratio and the exponent.
 # Settings (environment): QEL_BENCH_SIZES, QEL_BENCH_FAMILIES, QEL_BENCH_REPS, QEL_BENCH_TIMEOUT
 # (CPU seconds per run), QEL_BENCH_MEMORY_MB (address space per run), QEL_BENCH_FASTER_MAX
 # (largest size for families whose output grows faster than the rules), QEL_BENCH_STAT ("best"
@@ -41,15 +42,21 @@ printf '%-7s %6s %9s %10s %9s %10s %7s %6s %9s %6s  %s\n' family rules in_KB out
   qel_ms ratio exp peak_MB mem_x status
 
 # The floor and qel-cli run in turns, one run each, so that both meet the machine in the same
-# state; the turns stop after REPS, or once qel-cli has used two seconds or failed.
+# state; the turns stop after REPS, or once qel-cli has used two seconds or failed. With an
+# option as $2, the default run of qel-cli takes the floor's place and qel-cli runs with it.
 measure_pair() {
   : >"$WORK/floor.runs"
   : >"$WORK/qel.runs"
   spent=0
   rep=0
   while [ "$rep" -lt "$REPS" ]; do
-    "$MEASURE" 1 "$LIMIT_S" "$LIMIT_MB" "$WORK/floor.out" -- "$FLOOR" "$1" >>"$WORK/floor.runs"
-    "$MEASURE" 1 "$LIMIT_S" "$LIMIT_MB" "$WORK/qel.out" -- "$CLI" "$1" >>"$WORK/qel.runs"
+    if [ -n "${2:-}" ]; then
+      "$MEASURE" 1 "$LIMIT_S" "$LIMIT_MB" "$WORK/floor.out" -- "$CLI" "$1" >>"$WORK/floor.runs"
+      "$MEASURE" 1 "$LIMIT_S" "$LIMIT_MB" "$WORK/qel.out" -- "$CLI" "$2" "$1" >>"$WORK/qel.runs"
+    else
+      "$MEASURE" 1 "$LIMIT_S" "$LIMIT_MB" "$WORK/floor.out" -- "$FLOOR" "$1" >>"$WORK/floor.runs"
+      "$MEASURE" 1 "$LIMIT_S" "$LIMIT_MB" "$WORK/qel.out" -- "$CLI" "$1" >>"$WORK/qel.runs"
+    fi
     rep=$((rep + 1))
     last=$(tail -n 1 "$WORK/qel.runs")
     spent=$(echo "$spent $last" | awk '{ print $1 + $3 }')
@@ -125,3 +132,30 @@ END {
       n0[f], n1[f], e, eo, t1[f] / f1[f], (f in bad) ? "  (larger sizes hit a limit)" : ""
   }
 }' "$WORK/summary"
+
+TEXTBOOK_SIZES=${QEL_BENCH_TEXTBOOK_SIZES-"1000 5000 20000"}
+[ -n "$TEXTBOOK_SIZES" ] || exit 0
+echo
+echo "qel-cli --textbook beside the default run; $STAT of up to $REPS runs each, taken in turns"
+echo "(targets: ratio <= ~3 at 20000 rules, exponent <= 1.2)"
+printf '%-7s %6s %10s %11s %7s %6s %9s %10s  %s\n' family rules default_ms textbook_ms ratio exp \
+  peak_MB out_KB status
+for family in $FAMILIES; do
+  growth=$("$GEN" --list | awk -F'\t' -v f="$family" '$1 == f { print $2 }')
+  [ "$growth" = linear ] || continue
+  prev=""
+  for n in $TEXTBOOK_SIZES; do
+    "$GEN" "$family" "$n" >"$WORK/grammar.qel"
+    measure_pair "$WORK/grammar.qel" --textbook
+    plain=$(summarise "$WORK/floor.runs")
+    textbook=$(summarise "$WORK/qel.runs")
+    line=$(echo "$family $n $plain $textbook $prev" | awk -v stat="$STAT" '{
+      dt = stat == "median" ? $4 : $5; st = $8; tt = stat == "median" ? $9 : $10
+      peak = $11; outb = $12; pn = $13; pt = $14
+      ex = (pn != "" && pt > 0 && st == "ok") ? sprintf("%.2f", log(tt / pt) / log($2 / pn)) : "-"
+      printf "%-7s %6d %10.1f %11.1f %7.1f %6s %9.1f %10.1f  %s|%d %.6f\n", $1, $2, dt * 1000,
+        tt * 1000, tt / dt, ex, peak / 1024, outb / 1024, st, $2, tt }')
+    echo "${line%%|*}"
+    prev=${line##*|}
+  done
+done

@@ -11,8 +11,10 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/options.h"
+#include "cli/textbook_mode.h"
 #include "driver/analyzer.h"
 #include "driver/messages.h"
 #include "driver/results.h"
@@ -94,6 +96,8 @@ int main(int argc, char **argv)
 
     Analyzer *analyzer = Analyzer::instance();
     analyzer->set_source_path(opt.file);
+    if (wants_snapshots(opt))
+        prepare_textbook_mode(*analyzer);
     bool folder_ok = true;
     int result = check_in_private_folder(analyzer, text, folder_ok);
     switch (result) {
@@ -117,8 +121,15 @@ int main(int argc, char **argv)
     static const std::string kNone = "brak";
     const std::string &corrected = analyzer->is_corrected() ? analyzer->corrected_text_ref() : kNone;
     const std::string &sets = analyzer->sets_text_ref();
+    std::vector<std::string> mode_text;
+    if (wants_snapshots(opt) && !textbook_mode_output(opt, *analyzer, mode_text)) {
+        std::fprintf(stderr, "%s: %s\n", opt.file.c_str(), MSG_NO_MEMORY);
+        return EXIT_TROUBLE;
+    }
     bool written;
-    if (opt.what == Output::Results)
+    if (wants_snapshots(opt))
+        written = write_output(opt.output, mode_text);
+    else if (opt.what == Output::Results)
         written = write_output(opt.output, results_file_parts(text, corrected, sets));
     else
         written = write_output(opt.output,

@@ -14,18 +14,29 @@ static const char *const kHelp =
     "  -o PLIK        zapisuje wyniki do PLIKU zamiast na standardowe wyjście\n"
     "      --sets     wypisuje tylko symbole pierwsze i następne gramatyki wejściowej\n"
     "      --corrected  wypisuje tylko gramatykę poprawioną z jej symbolami\n"
+    "      --textbook wypisuje analizę podręcznikową gramatyki wejściowej i poprawionej:\n"
+    "                 zbiory pierwsze ze słowem pustym, następne ze znacznikiem końca,\n"
+    "                 tablicę i konflikty LL(1), rekursję lewostronną i różnice od wyników Qel\n"
+    "      --json     z --textbook: ta sama analiza jako jeden dokument JSON\n"
+    "      --readable wypisuje gramatykę poprawioną w zapisie, który Qel wczyta ponownie\n"
+    "      --epsilon NAZWA  z --textbook: NAZWA oznacza słowo puste; z --readable: słowo\n"
+    "                 puste zapisywane jest jako NAZWA (domyślnie eps)\n"
     "      --help     wyświetla tę pomoc i kończy działanie\n"
     "      --version  wyświetla wersję programu i kończy działanie\n"
     "\n"
     "Kod wyjścia: 0 gramatyka poprawna, 1 gramatyka odrzucona, 2 błąd użycia, pliku lub pamięci.\n";
 
 // Codes of the long options that have no short form.
-enum { OPT_SETS = 256, OPT_CORRECTED, OPT_HELP, OPT_VERSION };
+enum { OPT_SETS = 256, OPT_CORRECTED, OPT_TEXTBOOK, OPT_JSON, OPT_READABLE, OPT_EPSILON, OPT_HELP, OPT_VERSION };
 
 static const option kLongOptions[] = {
     {"output", required_argument, nullptr, 'o'},
     {"sets", no_argument, nullptr, OPT_SETS},
     {"corrected", no_argument, nullptr, OPT_CORRECTED},
+    {"textbook", no_argument, nullptr, OPT_TEXTBOOK},
+    {"json", no_argument, nullptr, OPT_JSON},
+    {"readable", no_argument, nullptr, OPT_READABLE},
+    {"epsilon", required_argument, nullptr, OPT_EPSILON},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
     {nullptr, 0, nullptr, 0},
@@ -50,6 +61,28 @@ static int refused_option(char **argv, int code)
     return usage_error("nieznana opcja: " + arg);
 }
 
+static bool letters_only(const std::string &s)
+{
+    for (unsigned char c : s)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return false;
+    return !s.empty();
+}
+
+// The options that only go with others; -1 when the combination holds.
+static int check_combination(const Options &opt)
+{
+    if (opt.json && opt.what != Output::Textbook)
+        return usage_error("opcja --json działa tylko z --textbook");
+    if (opt.epsilon_given) {
+        if (opt.what != Output::Textbook && opt.what != Output::Readable)
+            return usage_error("opcja --epsilon działa tylko z --textbook lub --readable");
+        if (!letters_only(opt.epsilon))
+            return usage_error("nazwa słowa pustego musi składać się z samych liter: " + opt.epsilon);
+    }
+    return -1;
+}
+
 int parse_options(int argc, char **argv, Options &opt)
 {
     opterr = 0;  // the messages are ours, in Polish
@@ -59,6 +92,13 @@ int parse_options(int argc, char **argv, Options &opt)
         case 'o': opt.output = optarg; break;
         case OPT_SETS: opt.what = Output::Sets; break;
         case OPT_CORRECTED: opt.what = Output::Corrected; break;
+        case OPT_TEXTBOOK: opt.what = Output::Textbook; break;
+        case OPT_JSON: opt.json = true; break;
+        case OPT_READABLE: opt.what = Output::Readable; break;
+        case OPT_EPSILON:
+            opt.epsilon = optarg;
+            opt.epsilon_given = true;
+            break;
         case OPT_HELP:
             std::fputs(kUsage, stdout);
             std::fputs(kHelp, stdout);
@@ -70,6 +110,8 @@ int parse_options(int argc, char **argv, Options &opt)
             return refused_option(argv, code);
         }
     }
+    if (int status = check_combination(opt); status >= 0)
+        return status;
     if (optind >= argc)
         return usage_error("nie podano pliku z gramatyką");
     if (argc - optind > 1)

@@ -3,12 +3,15 @@
 #include <string>
 
 enum { EXIT_ACCEPTED = 0, EXIT_REJECTED = 1, EXIT_TROUBLE = 2 };
-enum class Output { Results, Sets, Corrected };
+enum class Output { Results, Sets, Corrected, Textbook, Readable };
 
 struct Options {
     std::string file;                // grammar file, "-" for standard input
     std::string output;              // -o FILE; empty for standard output
     Output what = Output::Results;   // which text is written
+    bool json = false;               // --json: the textbook analysis as one JSON document
+    std::string epsilon;             // --epsilon NAME: the empty word's name
+    bool epsilon_given = false;      // --epsilon was given
 };
 
 // Reads argv into `opt`; -1 to go on, or the exit status (help, version, usage error), with

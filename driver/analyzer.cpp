@@ -242,6 +242,8 @@ int Analyzer::analyse(const std::string &text, std::string &sets, std::string &f
     }
     row_count = rule_count;
     int32_t input_rows = rule_count;
+    if (keep_snapshots_)
+        input_snapshot_ = textbook::take_snapshot();
     append_set_lines(sets);
     fixed = "brak";
     correct_grammar();
@@ -251,6 +253,8 @@ int Analyzer::analyse(const std::string &text, std::string &sets, std::string &f
     fixed.clear();
     append_grammar_text(fixed, current_rule);
     compute_sets();
+    if (keep_snapshots_)
+        corrected_snapshot_ = textbook::take_snapshot();
     // The corrected grammar's lines are about as long as the input grammar's, row for row: room
     // for them at once saves the copies that doubling the text would make.
     double per_row = input_rows > 0 ? static_cast<double>(sets.size()) / input_rows : 0.0;
@@ -271,6 +275,8 @@ int Analyzer::run(std::string text)
     std::string sets, fixed;
     bool changed = false;
     int32_t rows_before = row_count;
+    if (keep_snapshots_)
+        input_snapshot_ = corrected_snapshot_ = textbook::Snapshot{};
     try {
         std::string path = work_directory_.empty() ? "qel.tmp" : work_directory_ + "/qel.tmp";
         if (write_temp_file(path, text))

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/textbook/qel_lines.h"
+
 enum {
     RUN_OK = 0,
     RUN_NO_INPUT = 1,
@@ -36,6 +38,12 @@ public:
     int32_t stop_length() const { return stop_length_; }
     // Folder in which "qel.tmp" is made; empty means the current directory.
     void set_work_directory(const std::string &dir) { work_directory_ = dir; }
+    // When set before run(), the run keeps copies of the input grammar (once its sets are made)
+    // and of the corrected grammar (only when the correction changed it), each with Qel's lines;
+    // both stay empty otherwise.
+    void set_keep_snapshots(bool on) { keep_snapshots_ = on; }
+    const textbook::Snapshot &input_snapshot() const { return input_snapshot_; }
+    const textbook::Snapshot &corrected_snapshot() const { return corrected_snapshot_; }
 
 private:
     Analyzer() = default;
@@ -55,4 +63,7 @@ private:
     int32_t stop_column_ = 0;
     int32_t stop_length_ = 0;
     std::string work_directory_;  // folder of "qel.tmp"
+    bool keep_snapshots_ = false;              // copies of the grammars wanted
+    textbook::Snapshot input_snapshot_;        // the input grammar with Qel's lines
+    textbook::Snapshot corrected_snapshot_;    // the corrected grammar with Qel's lines
 };

@@ -1,0 +1,74 @@
+// textbook_mode.cpp: the textbook report and the readable grammar of an accepted run.
+#include "cli/textbook_mode.h"
+
+#include <cstdio>
+#include <new>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include "driver/analyzer.h"
+#include "driver/readable_grammar.h"
+#include "driver/textbook_report.h"
+
+bool wants_snapshots(const Options &opt)
+{
+    return opt.what == Output::Textbook || opt.what == Output::Readable;
+}
+
+// The analysis makes and drops many arrays of a few hundred kilobytes; from the heap, the pages
+// that one gives back serve the next, where mapped blocks would be zeroed and mapped anew.
+void prepare_textbook_mode(Analyzer &analyzer)
+{
+    analyzer.set_keep_snapshots(true);
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+#endif
+}
+
+// The corrected grammar, or the input grammar when the correction changed nothing, with a
+// note for each rule left out and for an empty word's name that had to change.
+static std::string readable_output(const Options &opt, const Analyzer &analyzer,
+                                   std::string &notes)
+{
+    bool changed = !analyzer.corrected_snapshot().grammar.rules.empty();
+    const textbook::Grammar &g =
+        changed ? analyzer.corrected_snapshot().grammar : analyzer.input_snapshot().grammar;
+    const std::string wanted = opt.epsilon_given ? opt.epsilon : "eps";
+    ReadableGrammar readable = readable_grammar(g, wanted);
+    for (const std::string &name : readable.left_out)
+        notes += opt.file + ": reguła " + name +
+                 " nie ma alternatyw i została pominięta; jej symbol zostanie odczytany jako "
+                 "terminal\n";
+    if (readable.epsilon != wanted)
+        notes += opt.file + ": słowo puste zapisano jako " + readable.epsilon + ", bo " + wanted +
+                 " jest już symbolem gramatyki\n";
+    return readable.text;
+}
+
+static std::vector<std::string> report_output(const Options &opt, const Analyzer &analyzer)
+{
+    bool changed = !analyzer.corrected_snapshot().grammar.rules.empty();
+    TextbookReport report = build_textbook_report(
+        analyzer.input_snapshot(), analyzer.corrected_snapshot(), changed, opt.epsilon);
+    if (opt.json)
+        return {textbook_report_json(report)};
+    return textbook_report_text(report);
+}
+
+bool textbook_mode_output(const Options &opt, const Analyzer &analyzer,
+                          std::vector<std::string> &out)
+{
+    std::string notes;
+    try {
+        if (opt.what == Output::Readable)
+            out = {readable_output(opt, analyzer, notes)};
+        else
+            out = report_output(opt, analyzer);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    std::fputs(notes.c_str(), stderr);
+    return true;
+}

@@ -1,0 +1,21 @@
+// textbook_mode.h: qel-cli's --textbook and --readable outputs, made from the snapshots that
+// the Analyzer kept during the run.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+
+class Analyzer;
+
+// Whether the options ask for a mode that needs the Analyzer's snapshots.
+bool wants_snapshots(const Options &opt);
+
+// Before the run: the Analyzer keeps its snapshots, and large blocks come from the heap.
+void prepare_textbook_mode(Analyzer &analyzer);
+
+// The text to write for --textbook (text or JSON) or --readable after an accepted run, in
+// parts to be written one after another; its notes (one line each) go to standard error.
+// False when memory ran out.
+bool textbook_mode_output(const Options &opt, const Analyzer &analyzer,
+                          std::vector<std::string> &out);

@@ -1,0 +1,43 @@
+// textbook_report.h: the textbook analysis of a run's input and corrected grammars, gathered
+// once, and written as a Polish UTF-8 report or (textbook_json.cpp) as one JSON document.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/textbook/qel_lines.h"
+#include "engine/textbook/structure.h"
+#include "engine/textbook/textbook.h"
+
+// Everything the report says about one grammar.
+struct TextbookGrammarReport {
+    const textbook::Grammar *plain = nullptr;         // as Qel read or corrected it (the snapshot's)
+    std::shared_ptr<const textbook::Grammar> eps_g;  // plain with the empty word's name read as
+                                                     // ε; null when no name is given
+    const textbook::Grammar &g() const { return eps_g ? *eps_g : *plain; }  // what is analysed
+    textbook::Analysis a;
+    std::vector<textbook::LeftRecursion> left;       // left-recursive rules in rule order
+    std::vector<bool> removed;                       // by entry of `left`: gone after correction
+    std::vector<bool> unreachable, unproductive;     // by rule
+    std::vector<textbook::Difference> differences;   // Qel's lines that are not the textbook sets
+};
+
+struct TextbookReport {
+    TextbookGrammarReport input;
+    std::optional<TextbookGrammarReport> corrected;  // only when the correction changed it
+    std::string epsilon;                             // name read as ε; empty for none
+};
+
+// The report of one run's snapshots, which it refers to; `corrected` is used when `changed`.
+TextbookReport build_textbook_report(const textbook::Snapshot &input,
+                                     const textbook::Snapshot &corrected, bool changed,
+                                     const std::string &epsilon);
+
+// The text in parts, to be written one after another.
+std::vector<std::string> textbook_report_text(const TextbookReport &report);
+std::string textbook_report_json(const TextbookReport &report);
+
+// The Polish text of a reason (`epsilon` names the empty word) and its code in the JSON.
+std::string reason_text(textbook::Reason reason, const std::string &epsilon);
+const char *reason_code(textbook::Reason reason);

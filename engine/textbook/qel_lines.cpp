@@ -1,0 +1,231 @@
+// qel_lines.cpp: Qel's lines copied from the rows, and their differences from the textbook sets.
+// A missing symbol is explained by the first of three closures that holds it: Qel's own rules
+// with every reference resolved (so the fixed passes lost it), FOLLOW from one neighbour with the
+// textbook FIRST (so a neighbour's FIRST line lacked it), else the textbook's own reach past a
+// symbol that derives the empty word.
+#include "engine/textbook/qel_lines.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "engine/model/symbol_sets.h"
+#include "engine/model/symbol_table.h"
+#include "engine/textbook/graph.h"
+
+namespace textbook {
+
+// ==== the copy ====
+
+// The terminal ids of a row, each once; `dollar` set when the row shows "$". `id_of` maps
+// symbol-table indexes to ids (-1: "$" or unknown); `seen` is all false on entry and on return.
+static std::vector<int32_t> row_ids(const SetEntry *row, const std::vector<int32_t> &id_of,
+                                    int32_t dollar_symbol, std::vector<bool> &seen, bool &dollar)
+{
+    std::vector<int32_t> ids;
+    for (const SetEntry *e = row; e; e = e->next) {
+        if (e->rule || e->symbol < 0 || e->symbol >= static_cast<int32_t>(id_of.size()))
+            continue;
+        int32_t id = id_of[e->symbol];
+        if (e->symbol == dollar_symbol)
+            dollar = true;
+        else if (id >= 0 && !seen[id]) {
+            seen[id] = true;
+            ids.push_back(id);
+        }
+    }
+    for (int32_t id : ids)
+        seen[id] = false;
+    return ids;
+}
+
+// The lines of the rows as compute_sets() left them, for the grammar copied with `id_of`.
+static QelLines copy_lines(const Grammar &g, const std::vector<int32_t> &id_of, int32_t dollar_symbol)
+{
+    QelLines q;
+    const std::size_t n = g.rules.size();
+    q.first.resize(n);
+    q.follow.resize(n);
+    q.first_empty.assign(n, false);
+    std::vector<bool> seen(g.names.size(), false);
+    for (std::size_t r = 0; r < n; ++r) {
+        bool dollar = false, ignored = false;
+        if (FirstSets && static_cast<int32_t>(r) < rule_count)
+            q.first[r] = row_ids(FirstSets[r], id_of, dollar_symbol, seen, dollar);
+        if (FollowSets && static_cast<int32_t>(r) < follow_count)
+            q.follow[r] = row_ids(FollowSets[r], id_of, dollar_symbol, seen, ignored);
+        q.first_empty[r] = dollar;
+    }
+    return q;
+}
+
+Snapshot take_snapshot()
+{
+    Snapshot s;
+    std::vector<int32_t> id_of;
+    int32_t empty_symbol = -1;
+    s.grammar = snapshot_grammar_ids(id_of, empty_symbol);
+    s.lines = copy_lines(s.grammar, id_of, empty_symbol);
+    return s;
+}
+
+// ==== Qel's rules, every reference resolved ====
+
+// FIRST from the first symbol of each alternative; position terminals.size() stands for "$".
+static ClosedSets qel_first(const Grammar &p)
+{
+    const int32_t dollar = static_cast<int32_t>(p.terminals.size());
+    Sets own(p.rules.size());
+    Edges edges(p.rules.size());
+    for (std::size_t r = 0; r < p.rules.size(); ++r)
+        for (const auto &alt : p.rules[r].alternatives) {
+            if (alt.empty())
+                own[r].push_back(dollar);
+            else if (p.rule_of[alt[0]] < 0)
+                own[r].push_back(p.terminal_pos[alt[0]]);
+            else
+                edges[r].push_back(p.rule_of[alt[0]]);
+        }
+    sort_unique(own);
+    sort_unique(edges);
+    return close_sets(own, edges, dollar + 1);
+}
+
+// FOLLOW from the one symbol after each occurrence, a nonterminal's FIRST given by `first_of`
+// (terminal ids), the rule's FOLLOW at an alternative's end.
+template <typename FirstOf>
+static ClosedSets neighbour_follow(const Grammar &p, FirstOf first_of)
+{
+    const std::size_t n = p.rules.size();
+    Sets own(n);
+    Edges edges(n);
+    for (std::size_t r = 0; r < n; ++r)
+        for (const auto &alt : p.rules[r].alternatives)
+            for (std::size_t i = 0; i < alt.size(); ++i) {
+                int32_t b = p.rule_of[alt[i]];
+                if (b < 0)
+                    continue;
+                if (i + 1 == alt.size())
+                    edges[b].push_back(static_cast<int32_t>(r));
+                else if (p.rule_of[alt[i + 1]] < 0)
+                    own[b].push_back(p.terminal_pos[alt[i + 1]]);
+                else
+                    for (int32_t t : first_of(p.rule_of[alt[i + 1]]))
+                        if (p.terminal_pos[t] >= 0)
+                            own[b].push_back(p.terminal_pos[t]);
+            }
+    sort_unique(own);
+    sort_unique(edges);
+    return close_sets(own, edges, static_cast<int32_t>(p.terminals.size()) + 1);
+}
+
+// ==== the differences ====
+
+static bool holds(const Grammar &p, const std::vector<int32_t> &positions, int32_t id)
+{
+    int32_t pos = p.terminal_pos[id];
+    auto it = std::lower_bound(positions.begin(), positions.end(), pos);
+    return pos >= 0 && it != positions.end() && *it == pos;
+}
+
+// Symbols of `want` missing from `have` and those of `have` not in `want`, with their reasons.
+template <typename Explain>
+static void compare(const std::vector<int32_t> &want, const std::vector<int32_t> &have,
+                    std::vector<int32_t> &mark, int32_t epsilon, Explain explain, Difference &d)
+{
+    for (int32_t t : have)
+        mark[t] = 1;
+    for (int32_t t : want)
+        if (mark[t] != 1)
+            d.missing.push_back({t, explain(t)});
+        else
+            mark[t] = 2;
+    for (int32_t t : have) {
+        if (mark[t] == 1)
+            d.extra.push_back({t, t == epsilon ? Reason::EpsilonTerminal : Reason::FirstSymbolOnly});
+        mark[t] = 0;
+    }
+}
+
+static bool differs(const Difference &d)
+{
+    return !d.missing.empty() || !d.extra.empty() || d.missing_special || d.extra_empty;
+}
+
+// The closures that explain missing symbols, each made the first time it is needed: most
+// lines lack nothing but the end marker.
+struct Explainer {
+    const Grammar &plain;
+    const QelLines &q;
+    const Analysis &a;
+    std::optional<ClosedSets> first1, follow1, follow_full;
+
+    const ClosedSets &qel_first_closed()
+    {
+        if (!first1)
+            first1 = qel_first(plain);
+        return *first1;
+    }
+    const ClosedSets &qel_follow_closed()
+    {
+        if (!follow1)
+            follow1 = neighbour_follow(plain, [&](int32_t k) -> const std::vector<int32_t> & {
+                return q.first[k];
+            });
+        return *follow1;
+    }
+    const ClosedSets &full_follow_closed()
+    {
+        if (!follow_full)
+            follow_full = neighbour_follow(plain, [&](int32_t k) -> const std::vector<int32_t> & {
+                return a.first[k].terminals;
+            });
+        return *follow_full;
+    }
+    Reason first_reason(int32_t r, int32_t t)
+    {
+        return holds(plain, qel_first_closed()[r], t) ? Reason::Unresolved : Reason::FirstSymbolOnly;
+    }
+    Reason follow_reason(int32_t r, int32_t t)
+    {
+        return holds(plain, qel_follow_closed()[r], t)    ? Reason::Unresolved
+               : holds(plain, full_follow_closed()[r], t) ? Reason::NeighbourFirst
+                                                          : Reason::NullableNeighbour;
+    }
+    Reason empty_reason(int32_t r, int32_t epsilon)
+    {
+        const std::vector<int32_t> &closed = qel_first_closed()[r];
+        if (!closed.empty() && closed.back() == static_cast<int32_t>(plain.terminals.size()))
+            return Reason::Unresolved;
+        return epsilon >= 0 ? Reason::EpsilonTerminal : Reason::FirstSymbolOnly;
+    }
+};
+
+std::vector<Difference> qel_differences(const Grammar &plain, const QelLines &q, const Grammar &g,
+                                        const Analysis &a, int32_t epsilon)
+{
+    Explainer why{plain, q, a, {}, {}, {}};
+    std::vector<int32_t> mark(plain.names.size(), 0);
+    std::vector<Difference> out;
+    for (int32_t r = 0; r < static_cast<int32_t>(g.rules.size()); ++r) {
+        Difference f{false, r, {}, {}};
+        compare(a.first[r].terminals, q.first[r], mark, epsilon,
+                [&](int32_t t) { return why.first_reason(r, t); }, f);
+        f.missing_special = a.first[r].special && !q.first_empty[r];
+        if (f.missing_special)
+            f.special_reason = why.empty_reason(r, epsilon);
+        f.extra_empty = q.first_empty[r] && !a.first[r].special;
+        if (differs(f))
+            out.push_back(std::move(f));
+        Difference w{true, r, {}, {}};
+        compare(a.follow[r].terminals, q.follow[r], mark, epsilon,
+                [&](int32_t t) { return why.follow_reason(r, t); }, w);
+        w.missing_special = a.follow[r].special;
+        w.special_reason = Reason::NoEndMarker;
+        if (differs(w))
+            out.push_back(std::move(w));
+    }
+    return out;
+}
+
+}  // namespace textbook

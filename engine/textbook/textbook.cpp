@@ -1,0 +1,287 @@
+// textbook.cpp: the plain copy of the grammar store and the textbook analysis over it: nullable
+// by a work list, FIRST and FOLLOW closed over one graph of 2 x rules nodes, then the prediction
+// sets, the table's non-empty cells and the conflicts.
+#include "engine/textbook/textbook.h"
+
+#include <algorithm>
+
+#include "engine/model/grammar_store.h"
+#include "engine/model/symbol_table.h"
+#include "engine/textbook/graph.h"
+
+namespace textbook {
+
+// ==== the plain grammar ====
+
+static bool is_empty_word(int32_t symbol)
+{
+    return symbol_length(symbol) == 1 && symbol_name(symbol)[0] == '$';
+}
+
+// Fills `terminals` and `terminal_pos` from the rules and `rule_of`.
+static void number_terminals(Grammar &g)
+{
+    g.terminals.clear();
+    g.terminal_pos.assign(g.names.size(), -1);
+    for (const Rule &rule : g.rules)
+        for (const auto &alt : rule.alternatives)
+            for (int32_t s : alt)
+                if (g.rule_of[s] < 0 && g.terminal_pos[s] < 0) {
+                    g.terminal_pos[s] = static_cast<int32_t>(g.terminals.size());
+                    g.terminals.push_back(s);
+                }
+}
+
+// The dense id of a symbol-table index, given one on first sight.
+static int32_t dense_id(Grammar &g, std::vector<int32_t> &id_of, int32_t symbol)
+{
+    if (id_of[symbol] < 0) {
+        id_of[symbol] = static_cast<int32_t>(g.names.size());
+        g.names.emplace_back(symbol_name(symbol), symbol_length(symbol));
+    }
+    return id_of[symbol];
+}
+
+Grammar snapshot_grammar()
+{
+    std::vector<int32_t> id_of;
+    int32_t empty_symbol = -1;
+    return snapshot_grammar_ids(id_of, empty_symbol);
+}
+
+// Rules from the first rule on: left sides first (so a nonterminal's id is below every
+// terminal's), then the alternatives with the empty word "$" left out.
+Grammar snapshot_grammar_ids(std::vector<int32_t> &id_of, int32_t &empty_symbol)
+{
+    Grammar g;
+    id_of.assign(static_cast<std::size_t>(std::max(symbol_count(), 0)), -1);
+    empty_symbol = -1;
+    for (GrammarNode *r = first_rule(); r; r = r->rule_next)
+        if (r->seq_next)
+            g.rules.push_back(Rule{dense_id(g, id_of, r->seq_next->symbol), {}});
+    g.rule_of.assign(g.names.size(), -1);
+    for (std::size_t i = g.rules.size(); i-- > 0;)
+        g.rule_of[g.rules[i].lhs] = static_cast<int32_t>(i);  // the first rule of a symbol wins
+    std::size_t i = 0;
+    for (GrammarNode *r = first_rule(); r; r = r->rule_next) {
+        if (!r->seq_next)
+            continue;
+        for (GrammarNode *alt = r->alt_next; alt; alt = alt->alt_next) {
+            std::vector<int32_t> &seq = g.rules[i].alternatives.emplace_back();
+            for (GrammarNode *occ = alt->seq_next; occ; occ = occ->seq_next)
+                if (!is_empty_word(occ->symbol))
+                    seq.push_back(dense_id(g, id_of, occ->symbol));
+                else
+                    empty_symbol = occ->symbol;
+        }
+        ++i;
+    }
+    g.rule_of.resize(g.names.size(), -1);
+    number_terminals(g);
+    return g;
+}
+
+Grammar with_epsilon(const Grammar &g, const std::string &name)
+{
+    auto it = std::find(g.names.begin(), g.names.end(), name);
+    if (it == g.names.end() || g.terminal_pos[it - g.names.begin()] < 0)
+        return g;
+    const int32_t eps = static_cast<int32_t>(it - g.names.begin());
+    Grammar out = g;
+    for (Rule &rule : out.rules)
+        for (auto &alt : rule.alternatives)
+            alt.erase(std::remove(alt.begin(), alt.end(), eps), alt.end());
+    number_terminals(out);
+    return out;
+}
+
+// ==== FIRST and FOLLOW ====
+
+// What follows a place in an alternative: a node of the graph (0 or more), or the terminal at
+// position p, written -2 - p.
+static void add_follower(Sets &own, Edges &edges, int32_t node, int32_t follower)
+{
+    if (follower >= 0)
+        edges[node].push_back(follower);
+    else
+        own[node].push_back(-2 - follower);
+}
+
+// FOLLOW of the nonterminals of one alternative of rule r, read from its end: each place gets
+// what follows it, and a nullable nonterminal gets a node of its own for "its FIRST and what
+// follows it", so that a long run of nullable symbols costs one node each, not a pair each.
+static void follow_alternative(const Grammar &g, const std::vector<bool> &nullable, int32_t r,
+                               const std::vector<int32_t> &alt, Sets &own, Edges &edges)
+{
+    const int32_t n = static_cast<int32_t>(g.rules.size());
+    int32_t follower = n + r;
+    for (std::size_t i = alt.size(); i-- > 0;) {
+        int32_t b = g.rule_of[alt[i]];
+        if (b < 0) {
+            follower = -2 - g.terminal_pos[alt[i]];
+            continue;
+        }
+        add_follower(own, edges, n + b, follower);
+        if (!nullable[b]) {
+            follower = b;
+            continue;
+        }
+        const int32_t node = static_cast<int32_t>(own.size());
+        own.emplace_back();
+        edges.emplace_back(1, b);
+        add_follower(own, edges, node, follower);
+        follower = node;
+    }
+}
+
+// Nodes 0 .. n-1 are FIRST of the rules, n .. 2n-1 their FOLLOW (and further nodes stand for
+// places behind nullable nonterminals); positions are terminal_pos, and position
+// terminals.size() is the end marker.
+static ClosedSets first_and_follow(const Grammar &g, const std::vector<bool> &nullable)
+{
+    const int32_t n = static_cast<int32_t>(g.rules.size());
+    const int32_t end = static_cast<int32_t>(g.terminals.size());
+    Sets own(2 * n);
+    Edges edges = first_edges(g, nullable);
+    edges.resize(2 * n);
+    for (int32_t r = 0; r < n; ++r)
+        for (const auto &alt : g.rules[r].alternatives) {
+            for (int32_t s : alt) {  // FIRST: the terminal after a prefix that derives ε
+                if (g.rule_of[s] < 0) {
+                    own[r].push_back(g.terminal_pos[s]);
+                    break;
+                }
+                if (!nullable[g.rule_of[s]])
+                    break;
+            }
+            follow_alternative(g, nullable, r, alt, own, edges);
+        }
+    if (n > 0)
+        own[n].push_back(end);
+    sort_unique(own);
+    sort_unique(edges);
+    return close_sets(own, edges, end + 1);
+}
+
+// Terminal ids of sorted positions, the end marker's position, if present, made `special`.
+static TerminalSet to_set(const Grammar &g, const std::vector<int32_t> &positions, bool special)
+{
+    TerminalSet set;
+    set.special = special;
+    set.terminals.reserve(positions.size());
+    for (int32_t p : positions) {
+        if (p == static_cast<int32_t>(g.terminals.size()))
+            set.special = true;
+        else
+            set.terminals.push_back(g.terminals[p]);
+    }
+    return set;
+}
+
+// ==== prediction, table and conflicts ====
+
+// One prediction of an alternative on a lookahead (a terminal's position, -1 for the end).
+struct Prediction {
+    int32_t key;
+    int32_t alternative;
+    bool via_follow;  // the alternative derives ε and the lookahead follows the rule
+    bool operator<(const Prediction &o) const
+    {
+        return key != o.key ? key < o.key : alternative < o.alternative;
+    }
+};
+
+// Adds a prediction of `alt` on position p unless it has one; `mark` holds the alternative
+// that took each position last.
+static void add_prediction(const Grammar &g, int32_t p, int32_t alt, bool via_follow,
+                           std::vector<int32_t> &mark, std::vector<int32_t> &positions,
+                           std::vector<Prediction> &out)
+{
+    if (mark[p] == alt)
+        return;
+    mark[p] = alt;
+    positions.push_back(p);
+    out.push_back(Prediction{p == static_cast<int32_t>(g.terminals.size()) ? -1 : p, alt, via_follow});
+}
+
+// The predictions of every alternative of rule r, into a.predict[r] and `out`.
+static void predict_rule(const Grammar &g, const ClosedSets &sets, int32_t r, Analysis &a,
+                         std::vector<Prediction> &out, std::vector<int32_t> &mark)
+{
+    const int32_t n = static_cast<int32_t>(g.rules.size());
+    const auto &alts = g.rules[r].alternatives;
+    std::vector<int32_t> positions;
+    for (int32_t alt = 0; alt < static_cast<int32_t>(alts.size()); ++alt) {
+        positions.clear();
+        bool empty = true;
+        for (int32_t s : alts[alt]) {
+            int32_t k = g.rule_of[s];
+            if (k < 0)
+                add_prediction(g, g.terminal_pos[s], alt, false, mark, positions, out);
+            else
+                for (int32_t p : sets[k])
+                    add_prediction(g, p, alt, false, mark, positions, out);
+            if (k < 0 || !a.nullable[k]) {
+                empty = false;
+                break;
+            }
+        }
+        if (empty)
+            for (int32_t p : sets[n + r])
+                add_prediction(g, p, alt, true, mark, positions, out);
+        for (int32_t p : positions)
+            mark[p] = -1;
+        std::sort(positions.begin(), positions.end());
+        a.predict[r].push_back(to_set(g, positions, false));
+    }
+}
+
+// Cells and conflicts of rule r from its predictions, sorted by lookahead then alternative.
+static void fill_table(const Grammar &g, int32_t r, std::vector<Prediction> &preds, Analysis &a)
+{
+    std::sort(preds.begin(), preds.end());
+    for (std::size_t i = 0; i < preds.size();) {
+        std::size_t j = i;
+        Conflict c{r, preds[i].key < 0 ? END_MARKER : g.terminals[preds[i].key], {}, false};
+        for (; j < preds.size() && preds[j].key == preds[i].key; ++j) {
+            c.alternatives.push_back(preds[j].alternative);
+            c.first_follow = c.first_follow || preds[j].via_follow;
+        }
+        a.table[r].push_back(Cell{c.lookahead, preds[i].alternative});
+        if (c.alternatives.size() > 1)
+            a.conflicts.push_back(std::move(c));
+        i = j;
+    }
+}
+
+Analysis analyse(const Grammar &g)
+{
+    const int32_t n = static_cast<int32_t>(g.rules.size());
+    Analysis a;
+    a.nullable = deriving_rules(g, false);
+    ClosedSets sets = first_and_follow(g, a.nullable);
+    a.predict.resize(n);
+    a.table.resize(n);
+    std::vector<int32_t> mark(g.terminals.size() + 1, -1);
+    std::vector<Prediction> preds;
+    for (int32_t r = 0; r < n; ++r) {
+        a.first.push_back(to_set(g, sets[r], a.nullable[r]));
+        a.follow.push_back(to_set(g, sets[n + r], false));
+        preds.clear();
+        predict_rule(g, sets, r, a, preds, mark);
+        fill_table(g, r, preds, a);
+    }
+    return a;
+}
+
+int32_t predicted_alternative(const Analysis &a, int32_t rule, int32_t lookahead)
+{
+    if (rule < 0 || rule >= static_cast<int32_t>(a.table.size()))
+        return -1;
+    for (const Cell &cell : a.table[rule])
+        if (cell.lookahead == lookahead)
+            return cell.alternative;
+    return -1;
+}
+
+}  // namespace textbook

@@ -1,0 +1,305 @@
+// textbook_cli_tests.cpp: qel-cli --textbook, --json, --readable and --epsilon end to end: the
+// expression example's sets, the JSON read back against the text report, the readable grammar
+// read back on the corpus generator's accepted grammars, and the default run's errors.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/corpus/grammar_generator.h"
+#include "tests/support/files.h"
+
+using Json = nlohmann::json;
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+class TextbookCli : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(dir_ = make_test_folder("qel-textbook-test"), ""); }
+    void TearDown() override { ASSERT_TRUE(remove_test_folder(dir_)); }
+
+    // qel-cli with `args` and the grammar text as its file (the last argument).
+    Outcome cli(std::vector<std::string> args, const std::string &grammar)
+    {
+        write_file(dir_ + "/g.qel", grammar);
+        args.push_back(dir_ + "/g.qel");
+        int status = run_program(QEL_CLI, args, "/dev/null", dir_ + "/out", dir_ + "/err");
+        return {status, read_file(dir_ + "/out"), read_file(dir_ + "/err")};
+    }
+    Json json(std::vector<std::string> args, const std::string &grammar)
+    {
+        args.insert(args.begin(), {"--textbook", "--json"});
+        Outcome o = cli(args, grammar);
+        EXPECT_EQ(o.status, 0) << o.err;
+        return Json::parse(o.out);
+    }
+    std::string dir_;
+};
+
+// The part of `text` from the line `from` up to the next line that starts with "===".
+std::string section(const std::string &text, const std::string &from)
+{
+    std::size_t at = text.find(from);
+    if (at == std::string::npos)
+        return "";
+    std::size_t end = text.find("\n===", at + from.size());
+    return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+TEST_F(TextbookCli, ExpressionExampleGivesTheTextbookSetsOfBothGrammars)
+{
+    Outcome o = cli({"--textbook"}, read_file(QEL_EXAMPLES "/expression.qel"));
+    ASSERT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+    std::string corrected = section(o.out, "=== Gramatyka poprawiona ===");
+    for (const char *line : {"FOLLOW(E) = { ), ⊣ }", "FOLLOW(E') = { ), ⊣ }",
+                             "FOLLOW(T) = { +, ), ⊣ }", "FOLLOW(T') = { +, ), ⊣ }",
+                             "FOLLOW(F) = { +, *, ), ⊣ }", "FIRST(E') = { +, ε }",
+                             "Gramatyka jest LL(1).", "nast(F): brakuje +, ) [4]; ⊣ [5]"})
+        EXPECT_NE(corrected.find(line), std::string::npos) << line;
+    std::string input = section(o.out, "=== Gramatyka wejściowa ===");
+    for (const char *line : {"FOLLOW(E) = { +, ), ⊣ }", "E: E → E (bezpośrednia; poprawianie ją usunęło)",
+                             "Gramatyka nie jest LL(1); konflikty: 4",
+                             "E przy (: alternatywy 1, 2 (FIRST/FIRST)"})
+        EXPECT_NE(input.find(line), std::string::npos) << line;
+    EXPECT_NE(o.out.find("ε to słowo puste, ⊣ to koniec wejścia"), std::string::npos);
+}
+
+TEST_F(TextbookCli, UnchangedGrammarAnalysedOnce)
+{
+    const std::string grammar = read_file(QEL_EXAMPLES "/unchanged.qel");
+    Outcome o = cli({"--textbook"}, grammar);
+    ASSERT_EQ(o.status, 0);
+    EXPECT_NE(o.out.find("Poprawianie nie zmieniło gramatyki"), std::string::npos);
+    EXPECT_EQ(o.out.find("=== Gramatyka poprawiona"), std::string::npos);
+    Json doc = json({}, grammar);
+    EXPECT_TRUE(doc["corrected"].is_null());
+    EXPECT_FALSE(doc["corrected_changed"].get<bool>());
+}
+
+// Text report lines "  FIRST(A) = { a, b, ε }" of one section, by nonterminal.
+std::map<std::string, std::string> set_lines(const std::string &text, const std::string &head)
+{
+    std::map<std::string, std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("  " + head + "(", 0) == 0) {
+            std::size_t close = line.find(") = ");
+            lines[line.substr(head.size() + 3, close - head.size() - 3)] = line.substr(close + 4);
+        }
+    return lines;
+}
+
+// The text form of a JSON set: "{ a, b, ε }".
+std::string set_text(const Json &set, const char *special, const char *mark)
+{
+    std::string out = "{";
+    for (const auto &t : set["terminals"])
+        out += (out.size() > 1 ? ", " : " ") + t.get<std::string>();
+    if (set[special].get<bool>())
+        out += (out.size() > 1 ? ", " : " ") + std::string(mark);
+    return out + " }";
+}
+
+void expect_report_matches(const Json &g, const std::string &text)
+{
+    auto first = set_lines(text, "FIRST"), follow = set_lines(text, "FOLLOW");
+    ASSERT_EQ(first.size(), g["nonterminals"].size());
+    for (const auto &name : g["nonterminals"]) {
+        EXPECT_EQ(first[name], set_text(g["first"][name.get<std::string>()], "empty", "ε")) << name;
+        EXPECT_EQ(follow[name], set_text(g["follow"][name.get<std::string>()], "end", "⊣")) << name;
+    }
+    std::size_t conflicts = g["conflicts"].size();
+    EXPECT_NE(text.find(conflicts ? "konflikty: " + std::to_string(conflicts) : "jest LL(1)."),
+              std::string::npos);
+    EXPECT_EQ(g["ll1"].get<bool>(), conflicts == 0);
+}
+
+TEST_F(TextbookCli, JsonHoldsWhatTheTextReportSays)
+{
+    int checked = 0;
+    for (uint64_t seed = 0; seed < 40; ++seed) {
+        const std::string grammar = generate_grammar(seed);
+        Outcome text = cli({"--textbook"}, grammar);
+        if (text.status != 0)
+            continue;
+        ++checked;
+        Json doc = json({}, grammar);
+        SCOPED_TRACE(grammar);
+        expect_report_matches(doc["input"], section(text.out, "=== Gramatyka wejściowa ==="));
+        if (doc["corrected_changed"].get<bool>())
+            expect_report_matches(doc["corrected"], section(text.out, "=== Gramatyka poprawiona ==="));
+    }
+    EXPECT_GT(checked, 10);
+    Json doc = json({}, read_file(QEL_EXAMPLES "/expression.qel"));
+    const Json &c = doc["corrected"];
+    EXPECT_EQ(c["follow"]["T'"], Json::parse(R"j({"terminals": ["+", ")"], "end": true})j"));
+    EXPECT_EQ(c["predict"]["E'"][1], Json::parse(R"j({"terminals": [")"], "end": true})j"));
+    EXPECT_EQ(doc["input"]["conflicts"][0],
+              Json::parse(R"j({"nonterminal": "E", "lookahead": "(", "alternatives": [0, 1],
+                              "kind": "first-first"})j"));
+    EXPECT_EQ(doc["input"]["left_recursive"][0]["cycle"], Json::parse(R"j(["E", "E"])j"));
+    EXPECT_EQ(c["qel_differences"][4]["missing"], Json::parse(R"j(["+", ")"])j"));
+    EXPECT_EQ(c["qel_differences"][4]["reasons"],
+              Json::parse(R"j(["nullable-neighbour", "no-end-marker"])j"));
+}
+
+// The grammar's renamed nonterminals, by position: corrected → read back.
+Json renamed(const Json &value, const std::map<std::string, std::string> &names)
+{
+    if (value.is_string()) {
+        auto it = names.find(value.get<std::string>());
+        return it == names.end() ? value : Json(it->second);
+    }
+    Json out = value;
+    if (value.is_array())
+        for (std::size_t i = 0; i < value.size(); ++i)
+            out[i] = renamed(value[i], names);
+    if (value.is_object()) {
+        out = Json::object();
+        for (auto it = value.begin(); it != value.end(); ++it)
+            out[renamed(Json(it.key()), names).get<std::string>()] = renamed(it.value(), names);
+    }
+    return out;
+}
+
+// The textbook content of a grammar, without Qel's own lines (which follow Qel's names).
+Json textbook_part(Json g)
+{
+    g.erase("qel_differences");
+    for (auto &l : g["left_recursive"])
+        l.erase("removed_by_correction");
+    return g;
+}
+
+TEST_F(TextbookCli, ReadableGrammarReadsBackToTheSameAnalysis)
+{
+    int round_trips = 0;
+    for (uint64_t seed = 0; seed < 200; ++seed) {
+        const std::string grammar = generate_grammar(seed);
+        Outcome readable = cli({"--readable"}, grammar);
+        if (readable.status != 0)
+            continue;
+        SCOPED_TRACE(grammar);
+        bool left_out = readable.err.find("pominięta") != std::string::npos;
+        if (left_out && readable.out.empty())
+            continue;  // every rule was left without alternatives
+        Outcome again = cli({}, readable.out);
+        ASSERT_EQ(again.status, 0) << readable.out;
+        if (left_out)
+            continue;  // a rule left out reads back as a terminal: another grammar
+        std::string eps = "eps";
+        if (std::size_t at = readable.err.find("zapisano jako "); at != std::string::npos)
+            eps = readable.err.substr(at + 14, readable.err.find(',', at) - at - 14);
+        Json before = json({}, grammar), after = json({"--epsilon", eps}, readable.out);
+        const Json &analysed = before["corrected_changed"].get<bool>() ? before["corrected"] : before["input"];
+        std::map<std::string, std::string> names;
+        for (std::size_t i = 0; i < analysed["nonterminals"].size(); ++i)
+            names[analysed["nonterminals"][i]] = after["input"]["nonterminals"][i];
+        EXPECT_EQ(textbook_part(renamed(analysed, names)), textbook_part(after["input"]))
+            << readable.out;
+        ++round_trips;
+    }
+    EXPECT_GT(round_trips, 20);
+}
+
+TEST_F(TextbookCli, ReadableNamesAndEmptyWord)
+{
+    Outcome o = cli({"--readable"}, "A ::= A a | eps\r\nB ::= A\r\n");
+    ASSERT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "A ::= eps APrim\r\nAPrim ::= a APrim | epsX\r\nB ::= A\r\n");
+    EXPECT_NE(o.err.find("słowo puste zapisano jako epsX, bo eps jest już symbolem gramatyki"),
+              std::string::npos);
+    o = cli({"--readable", "--epsilon", "nic"}, "S ::= x S | x\r\n");
+    EXPECT_EQ(o.out, "S ::= x SPrim\r\nSPrim ::= S | nic\r\n");
+    EXPECT_EQ(o.err, "");
+    o = cli({"--readable"}, "A ::= A a\r\n");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "APrim ::= a APrim | eps\r\n");
+    EXPECT_NE(o.err.find(": reguła A nie ma alternatyw i została pominięta; jej symbol zostanie "
+                         "odczytany jako terminal\n"),
+              std::string::npos);
+}
+
+TEST_F(TextbookCli, EpsilonNameAlreadyUsedIsTheEmptyWord)
+{
+    Outcome o = cli({"--textbook", "--epsilon", "eps"}, "A ::= A a | eps\r\n");
+    ASSERT_EQ(o.status, 0);
+    EXPECT_NE(o.out.find("Symbol eps oznacza tu słowo puste; w analizie Qel pozostaje zwykłym "
+                         "terminalem."),
+              std::string::npos);
+    std::string input = section(o.out, "=== Gramatyka wejściowa ===");
+    EXPECT_NE(input.find("FIRST(A) = { a, ε }"), std::string::npos);
+    EXPECT_NE(input.find("pierw(A): brakuje a [2]; ε [7]; nadmiar eps [7]"), std::string::npos) << input;
+    o = cli({"--textbook", "--epsilon", "nic"}, "A ::= A a | eps\r\n");
+    EXPECT_NE(o.out.find("Symbol nic nie jest terminalem gramatyki wejściowej, więc nie zmienia "
+                         "tej analizy."),
+              std::string::npos);
+    Json doc = json({"--epsilon", "eps"}, "A ::= A a | eps\r\n");
+    EXPECT_EQ(doc["input"]["rules"][0]["alternatives"], Json::parse(R"j([["A", "a"], []])j"));
+    EXPECT_EQ(doc["input"]["terminals"], Json::parse(R"j(["a"])j"));
+}
+
+// Rejected grammars give the default run's status and message in every mode.
+TEST_F(TextbookCli, RejectedGrammarsAsInTheDefaultRun)
+{
+    for (const char *grammar : {"A ::= | b\r\n", "A ::= a\r\nA ::= b\r\n", "::= a\r\n"}) {
+        Outcome plain = cli({}, grammar);
+        ASSERT_EQ(plain.status, 1) << grammar;
+        for (std::vector<std::string> mode : {std::vector<std::string>{"--textbook"},
+                                              {"--textbook", "--json"}, {"--readable"}}) {
+            Outcome o = cli(mode, grammar);
+            EXPECT_EQ(o.status, 1) << grammar << mode[0];
+            EXPECT_EQ(o.err, plain.err);
+            EXPECT_EQ(o.out, "");
+        }
+    }
+}
+
+struct BadOptions {
+    std::vector<std::string> args;
+    const char *message;
+};
+
+TEST_F(TextbookCli, BadOptionsAreUsageErrors)
+{
+    const BadOptions cases[] = {
+        {{"--json"}, "qel-cli: opcja --json działa tylko z --textbook\n"},
+        {{"--readable", "--json"}, "qel-cli: opcja --json działa tylko z --textbook\n"},
+        {{"--epsilon", "eps"}, "qel-cli: opcja --epsilon działa tylko z --textbook lub --readable\n"},
+        {{"--textbook", "--epsilon", "e1"},
+         "qel-cli: nazwa słowa pustego musi składać się z samych liter: e1\n"},
+        {{"--textbook", "--epsilon", ""}, "qel-cli: nazwa słowa pustego musi składać się z samych liter: \n"},
+    };
+    for (const auto &c : cases) {
+        Outcome o = cli(c.args, "S ::= a\r\n");
+        EXPECT_EQ(o.status, 2) << c.args[0];
+        EXPECT_EQ(o.err.substr(0, o.err.find('\n') + 1), c.message);
+        EXPECT_EQ(o.out, "");
+    }
+    int status = run_program(QEL_CLI, {"--textbook", "--epsilon"}, "/dev/null", dir_ + "/out",
+                             dir_ + "/err");
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(read_file(dir_ + "/err").rfind("qel-cli: opcja --epsilon wymaga argumentu\n", 0), 0u);
+}
+
+TEST_F(TextbookCli, StandardInputAndOutputFile)
+{
+    write_file(dir_ + "/in", "S ::= a S | b\r\n");
+    std::string report = dir_ + "/report.txt";
+    int status = run_program(QEL_CLI, {"--textbook", "-o", report, "-"}, dir_ + "/in",
+                             dir_ + "/out", dir_ + "/err");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(read_file(dir_ + "/out"), "");
+    EXPECT_NE(read_file(report).find("FOLLOW(S) = { ⊣ }"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+// structure_tests.cpp: the grammar's shape (left recursion with one shortest cycle, unreachable
+// and unproductive rules) and where Qel's own lines differ from the textbook sets, on grammars
+// built in the store and, for the corrected ones, rewritten by the correction; the snapshots
+// that the Analyzer keeps on request.
+#include <gtest/gtest.h>
+
+#include "driver/analyzer.h"
+#include "driver/textbook_report.h"
+#include "engine/analysis/analysis.h"
+#include "engine/textbook/qel_lines.h"
+#include "engine/textbook/structure.h"
+#include "tests/support/files.h"
+#include "tests/support/grammar_fixture.h"
+#include "tests/support/grammar_text.h"
+#include "tests/textbook/textbook_text.h"
+
+using qeltest::build_grammar;
+using textbook::Grammar;
+
+namespace {
+
+struct ShapeCase {
+    const char *name;
+    const char *grammar;
+    const char *expected;
+};
+
+void PrintTo(const ShapeCase &c, std::ostream *out) { *out << c.grammar; }
+
+std::string case_name(const ::testing::TestParamInfo<ShapeCase> &info) { return info.param.name; }
+
+// "S: S→A→S; E: E→E direct"
+std::string left_text(const Grammar &g, const std::vector<textbook::LeftRecursion> &left)
+{
+    std::string out;
+    for (const auto &l : left) {
+        out += (out.empty() ? "" : "; ") + g.names[g.rules[l.rule].lhs] + ":";
+        for (std::size_t i = 0; i < l.cycle.size(); ++i)
+            out += (i ? "→" : " ") + g.names[g.rules[l.cycle[i]].lhs];
+        out += l.direct ? " direct" : "";
+    }
+    return out;
+}
+
+const ShapeCase kLeftCases[] = {
+    {"Direct", "E ::= E + T | T; T ::= T * F | F; F ::= ( E ) | id", "E: E→E direct; T: T→T direct"},
+    {"Indirect", "S ::= A a | b; A ::= S c | d", "S: S→A→S; A: A→S→A"},
+    {"ShortestOfTwoCycles", "A ::= B x | C y; B ::= C z; C ::= A w",
+     "A: A→C→A; B: B→C→A→B; C: C→A→C"},
+    {"HiddenBehindEmpty", "S ::= A S x | y; A ::= $ | a", "S: S→S"},
+    {"ThroughEmptyPrefix", "S ::= A B s | t; A ::= $; B ::= S b", "S: S→B→S; B: B→S→B"},
+    {"RightRecursionIsNone", "A ::= x A | y", ""},
+};
+
+class LeftRecursion : public GrammarTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(LeftRecursion, CyclesFound)
+{
+    build_grammar(GetParam().grammar);
+    Grammar g = textbook::snapshot_grammar();
+    EXPECT_EQ(left_text(g, textbook::left_recursion(g, textbook::analyse(g).nullable)),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Structure, LeftRecursion, ::testing::ValuesIn(kLeftCases), case_name);
+
+// Grammar; "unreachable / unproductive".
+const ShapeCase kUselessCases[] = {
+    {"None", "S ::= a B; B ::= b", " / "},
+    {"UnreachableRule", "S ::= a; U ::= b", "U / "},
+    {"UnproductiveLoop", "S ::= a | B; B ::= B b", " / B"},
+    {"UnproductiveThroughOthers", "S ::= A; A ::= B c; B ::= A", " / S A B"},
+    {"ProductiveLate", "S ::= A B; A ::= B | a; B ::= A b", " / "},
+};
+
+class UselessRules : public GrammarTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(UselessRules, Found)
+{
+    build_grammar(GetParam().grammar);
+    Grammar g = textbook::snapshot_grammar();
+    EXPECT_EQ(qeltest::rules_text(g, textbook::unreachable_rules(g)) + " / " +
+                  qeltest::rules_text(g, textbook::unproductive_rules(g)),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Structure, UselessRules, ::testing::ValuesIn(kUselessCases), case_name);
+
+using CorrectedShape = GrammarTest;
+
+// A rule left without alternatives derives nothing, and what only it reached is unreachable.
+TEST_F(CorrectedShape, RuleWithoutAlternatives)
+{
+    build_grammar("A ::= A a");
+    ASSERT_EQ(compute_sets(), 0);
+    correct_grammar();
+    Grammar g = textbook::snapshot_grammar();
+    EXPECT_EQ(qeltest::rules_text(g, textbook::unproductive_rules(g)), "A");
+    EXPECT_EQ(qeltest::rules_text(g, textbook::unreachable_rules(g)), "A'");
+    EXPECT_TRUE(textbook::left_recursion(g, textbook::analyse(g).nullable).empty());
+}
+
+// ==== Qel's lines against the textbook sets ====
+
+// "pierw(S): -b first-symbol-only, +eps epsilon-terminal; nast(S): -⊣ no-end-marker"
+std::string differences_text(const Grammar &g, const std::vector<textbook::Difference> &list)
+{
+    std::string out;
+    for (const auto &d : list) {
+        out += (out.empty() ? "" : "; ") + std::string(d.follow ? "nast(" : "pierw(") +
+               g.names[g.rules[d.rule].lhs] + "):";
+        std::string items;
+        auto item = [&](char sign, const std::string &symbol, textbook::Reason why) {
+            items += (items.empty() ? " " : ", ") + std::string(1, sign) + symbol + " " + reason_code(why);
+        };
+        for (const auto &[t, why] : d.missing)
+            item('-', g.names[t], why);
+        if (d.missing_special)
+            item('-', d.follow ? "⊣" : "ε", d.special_reason);
+        for (const auto &[t, why] : d.extra)
+            item('+', g.names[t], why);
+        if (d.extra_empty)
+            item('+', "$", textbook::Reason::EmptyTooEarly);
+        out += items;
+    }
+    return out;
+}
+
+// The differences of the grammar's own lines, or of its corrected grammar's lines.
+std::string differences_of(const std::string &grammar, bool corrected, const std::string &eps = "")
+{
+    build_grammar(grammar);
+    EXPECT_EQ(compute_sets(), 0);
+    if (corrected) {
+        correct_grammar();
+        EXPECT_EQ(grammar_corrected, 1);
+        compute_sets();
+    }
+    textbook::Snapshot s = textbook::take_snapshot();
+    Grammar g = eps.empty() ? s.grammar : textbook::with_epsilon(s.grammar, eps);
+    int32_t eps_id = -1;
+    for (int32_t t : s.grammar.terminals)
+        if (s.grammar.names[t] == eps)
+            eps_id = t;
+    return differences_text(s.grammar, textbook::qel_differences(s.grammar, s.lines, g,
+                                                                  textbook::analyse(g), eps_id));
+}
+
+struct DifferenceCase {
+    const char *name;
+    const char *grammar;
+    bool corrected;
+    const char *expected;
+};
+
+void PrintTo(const DifferenceCase &c, std::ostream *out) { *out << c.grammar; }
+
+const DifferenceCase kDifferenceCases[] = {
+    {"FollowCycle", "S ::= a B | c; B ::= b | d S", false,
+     "nast(S): -⊣ no-end-marker; nast(B): -⊣ no-end-marker"},
+    {"LeftRecursiveExpression", "E ::= E + T | T; T ::= T * F | F; F ::= ( E ) | a", false,
+     "nast(E): -⊣ no-end-marker; nast(T): -⊣ no-end-marker; nast(F): -⊣ no-end-marker"},
+    {"CorrectedExpression", "E ::= E + T | T; T ::= T * F | F; F ::= ( E ) | a", true,
+     "nast(E): -⊣ no-end-marker; nast(E'): -⊣ no-end-marker; "
+     "nast(T): -) nullable-neighbour, -⊣ no-end-marker; "
+     "nast(T'): -) nullable-neighbour, -⊣ no-end-marker; "
+     "nast(F): -+ nullable-neighbour, -) nullable-neighbour, -⊣ no-end-marker"},
+    {"CorrectedFactoring", "S ::= a b | a c", true,
+     "nast(S): -⊣ no-end-marker; nast(S'): -⊣ no-end-marker"},
+    {"FirstReferenceInCycle", "A ::= B x | y; B ::= A z", false,
+     "nast(A): -⊣ no-end-marker; pierw(B): -y unresolved-reference"},
+    {"NeighbourFirstLineIncomplete", "S ::= D C; C ::= B d; B ::= A x | b; A ::= B y; D ::= q",
+     false,
+     "nast(S): -⊣ no-end-marker; pierw(C): -b unresolved-reference; nast(C): -⊣ no-end-marker; "
+     "pierw(A): -b unresolved-reference; nast(D): -b neighbour-first-incomplete"},
+    {"EmptyWordFromTheFirstSymbol", "A ::= B c; B ::= b | $", false,
+     "pierw(A): -c first-symbol-only, +$ empty-too-early; nast(A): -⊣ no-end-marker"},
+    // A's row keeps a reference when the passes run out, but lacks no symbol for it.
+    {"LeftoverReferenceLosesNothing", "A ::= B | C | D; B ::= C; C ::= D; D ::= d", false,
+     "nast(A): -⊣ no-end-marker; nast(B): -⊣ no-end-marker; nast(C): -⊣ no-end-marker; "
+     "nast(D): -⊣ no-end-marker"},
+};
+
+class QelDifferences : public GrammarTest, public ::testing::WithParamInterface<DifferenceCase> {};
+
+TEST_P(QelDifferences, WithReasons)
+{
+    EXPECT_EQ(differences_of(GetParam().grammar, GetParam().corrected), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Structure, QelDifferences, ::testing::ValuesIn(kDifferenceCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+using EpsilonDifferences = GrammarTest;
+
+TEST_F(EpsilonDifferences, NameIsATerminalForQel)
+{
+    EXPECT_EQ(differences_of("S ::= A b; A ::= eps | a", false, "eps"),
+              "pierw(S): -b first-symbol-only, +eps epsilon-terminal; nast(S): -⊣ no-end-marker; "
+              "pierw(A): -ε epsilon-terminal, +eps epsilon-terminal");
+}
+
+}  // namespace
+
+// ==== the Analyzer's snapshots ====
+
+namespace {
+
+class AnalyzerSnapshots : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = make_test_folder("qel-snapshot-test");
+        ASSERT_NE(dir_, "");
+        analyzer_->set_work_directory(dir_);
+    }
+    void TearDown() override
+    {
+        analyzer_->set_keep_snapshots(false);
+        analyzer_->set_work_directory("");
+        ASSERT_TRUE(remove_test_folder(dir_));
+    }
+    Analyzer *analyzer_ = Analyzer::instance();
+    std::string dir_;
+};
+
+TEST_F(AnalyzerSnapshots, TakenOnlyWhenAsked)
+{
+    const std::string expression = "E ::= E + T | T\r\nT ::= T * F | F\r\nF ::= ( E ) | a\r\n";
+    ASSERT_EQ(analyzer_->run(expression), RUN_OK);
+    EXPECT_TRUE(analyzer_->input_snapshot().grammar.rules.empty());
+    const std::string sets = analyzer_->get_sets_text(), fixed = analyzer_->get_corrected_text();
+
+    analyzer_->set_keep_snapshots(true);
+    ASSERT_EQ(analyzer_->run(expression), RUN_OK);
+    EXPECT_EQ(analyzer_->get_sets_text(), sets);  // the texts are those of a run without them
+    EXPECT_EQ(analyzer_->get_corrected_text(), fixed);
+    const textbook::Snapshot &input = analyzer_->input_snapshot();
+    const textbook::Snapshot &corrected = analyzer_->corrected_snapshot();
+    ASSERT_EQ(input.grammar.rules.size(), 3u);
+    ASSERT_EQ(corrected.grammar.rules.size(), 5u);
+    EXPECT_EQ(corrected.grammar.names[corrected.grammar.rules[1].lhs], "E'");
+    EXPECT_TRUE(corrected.lines.first_empty[1]);  // pierw(E') = { +, $ }
+    ASSERT_EQ(corrected.lines.follow[2].size(), 1u);  // nast(T) = { + }
+    EXPECT_EQ(corrected.grammar.names[corrected.lines.follow[2][0]], "+");
+
+    ASSERT_EQ(analyzer_->run("S ::= a B | c\r\nB ::= b | d S\r\n"), RUN_OK);
+    EXPECT_EQ(analyzer_->input_snapshot().grammar.rules.size(), 2u);
+    EXPECT_TRUE(analyzer_->corrected_snapshot().grammar.rules.empty());  // nothing corrected
+    EXPECT_EQ(analyzer_->run("A ::= | b\r\n"), RUN_SYNTAX_ERROR);
+    EXPECT_TRUE(analyzer_->input_snapshot().grammar.rules.empty());
+}
+
+}  // namespace
