@@ -97,7 +97,10 @@ int main(int argc, char **argv)
 
     Analyzer *analyzer = Analyzer::instance();
     analyzer->set_source_path(opt.file);
-    analyzer->set_keep_snapshots(wants_snapshots(opt) || opt.what == Output::Parse);
+    if (wants_snapshots(opt))
+        prepare_textbook_mode(*analyzer);
+    else if (opt.what == Output::Parse)
+        analyzer->set_keep_snapshots(true);
     bool folder_ok = true;
     int result = check_in_private_folder(analyzer, text, folder_ok);
     switch (result) {

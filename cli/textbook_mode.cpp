@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <new>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "driver/analyzer.h"
 #include "driver/readable_grammar.h"
 #include "driver/textbook_report.h"
@@ -11,6 +15,16 @@
 bool wants_snapshots(const Options &opt)
 {
     return opt.what == Output::Textbook || opt.what == Output::Readable;
+}
+
+// The analysis makes and drops many arrays of a few hundred kilobytes; from the heap, the pages
+// that one gives back serve the next, where mapped blocks would be zeroed and mapped anew.
+void prepare_textbook_mode(Analyzer &analyzer)
+{
+    analyzer.set_keep_snapshots(true);
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+#endif
 }
 
 // The corrected grammar, or the input grammar when the correction changed nothing, with a

@@ -11,6 +11,9 @@ class Analyzer;
 // Whether the options ask for a mode that needs the Analyzer's snapshots.
 bool wants_snapshots(const Options &opt);
 
+// Before the run: the Analyzer keeps its snapshots, and large blocks come from the heap.
+void prepare_textbook_mode(Analyzer &analyzer);
+
 // The text to write for --textbook (text or JSON) or --readable after an accepted run, in
 // parts to be written one after another; its notes (one line each) go to standard error.
 // False when memory ran out.

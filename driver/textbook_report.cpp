@@ -93,8 +93,8 @@ namespace {
 class Writer {
 public:
     Writer(std::vector<std::string> &parts, const TextbookGrammarReport &r,
-           const std::string &epsilon, bool input_of_corrected)
-        : parts_(parts), r_(r), g_(r.g()), epsilon_(epsilon), input_of_corrected_(input_of_corrected)
+           const std::string &epsilon, bool tells_removal)
+        : parts_(parts), r_(r), g_(r.g()), epsilon_(epsilon), tells_removal_(tells_removal)
     {
     }
     void write()
@@ -142,21 +142,31 @@ private:
                 rules.push_back(static_cast<int32_t>(r));
         names_line(head, rules, true);
     }
+    // An alternative and a set go into one part whole: they are short.
     void alternative(const std::vector<int32_t> &alt)
     {
-        for (std::size_t i = 0; i < alt.size(); ++i)
-            put(i ? " " : "", name(alt[i]));
+        std::string &o = out();
+        for (std::size_t i = 0; i < alt.size(); ++i) {
+            if (i)
+                o += ' ';
+            o += name(alt[i]);
+        }
         if (alt.empty())
-            out() += "ε";
+            o += "ε";
     }
     void set(const TerminalSet &s, const char *special)
     {
-        out() += "{";
-        for (std::size_t i = 0; i < s.terminals.size(); ++i)
-            put(i ? ", " : " ", name(s.terminals[i]));
-        if (s.special)
-            put(s.terminals.empty() ? " " : ", ", special);
-        out() += " }";
+        std::string &o = out();
+        o += '{';
+        for (std::size_t i = 0; i < s.terminals.size(); ++i) {
+            o += i ? ", " : " ";
+            o += name(s.terminals[i]);
+        }
+        if (s.special) {
+            o += s.terminals.empty() ? " " : ", ";
+            o += special;
+        }
+        o += " }";
     }
 
     void rules()
@@ -193,7 +203,7 @@ private:
             out() += l.direct                ? " (bezpośrednia"
                     : l.cycle.size() == 2 ? " (ukryta za symbolem dającym słowo puste"
                                           : " (pośrednia";
-            if (input_of_corrected_)
+            if (tells_removal_)
                 out() += r_.removed[i] ? "; poprawianie ją usunęło" : "; poprawianie jej nie usunęło";
             out() += ")\n";
         }
@@ -316,7 +326,7 @@ private:
     const TextbookGrammarReport &r_;
     const Grammar &g_;
     const std::string &epsilon_;
-    bool input_of_corrected_;
+    bool tells_removal_;  // the input grammar: whether the correction removed each recursion
 };
 
 }  // namespace
@@ -327,7 +337,10 @@ std::vector<std::string> textbook_report_text(const TextbookReport &report)
     std::string &head = parts[0];
     head = "Analiza podręcznikowa\n"
            "Oznaczenia: ε to słowo puste, ⊣ to koniec wejścia (w wynikach Qel słowo puste to $).\n";
-    if (!report.epsilon.empty())
+    if (!report.epsilon.empty() && epsilon_id(*report.input.plain, report.epsilon) < 0)
+        head += "Symbol " + report.epsilon +
+                " nie jest terminalem gramatyki wejściowej, więc nie zmienia tej analizy.\n";
+    else if (!report.epsilon.empty())
         head += "Symbol " + report.epsilon +
                 " oznacza tu słowo puste; w analizie Qel pozostaje zwykłym terminalem.\n";
     head += "\n=== Gramatyka wejściowa ===\n";

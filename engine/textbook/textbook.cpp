@@ -4,7 +4,6 @@
 #include "engine/textbook/textbook.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/model/grammar_store.h"
 #include "engine/model/symbol_table.h"
@@ -43,8 +42,6 @@ static int32_t dense_id(Grammar &g, std::vector<int32_t> &id_of, int32_t symbol)
     return id_of[symbol];
 }
 
-// Rules from the first rule on: left sides first (so a nonterminal's id is below every
-// terminal's), then the alternatives with the empty word "$" left out.
 Grammar snapshot_grammar()
 {
     std::vector<int32_t> id_of;
@@ -52,6 +49,8 @@ Grammar snapshot_grammar()
     return snapshot_grammar_ids(id_of, empty_symbol);
 }
 
+// Rules from the first rule on: left sides first (so a nonterminal's id is below every
+// terminal's), then the alternatives with the empty word "$" left out.
 Grammar snapshot_grammar_ids(std::vector<int32_t> &id_of, int32_t &empty_symbol)
 {
     Grammar g;
@@ -98,8 +97,46 @@ Grammar with_epsilon(const Grammar &g, const std::string &name)
 
 // ==== FIRST and FOLLOW ====
 
-// Nodes 0 .. n-1 are FIRST of the rules, n .. 2n-1 their FOLLOW; positions are terminal_pos,
-// and position terminals.size() is the end marker.
+// What follows a place in an alternative: a node of the graph (0 or more), or the terminal at
+// position p, written -2 - p.
+static void add_follower(Sets &own, Edges &edges, int32_t node, int32_t follower)
+{
+    if (follower >= 0)
+        edges[node].push_back(follower);
+    else
+        own[node].push_back(-2 - follower);
+}
+
+// FOLLOW of the nonterminals of one alternative of rule r, read from its end: each place gets
+// what follows it, and a nullable nonterminal gets a node of its own for "its FIRST and what
+// follows it", so that a long run of nullable symbols costs one node each, not a pair each.
+static void follow_alternative(const Grammar &g, const std::vector<bool> &nullable, int32_t r,
+                               const std::vector<int32_t> &alt, Sets &own, Edges &edges)
+{
+    const int32_t n = static_cast<int32_t>(g.rules.size());
+    int32_t follower = n + r;
+    for (std::size_t i = alt.size(); i-- > 0;) {
+        int32_t b = g.rule_of[alt[i]];
+        if (b < 0) {
+            follower = -2 - g.terminal_pos[alt[i]];
+            continue;
+        }
+        add_follower(own, edges, n + b, follower);
+        if (!nullable[b]) {
+            follower = b;
+            continue;
+        }
+        const int32_t node = static_cast<int32_t>(own.size());
+        own.emplace_back();
+        edges.emplace_back(1, b);
+        add_follower(own, edges, node, follower);
+        follower = node;
+    }
+}
+
+// Nodes 0 .. n-1 are FIRST of the rules, n .. 2n-1 their FOLLOW (and further nodes stand for
+// places behind nullable nonterminals); positions are terminal_pos, and position
+// terminals.size() is the end marker.
 static ClosedSets first_and_follow(const Grammar &g, const std::vector<bool> &nullable)
 {
     const int32_t n = static_cast<int32_t>(g.rules.size());
@@ -117,24 +154,7 @@ static ClosedSets first_and_follow(const Grammar &g, const std::vector<bool> &nu
                 if (!nullable[g.rule_of[s]])
                     break;
             }
-            for (std::size_t i = 0; i < alt.size(); ++i) {  // FOLLOW of each nonterminal
-                int32_t b = g.rule_of[alt[i]];
-                if (b < 0)
-                    continue;
-                std::size_t j = i + 1;
-                for (; j < alt.size(); ++j) {
-                    int32_t k = g.rule_of[alt[j]];
-                    if (k < 0) {
-                        own[n + b].push_back(g.terminal_pos[alt[j]]);
-                        break;
-                    }
-                    edges[n + b].push_back(k);
-                    if (!nullable[k])
-                        break;
-                }
-                if (j == alt.size())
-                    edges[n + b].push_back(n + r);
-            }
+            follow_alternative(g, nullable, r, alt, own, edges);
         }
     if (n > 0)
         own[n].push_back(end);

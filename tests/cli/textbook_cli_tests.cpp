@@ -2,9 +2,7 @@
 // expression example's sets, the JSON read back against the text report, the readable grammar
 // read back on the corpus generator's accepted grammars, and the default run's errors.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -25,13 +23,8 @@ struct Outcome {
 
 class TextbookCli : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/qel-textbook-test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0); }
+    void SetUp() override { ASSERT_NE(dir_ = make_test_folder("qel-textbook-test"), ""); }
+    void TearDown() override { ASSERT_TRUE(remove_test_folder(dir_)); }
 
     // qel-cli with `args` and the grammar text as its file (the last argument).
     Outcome cli(std::vector<std::string> args, const std::string &grammar)
@@ -246,6 +239,10 @@ TEST_F(TextbookCli, EpsilonNameAlreadyUsedIsTheEmptyWord)
     std::string input = section(o.out, "=== Gramatyka wejściowa ===");
     EXPECT_NE(input.find("FIRST(A) = { a, ε }"), std::string::npos);
     EXPECT_NE(input.find("pierw(A): brakuje a [2]; ε [7]; nadmiar eps [7]"), std::string::npos) << input;
+    o = cli({"--textbook", "--epsilon", "nic"}, "A ::= A a | eps\r\n");
+    EXPECT_NE(o.out.find("Symbol nic nie jest terminalem gramatyki wejściowej, więc nie zmienia "
+                         "tej analizy."),
+              std::string::npos);
     Json doc = json({"--epsilon", "eps"}, "A ::= A a | eps\r\n");
     EXPECT_EQ(doc["input"]["rules"][0]["alternatives"], Json::parse(R"j([["A", "a"], []])j"));
     EXPECT_EQ(doc["input"]["terminals"], Json::parse(R"j(["a"])j"));

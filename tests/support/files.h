@@ -1,10 +1,12 @@
 // files.h: small file and process helpers for the tests: whole files read and written as
-// bytes, and a program run with its standard streams bound to files.
+// bytes, a program run with its standard streams bound to files, and a private folder.
 #pragma once
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -48,4 +50,17 @@ inline int run_program(const std::string &program, const std::vector<std::string
         status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     posix_spawn_file_actions_destroy(&actions);
     return status;
+}
+
+// A private folder under /tmp for one test ("" when none can be made), and its removal with
+// everything in it; true when the removal worked.
+inline std::string make_test_folder(const std::string &prefix)
+{
+    std::string pattern = "/tmp/" + prefix + ".XXXXXX";
+    return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+inline bool remove_test_folder(const std::string &dir)
+{
+    return std::system(("rm -rf '" + dir + "'").c_str()) == 0;
 }

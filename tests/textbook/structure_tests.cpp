@@ -1,12 +1,15 @@
 // structure_tests.cpp: the grammar's shape (left recursion with one shortest cycle, unreachable
 // and unproductive rules) and where Qel's own lines differ from the textbook sets, on grammars
-// built in the store and, for the corrected ones, rewritten by the correction.
+// built in the store and, for the corrected ones, rewritten by the correction; the snapshots
+// that the Analyzer keeps on request.
 #include <gtest/gtest.h>
 
+#include "driver/analyzer.h"
 #include "driver/textbook_report.h"
 #include "engine/analysis/analysis.h"
 #include "engine/textbook/qel_lines.h"
 #include "engine/textbook/structure.h"
+#include "tests/support/files.h"
 #include "tests/support/grammar_fixture.h"
 #include "tests/support/grammar_text.h"
 #include "tests/textbook/textbook_text.h"
@@ -195,6 +198,57 @@ TEST_F(EpsilonDifferences, NameIsATerminalForQel)
     EXPECT_EQ(differences_of("S ::= A b; A ::= eps | a", false, "eps"),
               "pierw(S): -b first-symbol-only, +eps epsilon-terminal; nast(S): -⊣ no-end-marker; "
               "pierw(A): -ε epsilon-terminal, +eps epsilon-terminal");
+}
+
+}  // namespace
+
+// ==== the Analyzer's snapshots ====
+
+namespace {
+
+class AnalyzerSnapshots : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = make_test_folder("qel-snapshot-test");
+        ASSERT_NE(dir_, "");
+        analyzer_->set_work_directory(dir_);
+    }
+    void TearDown() override
+    {
+        analyzer_->set_keep_snapshots(false);
+        analyzer_->set_work_directory("");
+        ASSERT_TRUE(remove_test_folder(dir_));
+    }
+    Analyzer *analyzer_ = Analyzer::instance();
+    std::string dir_;
+};
+
+TEST_F(AnalyzerSnapshots, TakenOnlyWhenAsked)
+{
+    const std::string expression = "E ::= E + T | T\r\nT ::= T * F | F\r\nF ::= ( E ) | a\r\n";
+    ASSERT_EQ(analyzer_->run(expression), RUN_OK);
+    EXPECT_TRUE(analyzer_->input_snapshot().grammar.rules.empty());
+    const std::string sets = analyzer_->get_sets_text(), fixed = analyzer_->get_corrected_text();
+
+    analyzer_->set_keep_snapshots(true);
+    ASSERT_EQ(analyzer_->run(expression), RUN_OK);
+    EXPECT_EQ(analyzer_->get_sets_text(), sets);  // the texts are those of a run without them
+    EXPECT_EQ(analyzer_->get_corrected_text(), fixed);
+    const textbook::Snapshot &input = analyzer_->input_snapshot();
+    const textbook::Snapshot &corrected = analyzer_->corrected_snapshot();
+    ASSERT_EQ(input.grammar.rules.size(), 3u);
+    ASSERT_EQ(corrected.grammar.rules.size(), 5u);
+    EXPECT_EQ(corrected.grammar.names[corrected.grammar.rules[1].lhs], "E'");
+    EXPECT_TRUE(corrected.lines.first_empty[1]);  // pierw(E') = { +, $ }
+    ASSERT_EQ(corrected.lines.follow[2].size(), 1u);  // nast(T) = { + }
+    EXPECT_EQ(corrected.grammar.names[corrected.lines.follow[2][0]], "+");
+
+    ASSERT_EQ(analyzer_->run("S ::= a B | c\r\nB ::= b | d S\r\n"), RUN_OK);
+    EXPECT_EQ(analyzer_->input_snapshot().grammar.rules.size(), 2u);
+    EXPECT_TRUE(analyzer_->corrected_snapshot().grammar.rules.empty());  // nothing corrected
+    EXPECT_EQ(analyzer_->run("A ::= | b\r\n"), RUN_SYNTAX_ERROR);
+    EXPECT_TRUE(analyzer_->input_snapshot().grammar.rules.empty());
 }
 
 }  // namespace

@@ -1,0 +1,394 @@
+"""page_test.py: the page (qel.html) from file:// in headless Chromium, driven by Selenium, its
+results files compared byte for byte with qel-cli's.
+  page_test.py page     the commands, dialogs, caret, code page, line ends, link, prompts
+  page_test.py corpus   generated grammar texts through the page's engine; a large grammar timed
+Exits 77 (skipped) with a line saying why when the page, Selenium or Chromium is absent."""
+import base64
+import glob
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+SKIPPED = 77
+PAGE = os.environ.get("QEL_WEB_PAGE", "")
+QEL_CLI = os.environ.get("QEL_CLI", "")
+TEXTS = os.environ.get("QEL_WEB_TEXTS", "")
+EXAMPLES = os.path.realpath(os.environ.get("QEL_EXAMPLES", ""))
+SCREENSHOT = os.environ.get("QEL_SCREENSHOT", "")
+CHROMIUM, CHROMEDRIVER = "/usr/bin/chromium", "/usr/bin/chromedriver"
+
+
+def skip(reason):
+    print("SKIPPED: " + reason)
+    sys.exit(SKIPPED)
+
+
+if not os.path.isfile(PAGE):
+    skip(f"the page is not built ({PAGE}); scripts/web.sh builds it")
+try:
+    from selenium import webdriver
+    from selenium.common.exceptions import TimeoutException
+    from selenium.webdriver.chrome.options import Options
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
+    from selenium.webdriver.support.ui import WebDriverWait
+except ImportError:
+    skip("python3-selenium is missing; QEL_WEB=1 scripts/setup.sh installs it")
+if not (os.access(CHROMIUM, os.X_OK) and os.access(CHROMEDRIVER, os.X_OK)):
+    skip("chromium or chromium-driver is missing; QEL_WEB=1 scripts/setup.sh installs them")
+
+MESSAGES = {
+    "ok": ("Informacja", "Sprawdzanie poprawności gramatycznej zapisanej gramatyki zakończyło się "
+           "poprawnie."),
+    "no input": ("Ostrzeżenie", "Nie można uruchomić sprawdzenia gramatyki, ponieważ nie został "
+                 "podany plik wejściowy"),
+    "syntax": ("Błąd", "Podana gramatyka jest błędnie wpisana, sprawdź poprawność użytych znaków, "
+               "symboli i spróbuj ponownie."),
+    "duplicate": ("Błąd", "Gramatyka zawiera kilka produkcji o tej samej lewej stronie. Połącz je "
+                  "w jedną produkcję, oddzielając alternatywy znakiem |."),
+}
+PROMPTS = {
+    "cmd-open": "Otworzenie pliku z gramatyka",
+    "cmd-save": "Zapisanie gramatyki do pliku z podaniem jego nazwy",
+    "cmd-check": "Uruchomienie procesu sprawdzania poprawności podanej gramatyki oraz wyznaczenie "
+                 "wyrazów pierwszych i następnych",
+    "cmd-corrected": "Pokazanie poprawionej gramatyki, o ile to możliwe",
+    "cmd-about": "Informacje o programie, autorze i prawach autorskich",
+}
+CAPTIONS = ["Gramatyka wejściowa", "Gramatyka poprawiona", "Symbole pierwsze i następne"]
+
+
+def qel_cli(path):
+    """qel-cli's exit status, output and, for a rejected text, the (line, column) it names."""
+    run = subprocess.run([QEL_CLI, path], capture_output=True)
+    place = re.match(rb".*:(\d+):(\d+): ", run.stderr)
+    return run.returncode, run.stdout, place and (int(place[1]), int(place[2]))
+
+
+class Page:
+    """One browser on the page, downloads going to a folder of its own."""
+
+    def __init__(self):
+        self.downloads = tempfile.mkdtemp(prefix="qel-web-")
+        options = Options()
+        options.binary_location = CHROMIUM
+        options.add_argument("--headless=new")
+        options.add_argument("--window-size=1200,700")
+        if os.geteuid() == 0:
+            options.add_argument("--no-sandbox")  # Chromium refuses root with its sandbox
+        options.add_experimental_option("prefs", {"download.default_directory": self.downloads,
+                                                  "download.prompt_for_download": False})
+        self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        self.driver.execute_cdp_cmd("Page.setDownloadBehavior",
+                                    {"behavior": "allow", "downloadPath": self.downloads})
+        self.load()
+
+    def load(self, url=None):
+        self.driver.get(url or "file://" + PAGE)
+        self.wait(lambda d: d.execute_script("return document.readyState") == "complete")
+
+    def close(self):
+        self.driver.quit()
+        shutil.rmtree(self.downloads, ignore_errors=True)
+
+    def wait(self, condition, seconds=30):
+        return WebDriverWait(self.driver, seconds).until(condition)
+
+    def element(self, id):
+        return self.driver.find_element(By.ID, id)
+
+    def click(self, id):
+        self.element(id).click()
+
+    def open_file(self, path):
+        """Opens `path` through the file chooser; returns once its text is in the input pane."""
+        pane, chooser = self.element("pane-input"), self.element("file-chooser")
+        # As the Open command does: an emptied chooser reports even the same file again.
+        self.driver.execute_script("arguments[0].value = '\\u0000'; arguments[1].value = ''",
+                                   pane, chooser)
+        chooser.send_keys(path)
+        self.wait(lambda d: pane.get_attribute("value") != "\0")
+
+    def pane(self, id):
+        """The text of a pane: the input's text area, or a result pane's text block."""
+        return self.driver.execute_script(
+            "const p = arguments[0]; return p.tagName == 'TEXTAREA' ? p.value : p.textContent;",
+            self.element(id))
+
+    def message(self):
+        """Caption and text of the open message box, closed with its OK button."""
+        dialog = self.wait(lambda d: d.find_element(By.CSS_SELECTOR, "#message[open]"))
+        answer = (self.element("message-caption").text, self.element("message-text").text)
+        dialog.find_element(By.TAG_NAME, "button").click()
+        self.wait(lambda d: not d.find_elements(By.CSS_SELECTOR, "#message[open]"))
+        return answer
+
+    def check(self):
+        self.click("cmd-check")
+        return self.message()
+
+    def save(self, name):
+        """The bytes of the results file that Save downloads as `name`."""
+        path = os.path.join(self.downloads, name)
+        self.click("cmd-save")
+        self.wait(lambda d: os.path.exists(path) and not glob.glob(path + "*.crdownload"))
+        with open(path, "rb") as f:
+            data = f.read()
+        os.remove(path)
+        return data
+
+    def analyse(self, name, data):
+        """The page's engine on `data`: its answer, the results file as bytes."""
+        answer = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            const bytes = Uint8Array.from(atob(arguments[1]), (c) => c.charCodeAt(0));
+            qelPage.analyse(arguments[0], bytes).then((a) => done({
+              result: a.result, line: a.stopLine, column: a.stopColumn, ms: a.milliseconds,
+              results: a.results && fragmentFromBytes(a.results)}), (e) => done(String(e)));
+            """, name, base64.b64encode(data).decode())
+        if answer["results"] is not None:
+            text = answer["results"].replace("-", "+").replace("_", "/")
+            answer["results"] = base64.b64decode(text + "=" * (-len(text) % 4))
+        return answer
+
+
+class PageTest(unittest.TestCase):
+    def setUp(self):
+        self.page = Page()
+        self.page.driver.set_script_timeout(300)
+        self.folder = tempfile.mkdtemp(prefix="qel-web-files-")
+
+    def tearDown(self):
+        self.page.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def grammar_file(self, name, data):
+        path = os.path.join(self.folder, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    def assert_saved_as_qel_cli(self, path):
+        """Check, Show corrected and Save of the opened file give qel-cli's bytes."""
+        self.assertEqual(self.page.check(), MESSAGES["ok"])
+        self.page.click("cmd-corrected")
+        self.assertEqual(self.page.element("cmd-corrected").get_attribute("aria-pressed"), "true")
+        status, output, _ = qel_cli(path)
+        self.assertEqual(status, 0)
+        name = os.path.splitext(os.path.basename(path))[0] + ".txt"
+        self.assertEqual(self.page.save(name), output)
+        self.page.click("cmd-corrected")
+        self.assertEqual(self.page.pane("pane-corrected"), "")
+        self.assertEqual(self.page.element("cmd-corrected").get_attribute("aria-pressed"), "false")
+
+
+class Commands(PageTest):
+    def test_examples_through_the_file_chooser_save_what_qel_cli_writes(self):
+        for path in sorted(glob.glob(os.path.join(EXAMPLES, "*.qel"))):
+            with self.subTest(example=os.path.basename(path)):
+                self.page.open_file(path)
+                self.assert_saved_as_qel_cli(path)
+
+    def test_example_list_loads_the_bundled_file(self):
+        path = os.path.join(EXAMPLES, "expression.qel")
+        self.page.driver.find_element(
+            By.XPATH, "//nav[@id='examples']/button[text()='expression.qel']").click()
+        self.assert_saved_as_qel_cli(path)
+
+    def test_check_answers_with_the_window_messages_and_the_caret_at_the_stop(self):
+        cases = [  # grammar file (None: none opened, the pane empty), message, stopped token
+            (None, "no input", None),
+            (b"", "syntax", ""),
+            (b"A ::= a\r\nB ::= | b\r\n", "syntax", "|"),
+            (b"A ::= a\nB ::= | b\n", "syntax", "|"),
+            (b"A ::= a\r\nB ::= b\nC ::= \xb9 | c\r\n", "syntax", "|"),
+            (b"A ::= a\r\nB b c\r\n", "syntax", "b"),
+            (b"A ::= a\r\nB ::=", "syntax", ""),
+            (b"S ::= x\r\nA ::= a\r\nA ::= b\r\n", "duplicate", "A"),
+        ]
+        for data, message, token in cases:
+            with self.subTest(data=data):
+                self.page.load()
+                if data is not None:
+                    path = self.grammar_file("g.qel", data)
+                    self.page.open_file(path)
+                self.assertEqual(self.page.check(), MESSAGES[message])
+                self.assertEqual(self.page.pane("pane-sets"), "")
+                if token is None:
+                    continue
+                status, _, (line, column) = qel_cli(path)
+                self.assertEqual(status, 1)
+                self.assert_caret(line, column, token)
+
+    def assert_caret(self, line, column, token):
+        """The input pane has the focus with `token` selected at line and column (CR LF lines)."""
+        pane = self.page.element("pane-input")
+        self.assertEqual(self.page.driver.switch_to.active_element, pane)
+        text = pane.get_attribute("value")
+        start = sum(len(l) + 1 for l in text.split("\n")[:line - 1]) + column - 1
+        selection = self.page.driver.execute_script(
+            "const p = arguments[0]; return [p.selectionStart, p.selectionEnd];", pane)
+        self.assertEqual(selection[0], min(start, len(text)))
+        self.assertEqual(text[selection[0]:selection[1]], token)
+
+    def test_failed_check_leaves_the_sets_of_the_last_good_one(self):
+        self.page.open_file(os.path.join(EXAMPLES, "expression.qel"))
+        self.assertEqual(self.page.check(), MESSAGES["ok"])
+        sets = self.page.pane("pane-sets")
+        self.assertIn("pierw(", sets)
+        self.page.element("pane-input").send_keys(Keys.CONTROL, Keys.END, Keys.NULL, "::= ::=")
+        self.assertEqual(self.page.check(), MESSAGES["syntax"])
+        self.assertEqual(self.page.pane("pane-sets"), sets)
+
+    def test_show_corrected_before_any_check_shows_brak(self):
+        self.page.click("cmd-corrected")
+        self.assertEqual(self.page.pane("pane-corrected"), "brak")
+        self.assertIn(b"---\r\n\r\nbrak\r\n\r\n\r\n--", self.page.save("Qel.txt"))
+
+    def test_code_page_letters_and_line_ends_round_trip(self):
+        letters = bytes(range(0x80, 0x100))
+        cases = [  # file, the input pane's text (its breaks stand for the first line end)
+            (b"A ::= a \xb9\xea\xb3 B\r\nB ::= b\nC ::= c\rd " + letters + b"\r\nE ::= e",
+             "A ::= a ąęł B\nB ::= b\u240a\nC ::= c\u21b5d "),
+            (b"A ::= a \x9c\nB ::= b\r\nC ::= c\n", "A ::= a ś\nB ::= b\u2424\nC ::= c\n"),
+            (b"A ::= a\rb\r", "A ::= a\u21b5b\u21b5"),
+        ]
+        for data, shown in cases:
+            with self.subTest(data=data):
+                path = self.grammar_file("litery.qel", data)
+                self.page.open_file(path)
+                self.assertTrue(self.page.pane("pane-input").startswith(shown))
+                self.assert_saved_as_qel_cli(path)
+
+    def test_typed_line_ends_follow_the_opened_file(self):
+        cases = [  # file, line typed after Enter at its end, the input as saved
+            (b"A ::= a\nB ::= b", "C ::= c", b"A ::= a\nB ::= b\nC ::= c"),
+            (b"A ::= a\r\nB ::= b\nC ::= c", "D ::= d", b"A ::= a\r\nB ::= b\nC ::= c\r\nD ::= d"),
+        ]
+        for data, typed, saved in cases:
+            with self.subTest(data=data):
+                self.page.open_file(self.grammar_file("typed.qel", data))
+                self.page.element("pane-input").send_keys(
+                    Keys.CONTROL, Keys.END, Keys.NULL, Keys.ENTER, typed)
+                self.assertIn(b"\r\n\r\n\r\n" + saved + b"---", self.page.save("typed.txt"))
+
+    def test_typed_text_is_saved_in_the_code_page(self):
+        self.page.element("pane-input").send_keys("A ::= ą ś Ж b", Keys.ENTER, "B ::= c")
+        saved = self.page.save("Qel.txt")
+        self.assertIn(b"\r\n\r\n\r\nA ::= \xb9 \x9c ? b\r\nB ::= c---", saved)
+
+    def test_ctrl_enter_checks(self):
+        self.page.element("pane-input").send_keys("S ::= a", Keys.CONTROL, Keys.ENTER)
+        self.assertEqual(self.page.message(), MESSAGES["ok"])
+        self.assertEqual(self.page.pane("pane-sets"), "pierw(S) = { a }\n\n\nnast(S) = { pusty }\n")
+
+    def test_link_carries_the_grammar_into_a_new_page(self):
+        path = self.grammar_file("link.qel", b"E ::= E + T | T\r\nT ::= \xb9t\nF ::= x\ry")
+        self.page.open_file(path)
+        self.page.click("cmd-link")
+        link = self.page.element("link-text").get_attribute("value")
+        self.assertTrue(link.startswith("file://" + PAGE + "#"))
+        self.page.load("about:blank")
+        self.page.load(link)
+        self.assertEqual(self.page.pane("pane-input"), "E ::= E + T | T\nT ::= ąt\u240a\nF ::= x\u21b5y")
+        self.assert_saved_as_qel_cli(path)
+
+    def test_commands_are_named_by_their_prompts_shown_while_pointed_at(self):
+        status = self.page.element("status")
+        self.assertEqual(status.text, "Ready")
+        for id, prompt in PROMPTS.items():
+            with self.subTest(command=id):
+                button = self.page.element(id)
+                self.assertEqual(button.get_attribute("aria-label"), prompt)
+                ActionChains(self.page.driver).move_to_element(button).perform()
+                self.assertEqual(status.text, prompt)
+                ActionChains(self.page.driver).move_to_element(
+                    self.page.element("pane-sets")).perform()
+                self.assertEqual(status.text, "Ready")
+        legends = [e.text for e in self.page.driver.find_elements(By.TAG_NAME, "legend")]
+        self.assertEqual(legends, CAPTIONS)
+
+    def test_about_box(self):
+        self.page.click("cmd-about")
+        about = self.page.element("about")
+        self.assertTrue(about.get_attribute("open") is not None)
+        self.assertEqual(self.page.element("about-caption").text, "O programie")
+        self.assertIn("Qel Wersja 1.0", about.text)
+        about.find_element(By.TAG_NAME, "button").click()
+        self.assertIsNone(about.get_attribute("open"))
+
+    def test_screenshot(self):
+        if not SCREENSHOT:
+            self.skipTest("no QEL_SCREENSHOT")
+        self.page.open_file(os.path.join(EXAMPLES, "expression.qel"))
+        self.assertEqual(self.page.check(), MESSAGES["ok"])
+        self.page.click("cmd-corrected")
+        ActionChains(self.page.driver).move_to_element(self.page.element("cmd-check")).perform()
+        os.makedirs(os.path.dirname(SCREENSHOT), exist_ok=True)
+        self.assertTrue(self.page.driver.save_screenshot(SCREENSHOT))
+
+
+class Corpus(PageTest):
+    CASES = 300
+
+    def test_generated_texts_give_what_qel_cli_gives(self):
+        subprocess.run([TEXTS, "corpus", str(self.CASES), self.folder], check=True)
+        for seed in range(self.CASES):
+            path = os.path.join(self.folder, f"{seed}.qel")
+            with open(path, "rb") as f:
+                data = f.read()
+            status, output, place = qel_cli(path)
+            answer = self.page.analyse(path, data)
+            with self.subTest(seed=seed):
+                self.assertEqual(status, {0: 0, 3: 1, 4: 1}.get(answer["result"], 2))
+                if status == 0:
+                    self.assertEqual(answer["results"], output)
+                elif status == 1:
+                    self.assertEqual((answer["line"], answer["column"]), place)
+
+    def test_large_grammar_time_against_qel_cli(self):
+        family, rules = "lang", 20000
+        path = os.path.join(self.folder, f"{family}-{rules}.qel")
+        subprocess.run([TEXTS, "bench", family, str(rules), path], check=True)
+        self.page.open_file(path)
+        # The longest pause of a 10 ms timer on the page's thread while the checks run.
+        self.page.driver.execute_script("""
+            window.longestPause = 0;
+            let last = performance.now();
+            setInterval(() => {
+              const now = performance.now();
+              longestPause = Math.max(longestPause, now - last);
+              last = now;
+            }, 10);""")
+        cli, page = [], []
+        for _ in range(3):
+            started = time.perf_counter()
+            status, output, _ = qel_cli(path)
+            cli.append(time.perf_counter() - started)
+            self.assertEqual(self.page.check(), MESSAGES["ok"])
+            page.append(self.page.driver.execute_script("return view.checkMilliseconds") / 1000)
+        pause = self.page.driver.execute_script("return longestPause") / 1000
+        self.assertEqual(status, 0)
+        self.page.click("cmd-corrected")
+        self.assertEqual(self.page.save(os.path.basename(path)[:-4] + ".txt"), output)
+        with open(path, "rb") as f:
+            engine = self.page.analyse(path, f.read())["ms"] / 1000
+        print(f"\n{family} {rules} rules, {os.path.getsize(path)} bytes in, {len(output)} bytes "
+              f"out: qel-cli {min(cli):.3f} s; the page's Check {min(page):.3f} s from the command "
+              f"to the panes filled, {min(page) / min(cli):.1f} times qel-cli; the worker's run "
+              f"alone {engine:.3f} s; the page's thread paused at most {pause:.3f} s",
+              file=sys.stderr)
+
+
+if __name__ == "__main__":
+    suites = {"page": Commands, "corpus": Corpus}
+    suite = unittest.defaultTestLoader.loadTestsFromTestCase(suites[sys.argv[1]])
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    sys.exit(0 if result.wasSuccessful() else 1)

@@ -1,0 +1,96 @@
+// binding.cpp: the page's module: the Analyzer and the results file's layout offered to the
+// page's worker through embind. Texts cross as code page 1250 bytes (Uint8Array both ways).
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <cstdio>
+#include <string>
+
+#include "driver/analyzer.h"
+#include "driver/messages.h"
+#include "driver/results.h"
+#include "engine/reader/reader.h"
+
+using emscripten::val;
+
+// A copy of `bytes` as a Uint8Array of its own (the module's memory may move when it grows).
+static val byte_array(const std::string &bytes)
+{
+    auto view = emscripten::typed_memory_view(bytes.size(),
+                                              reinterpret_cast<const unsigned char *>(bytes.data()));
+    return val::global("Uint8Array").new_(view);
+}
+
+// Once, before the first check: "qel.tmp" goes to the in-memory /tmp, and the bytes that the
+// scanner skips go nowhere instead of the console.
+static void start()
+{
+    std::FILE *sink = std::fopen("/dev/null", "w");
+    if (sink)
+        scanner_set_echo(sink);
+    Analyzer::instance()->set_work_directory("/tmp");
+}
+
+static void set_source_path(const std::string &path)
+{
+    Analyzer::instance()->set_source_path(path);
+}
+
+// One check of `text`: the result code, the place where a rejected text stopped, and the texts
+// that the panes are filled from.
+static val check(const std::string &text)
+{
+    Analyzer *analyzer = Analyzer::instance();
+    val answer = val::object();
+    answer.set("result", analyzer->run(text));
+    answer.set("stopLine", analyzer->stop_line());
+    answer.set("stopColumn", analyzer->stop_column());
+    answer.set("stopLength", analyzer->stop_length());
+    answer.set("sets", byte_array(analyzer->sets_text_ref()));
+    answer.set("corrected", byte_array(analyzer->corrected_text_ref()));
+    answer.set("isCorrected", analyzer->is_corrected());
+    return answer;
+}
+
+static val results_file(const std::string &input, const std::string &corrected,
+                        const std::string &sets)
+{
+    return byte_array(results_file_bytes(input, corrected, sets));
+}
+
+// The captions and message texts of the check's answers, in UTF-8 (they become JS strings).
+static val messages()
+{
+    val texts = val::object();
+    texts.set("information", std::string(CAPTION_INFORMATION));
+    texts.set("warning", std::string(CAPTION_WARNING));
+    texts.set("error", std::string(CAPTION_ERROR));
+    texts.set("checkOk", std::string(MSG_CHECK_OK));
+    texts.set("noInput", std::string(MSG_NO_INPUT));
+    texts.set("syntaxError", std::string(MSG_SYNTAX_ERROR));
+    texts.set("duplicateRule", std::string(MSG_DUPLICATE_RULE));
+    texts.set("noMemory", std::string(MSG_NO_MEMORY));
+    return texts;
+}
+
+static val result_codes()
+{
+    val codes = val::object();
+    codes.set("ok", int(RUN_OK));
+    codes.set("noInput", int(RUN_NO_INPUT));
+    codes.set("fileError", int(RUN_FILE_ERROR));
+    codes.set("syntaxError", int(RUN_SYNTAX_ERROR));
+    codes.set("duplicateRule", int(RUN_DUPLICATE_RULE));
+    codes.set("noMemory", int(RUN_NO_MEMORY));
+    return codes;
+}
+
+EMSCRIPTEN_BINDINGS(qel)
+{
+    emscripten::function("start", &start);
+    emscripten::function("setSourcePath", &set_source_path);
+    emscripten::function("check", &check);
+    emscripten::function("resultsFile", &results_file);
+    emscripten::function("messages", &messages);
+    emscripten::function("resultCodes", &result_codes);
+}

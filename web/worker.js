@@ -1,0 +1,44 @@
+// worker.js: runs the module off the page's thread. Requests are answered one at a time, in
+// order; a module that failed (a trap, storage beyond its limit) is replaced by a fresh one.
+"use strict";
+
+function startModule() {
+  return createQelModule().then((module) => {
+    module.start();
+    return module;
+  });
+}
+
+let modulePromise = startModule();
+let sourcePath = "";
+
+const requests = {
+  texts: (m) => ({ messages: m.messages(), codes: m.resultCodes() }),
+  setSourcePath: (m, path) => {
+    sourcePath = path;
+    m.setSourcePath(path);
+  },
+  check: (m, text) => {
+    const started = performance.now();
+    const answer = m.check(text);
+    answer.milliseconds = performance.now() - started;
+    return answer;
+  },
+  resultsFile: (m, input, corrected, sets) => m.resultsFile(input, corrected, sets),
+};
+
+let queue = Promise.resolve();
+self.onmessage = (event) => {
+  const { id, request, args } = event.data;
+  queue = queue.then(async () => {
+    let reply;
+    try {
+      reply = { id, answer: requests[request](await modulePromise, ...args) };
+    } catch (error) {
+      reply = { id, failed: String(error) };
+      modulePromise = startModule();
+      modulePromise.then((m) => m.setSourcePath(sourcePath));
+    }
+    self.postMessage(reply);
+  });
+};
