@@ -1,0 +1,105 @@
+// sentence_fuzz.cpp: libFuzzer target for sentences: the bytes before the first NUL are a
+// grammar text, the rest a sentence. An accepted grammar's input and corrected grammars parse
+// the sentence; a derived sentence's trees must fit the grammar and give back the sentence, an
+// LL(1) grammar's predictive verdict must be the general parser's, and every report is written.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "driver/analyzer.h"
+#include "driver/sentence_report.h"
+#include "engine/reader/reader.h"
+
+namespace {
+
+std::string work_dir;  // private folder of "qel.tmp", removed at exit
+
+void remove_work_dir()
+{
+    unlink((work_dir + "/qel.tmp").c_str());
+    rmdir(work_dir.c_str());
+}
+
+Analyzer *start_analyzer()
+{
+    const char *tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qel-fuzz-sentence.XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        std::abort();
+    work_dir = pattern;
+    std::atexit(remove_work_dir);
+    static FILE *sink = std::fopen("/dev/null", "w");
+    scanner_set_echo(sink);
+    Analyzer *a = Analyzer::instance();
+    a->set_source_path("fuzz.qel");
+    a->set_work_directory(work_dir);
+    a->set_keep_snapshots(true);
+    return a;
+}
+
+// The tokens below a node, left to right, appended to `out`; false where a node does not fit.
+bool leaves(const textbook::Grammar &g, const sentence::Tree &t, std::vector<int32_t> &out)
+{
+    std::vector<int32_t> todo{t.root};
+    while (!todo.empty()) {
+        const auto &n = t.nodes[todo.back()];
+        todo.pop_back();
+        if (n.token >= 0) {
+            out.push_back(n.symbol);
+            continue;
+        }
+        const auto &alt = g.rules[g.rule_of[n.symbol]].alternatives[n.alternative];
+        if (alt.size() != n.children.size())
+            return false;
+        for (std::size_t k = 0; k < alt.size(); ++k)
+            if (t.nodes[n.children[k]].symbol != alt[k])
+                return false;
+        todo.insert(todo.end(), n.children.rbegin(), n.children.rend());
+    }
+    return true;
+}
+
+void check_tree(const SentenceReport &r, const sentence::Tree &t)
+{
+    std::vector<int32_t> yield;
+    if (!leaves(r.g, t, yield) || yield != r.terminals)
+        std::abort();
+}
+
+void try_sentence(const textbook::Grammar &g, bool corrected, const std::string &text)
+{
+    sentence::Limits limits;
+    limits.max_items = 200000;
+    limits.max_seconds = 5;
+    const SentenceReport r = build_sentence_report(g, corrected, true, "", text, limits);
+    if (r.unknown >= 0 || r.general.limit != sentence::LimitHit::None)
+        return;
+    if (r.a.ll1() && r.predictive.accepted != r.general.derived)
+        std::abort();
+    if (r.general.derived)
+        check_tree(r, r.general.tree);
+    if (r.general.ambiguous)
+        check_tree(r, r.general.second);
+    sentence_report_text(r);
+    sentence_report_json(r);
+    if (r.general.derived)
+        sentence_report_dot(r);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static Analyzer *analyzer = start_analyzer();
+    const std::string bytes(reinterpret_cast<const char *>(data), size);
+    const std::size_t cut = bytes.find('\0');
+    if (cut == std::string::npos || analyzer->run(bytes.substr(0, cut)) != RUN_OK)
+        return 0;
+    const std::string text = bytes.substr(cut + 1);
+    try_sentence(analyzer->input_snapshot().grammar, false, text);
+    if (!analyzer->corrected_snapshot().grammar.rules.empty())
+        try_sentence(analyzer->corrected_snapshot().grammar, true, text);
+    return 0;
+}
