@@ -12,6 +12,7 @@
 #include "engine/model/storage.h"
 
 SymbolEntry *SymbolTable = nullptr;
+SymbolEntry *symbol_last = nullptr;
 
 // Indexes beside the list; released with it by free_symbol_table().
 // A slot holds the name's own pointer as well, so that a lookup reads the slot and the name only.
@@ -27,7 +28,6 @@ struct NameRef {
     std::size_t length;
 };
 static ModelVector<NameRef> symbol_names;
-static SymbolEntry *symbol_last = nullptr;      // the last entry of the list
 
 static uint64_t name_hash(const char *name, std::size_t length)
 {
