@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "engine/model/grammar_store.h"
+#include "engine/model/nonterminal_index.h"
 #include "engine/model/symbol_sets.h"
 #include "engine/model/symbol_table.h"
 
