@@ -6,15 +6,21 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "engine/model/grammar_store.h"
+#include "engine/model/storage.h"
 #include "engine/model/symbol_table.h"
 #include "engine/reader/scanner_actions.h"
 
 static FILE *echo_stream = nullptr;        // skipped bytes go here; null for standard output
-static TokenPosition cursor{1, 1, 0};      // the byte after the last match
-static TokenPosition match_start{1, 1, 0}; // start and length of the last match, token or not
-static TokenPosition last_token{1, 1, 0};  // the token returned last
+TokenPosition cursor{1, 1, 0};
+TokenPosition match_start{1, 1, 0};
+TokenPosition last_token{1, 1, 0};
+
+// Where each production's left-hand side stands, in the order of the text; an index of the
+// text beside the grammar store, reset by forget_production_starts().
+static ModelVector<TokenPosition> production_starts;
 
 // ==== position ====
 
@@ -36,6 +42,19 @@ void scanner_reset_position()
     cursor = TokenPosition{1, 1, 0};
     match_start = cursor;
     last_token = cursor;
+    forget_production_starts();
+}
+
+void forget_production_starts()
+{
+    ModelVector<TokenPosition>().swap(production_starts);
+}
+
+TokenPosition production_start(int32_t index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= production_starts.size())
+        return TokenPosition{1, 1, 0};
+    return production_starts[static_cast<std::size_t>(index)];
 }
 
 TokenPosition scanner_last_token()
@@ -59,8 +78,14 @@ int symbol_token(const char *text)
     return token(TOKEN_SYMBOL);
 }
 
+// The left-hand side of a production is the token before its "::=" (in a text that the parser
+// accepts; what is noted for any other text is never asked for).
 int defines_token()
 {
+    try {
+        production_starts.push_back(last_token);
+    } catch (const std::bad_alloc &) {  // storage_failed says so; the driver asks nothing then
+    }
     begin_rule();
     return token(TOKEN_DEFINES);
 }
@@ -95,6 +120,21 @@ void scanner_set_echo(FILE *stream)
 }
 
 // ==== reading ====
+
+// A run of letters is one symbol (the first rule of scanner.l).
+int has_overlong_symbol(const char *text, std::size_t length)
+{
+    if (length <= LONGEST_SYMBOL)
+        return 0;
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if ((run = letter ? run + 1 : 0) > LONGEST_SYMBOL)
+            return 1;
+    }
+    return 0;
+}
 
 // Reads until the room is full or a read comes up short (the end of the input). A read that
 // yields nothing while the stream reports an error is fatal, as flex's own reading is.
