@@ -128,42 +128,45 @@ const std::string &Analyzer::sets_text_ref() const { return sets_text; }
 const std::string &Analyzer::corrected_text_ref() const { return corrected_text; }
 int32_t Analyzer::is_corrected() const { return corrected; }
 
+// Adds "head(name) = set" of row i to `out`; nothing where there is no row i (no
+// NonterminalList, i outside the report rows or the `rows` of `sets`).
+static void append_line(std::string &out, const char *head, int32_t i, int32_t report_rows,
+                        int32_t rows, SetEntry *const *sets)
+{
+    if (!NonterminalList || i < 0 || i >= report_rows || i >= rows)
+        return;
+    out += head;
+    append_row_name(out, i);
+    out += ") = ";
+    append_set_text(out, sets[i]);
+}
+
 std::string Analyzer::first_line(int32_t i) const
 {
-    if (!NonterminalList || i < 0 || i >= row_count || i >= rule_count)
-        return std::string();
-    return "pierw(" + row_name(i) + ") = " + set_text(FirstSets[i]);
+    std::string line;
+    append_line(line, "pierw(", i, row_count, rule_count, FirstSets);
+    return line;
 }
 
 std::string Analyzer::follow_line(int32_t i) const
 {
-    if (!NonterminalList || i < 0 || i >= row_count || i >= follow_count)
-        return std::string();
-    return "nast(" + row_name(i) + ") = " + set_text(FollowSets[i]);
-}
-
-// Adds "head(name) = set" and CR LF to `out`, in place; only CR LF where first_line() or
-// follow_line() would give an empty line (no row i among `rows`).
-static void append_line(std::string &out, const char *head, int32_t i, int32_t rows,
-                        SetEntry *const *sets)
-{
-    if (NonterminalList && i < rows) {
-        out += head;
-        append_row_name(out, i);
-        out += ") = ";
-        append_set_text(out, sets[i]);
-    }
-    out += "\r\n";
+    std::string line;
+    append_line(line, "nast(", i, row_count, follow_count, FollowSets);
+    return line;
 }
 
 // The FIRST lines, two empty lines, the FOLLOW lines; each line ends in CR LF.
 void Analyzer::append_set_lines(std::string &out) const
 {
-    for (int32_t i = 0; i < row_count; ++i)
-        append_line(out, "pierw(", i, rule_count, FirstSets);
+    for (int32_t i = 0; i < row_count; ++i) {
+        append_line(out, "pierw(", i, row_count, rule_count, FirstSets);
+        out += "\r\n";
+    }
     out += "\r\n\r\n";
-    for (int32_t i = 0; i < row_count; ++i)
-        append_line(out, "nast(", i, follow_count, FollowSets);
+    for (int32_t i = 0; i < row_count; ++i) {
+        append_line(out, "nast(", i, row_count, follow_count, FollowSets);
+        out += "\r\n";
+    }
 }
 
 // Reads the temporary file into the grammar store; the result of the parse, or RUN_FILE_ERROR.
