@@ -7,13 +7,14 @@
 #include <new>
 
 #include "engine/analysis/closure.h"
+#include "engine/analysis/follow_steps.h"
 #include "engine/analysis/key_set.h"
 #include "engine/analysis/reference_targets.h"
 #include "engine/analysis/row_entries.h"
 #include "engine/analysis/rule_nodes.h"
+#include "engine/model/grammar_store.h"
 #include "engine/model/nonterminal_index.h"
 #include "engine/model/rule_index.h"
-#include "engine/model/grammar_store.h"
 #include "engine/model/storage.h"
 #include "engine/model/symbol_sets.h"
 #include "engine/model/symbol_table.h"
@@ -107,16 +108,6 @@ static bool has_duplicate_rule(GrammarNode *first)
 
 // ==== direct entries ====
 
-// One step of the FOLLOW direct entries, noted in the order of the occurrences so that the
-// steps can then be taken row by row. Each step reads and changes its own row only (and
-// interns "$", the same symbol whenever that happens), so every row ends as it would.
-struct FollowStep {
-    int32_t row;    // the FOLLOW row that the step adds to
-    int32_t kind;   // STEP_REFERENCE, STEP_FIRST_ROW or STEP_SYMBOL
-    int32_t value;  // the rule position referred to, the rule whose FIRST row, or the symbol
-};
-enum { STEP_REFERENCE, STEP_FIRST_ROW, STEP_SYMBOL };
-
 // The first symbol of each alternative: a terminal stands for itself, another rule's symbol
 // for a reference to that rule's row; the rule's own symbol adds nothing.
 static void add_first_entries(GrammarNode *first, GrammarNode *rule, int32_t j, RowEntries &made,
@@ -179,35 +170,6 @@ static void take_follow_step(GrammarNode *const *rules, const FollowStep &step, 
         made.add_symbol(FollowSets, k, step.value);
 }
 
-// The FOLLOW steps of the whole grammar, noted in the order of the occurrences together with
-// the number of steps of each row, then placed row by row into one array of their exact size.
-// A step depends on the grammar alone, so the steps are noted in the walk that makes the FIRST
-// rows' direct entries and taken once the FIRST rows are closed.
-class FollowSteps {
-public:
-    FollowSteps() : start_(static_cast<std::size_t>(rule_count) + 1, 0) {}
-    void note(const FollowStep &step)
-    {
-        noted_.push_back(step);
-        ++start_[static_cast<std::size_t>(step.row) + 1];
-    }
-    // The steps row by row, in the order of the occurrences within each row.
-    ModelVector<FollowStep> by_row()
-    {
-        for (std::size_t r = 1; r < start_.size(); ++r)
-            start_[r] += start_[r - 1];
-        ModelVector<FollowStep> placed(noted_.size());
-        for (const FollowStep &step : noted_)
-            placed[start_[static_cast<std::size_t>(step.row)]++] = step;
-        ModelVector<FollowStep>().swap(noted_);
-        return placed;
-    }
-
-private:
-    ModelVector<FollowStep> noted_;   // in the order of the occurrences
-    ModelVector<std::size_t> start_;  // by row + 1: its count of steps, then where its steps go
-};
-
 // One walk over the rules, their alternatives and their symbols: the FIRST rows' direct entries,
 // and a FOLLOW step for each occurrence of a rule's symbol.
 static void add_first_entries_noting_steps(GrammarNode *first, ReferenceTargets &targets,
@@ -258,6 +220,10 @@ static void close_rows(SetEntry **rows, GrammarNode *first, bool keep_empty_entr
 
 // ==== the computation ====
 
+// The preparation in order: no rule, -1; current_rule back to the first rule; the old rows
+// released; rule_count rows each, empty; NonterminalList rebuilt; two rules with one left-hand
+// symbol, 1. Then the FIRST direct entries and closure, the FOLLOW direct entries (their steps
+// noted in the same walk over the grammar) and closure. The rule index stands meanwhile.
 int compute_sets()
 {
     if (!current_rule)
