@@ -200,6 +200,7 @@ int Analyzer::analyse(std::string &sets, std::string &fixed, bool &changed)
         stop_length_ = at.length;
         return RUN_DUPLICATE_RULE;
     }
+    forget_production_starts();  // asked for no more in this run
     row_count = rule_count;
     int32_t input_rows = rule_count;
     append_set_lines(sets);

@@ -71,7 +71,7 @@ static void for_each_rule(GrammarNode *first, Visit visit)
     }
 }
 
-// One node per rule, in order, naming the report rows; indexed for the report.
+// One node per rule, in order, naming the report rows.
 static void rebuild_nonterminal_list(GrammarNode *first)
 {
     free_nonterminal_list();
@@ -82,7 +82,6 @@ static void rebuild_nonterminal_list(GrammarNode *first)
             NonterminalList = last;
         return true;
     });
-    index_nonterminal_list();
 }
 
 // Two rules with the same left-hand symbol (two without one count as the same, too); each rule
@@ -253,6 +252,7 @@ int compute_sets()
         storage_failed = 1;  // no storage for an index: the rows stay as far as they got
     }
     drop_rule_index();
+    index_nonterminal_list();  // for the report, once the closures' storage is given back
     grammar_corrected = 0;
     return 0;
 }

@@ -13,7 +13,11 @@ static ModelVector<GrammarNode *> nonterminal_nodes;  // NonterminalList's nodes
 void index_nonterminal_list()
 {
     drop_nonterminal_index();
+    std::size_t count = 0;
+    for (GrammarNode *n = NonterminalList; n; n = n->seq_next)
+        ++count;
     try {
+        nonterminal_nodes.reserve(count);
         for (GrammarNode *n = NonterminalList; n; n = n->seq_next)
             nonterminal_nodes.push_back(n);
     } catch (const std::bad_alloc &) {  // no storage for the index: lookups walk the list

@@ -6,21 +6,16 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "engine/model/grammar_store.h"
-#include "engine/model/storage.h"
 #include "engine/model/symbol_table.h"
+#include "engine/reader/production_starts.h"
 #include "engine/reader/scanner_actions.h"
 
 static FILE *echo_stream = nullptr;        // skipped bytes go here; null for standard output
 TokenPosition cursor{1, 1, 0};
 TokenPosition match_start{1, 1, 0};
 TokenPosition last_token{1, 1, 0};
-
-// Where each production's left-hand side stands, in the order of the text; an index of the
-// text beside the grammar store, reset by forget_production_starts().
-static ModelVector<TokenPosition> production_starts;
 
 // ==== position ====
 
@@ -43,18 +38,6 @@ void scanner_reset_position()
     match_start = cursor;
     last_token = cursor;
     forget_production_starts();
-}
-
-void forget_production_starts()
-{
-    ModelVector<TokenPosition>().swap(production_starts);
-}
-
-TokenPosition production_start(int32_t index)
-{
-    if (index < 0 || static_cast<std::size_t>(index) >= production_starts.size())
-        return TokenPosition{1, 1, 0};
-    return production_starts[static_cast<std::size_t>(index)];
 }
 
 TokenPosition scanner_last_token()
@@ -82,10 +65,7 @@ int symbol_token(const char *text)
 // accepts; what is noted for any other text is never asked for).
 int defines_token()
 {
-    try {
-        production_starts.push_back(last_token);
-    } catch (const std::bad_alloc &) {  // storage_failed says so; the driver asks nothing then
-    }
+    note_production_start(last_token);
     begin_rule();
     return token(TOKEN_DEFINES);
 }
