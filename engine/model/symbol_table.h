@@ -11,7 +11,7 @@ struct SymbolEntry {
 };
 
 // Process-wide state of the symbol table.
-// (Its two indexes, name to index and index to name, sit in symbol_table.cpp with their reset.)
+// (Its index by name and by position sits beside it in name_index.cpp.)
 extern SymbolEntry *SymbolTable;  // first entry, null when the table is empty
 extern SymbolEntry *symbol_last;  // last entry, null when the table is empty
 

@@ -39,10 +39,12 @@ inline constexpr std::size_t LONGEST_SYMBOL = (std::size_t{1} << 30) - 2;
 // (the caller asks before reading the text); else 0.
 int has_overlong_symbol(const char *text, std::size_t length);
 
-// Process-wide state of the reader (beside flex's buffer and input stream, and the echo stream):
+// Process-wide state of the reader, beside flex's own buffer and input stream (scanner.l), the
+// echo stream (reader.cpp) and the production starts (production_starts.cpp, with their reset):
 extern TokenPosition cursor;       // the byte after the last match
 extern TokenPosition match_start;  // start and length of the last match, token or not
 extern TokenPosition last_token;   // the token returned last
+extern int (*parse_failure_hook)(const char *message);  // where the parser reports its failure
 
 int parse_grammar();                      // 0 accepted, 1 syntax error, 2 stack overflow
 int parse_error_hook(const char *message);  // "parse error" or "parser stack overflow"; returns 1
