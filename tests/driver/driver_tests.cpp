@@ -254,8 +254,11 @@ TEST(ReportLines, RepeatsInALongRow)
 {
     reset_grammar();
     std::vector<int32_t> symbols;
-    for (int i = 0; i < 24; ++i)
-        symbols.push_back(intern_symbol(("s" + std::to_string(i)).c_str()));
+    for (int i = 0; i < 24; ++i) {
+        std::string name = "s";
+        name += std::to_string(i);
+        symbols.push_back(intern_symbol(name.c_str()));
+    }
     const int order[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
                          3, 18, 17, 19, 20, 0, 21, 22, 23, 22};
     const int n = sizeof order / sizeof order[0];
@@ -267,8 +270,10 @@ TEST(ReportLines, RepeatsInALongRow)
                         i ? &e[i - 1] : nullptr};
         bool repeat = std::find(order, order + i, order[i]) != order + i;
         expected.push_back(repeat);
-        if (!repeat)
-            shown += (shown.empty() ? "{ s" : ", s") + std::to_string(order[i]);
+        if (!repeat) {
+            shown += shown.empty() ? "{ s" : ", s";
+            shown += std::to_string(order[i]);
+        }
     }
     for (int i = 0; i < n; ++i)
         seen.push_back(entry_seen_before(&e[i]));
