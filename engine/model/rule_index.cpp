@@ -1,5 +1,6 @@
 // rule_index.cpp: the rules from one first rule by their left-hand symbol and by their position,
-// in arrays beside RuleList; the list walks that answer the same questions while no index stands.
+// in arrays beside RuleList, and the list walks that answer the same questions while no index
+// stands for the start asked about.
 // Process-wide state of its own, reset by drop_rule_index().
 #include "engine/model/rule_index.h"
 
@@ -11,53 +12,27 @@
 #include "engine/model/storage.h"
 #include "engine/model/symbol_table.h"
 
-static GrammarNode *indexed_first = nullptr;       // start of the rule index; null: none
-static ModelVector<int32_t> first_rule_position;  // by symbol: position of its first rule, or -1
-static ModelVector<std::pair<const GrammarNode *, int32_t>> rule_positions;  // rule and position,
-                                                                             // open-addressed
-static ModelVector<GrammarNode *> indexed_rules;  // rule at each position
-static ModelVector<int32_t> indexed_lhs;          // left-hand symbol at each position (-1: none)
+GrammarNode *indexed_first = nullptr;
+ModelVector<int32_t> first_rule_position;
+ModelVector<std::pair<const GrammarNode *, int32_t>> rule_positions;
+ModelVector<GrammarNode *> indexed_rules;
+ModelVector<int32_t> indexed_lhs;
 
-// ==== the questions ====
+// ==== the walks ====
 
-int32_t position_of_symbol(GrammarNode *start, int32_t symbol, GrammarNode **rule)
+int32_t walk_to_symbol(GrammarNode *start, int32_t symbol, GrammarNode **rule)
 {
-    GrammarNode *found = nullptr;
-    int32_t pos = -1;
-    if (start && start == indexed_first) {
-        if (static_cast<std::size_t>(symbol) < first_rule_position.size())
-            pos = first_rule_position[static_cast<std::size_t>(symbol)];
-        found = pos < 0 ? nullptr : indexed_rules[static_cast<std::size_t>(pos)];
-    } else {
-        int32_t at = 0;
-        for (GrammarNode *r = start; r && !found; r = r->rule_next, ++at)
-            if (r->seq_next && lhs_symbol(r) == symbol) {
-                found = r;
-                pos = at;
-            }
-    }
+    int32_t pos = 0;
+    GrammarNode *r = start;
+    for (; r && !(r->seq_next && lhs_symbol(r) == symbol); r = r->rule_next)
+        ++pos;
     if (rule)
-        *rule = found;
-    return pos;
+        *rule = r;
+    return r ? pos : -1;
 }
 
-static std::size_t position_slot(const GrammarNode *rule)
+int32_t walk_to_rule(GrammarNode *start, const GrammarNode *rule)
 {
-    auto bits = reinterpret_cast<std::uintptr_t>(rule) >> 4;
-    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 20) & (rule_positions.size() - 1);
-}
-
-int32_t position_of_rule(GrammarNode *start, const GrammarNode *rule)
-{
-    if (!rule)
-        return -1;
-    if (start && start == indexed_first) {
-        for (std::size_t i = position_slot(rule);; i = (i + 1) & (rule_positions.size() - 1))
-            if (rule_positions[i].first == rule)
-                return rule_positions[i].second;
-            else if (!rule_positions[i].first)
-                return -1;
-    }
     int32_t pos = 0;
     for (GrammarNode *r = start; r; r = r->rule_next, ++pos)
         if (r == rule)
