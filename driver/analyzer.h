@@ -51,7 +51,7 @@ private:
     Analyzer &operator=(const Analyzer &) = delete;
     void append_set_lines(std::string &out) const;
     int read_grammar(const std::string &path);
-    int analyse(const std::string &text, std::string &sets, std::string &fixed, bool &changed);
+    int analyse(std::string &sets, std::string &fixed, bool &changed);
 
     std::string sets_text;       // FIRST and FOLLOW lines of the input grammar
     std::string corrected_text;  // "brak", or the corrected grammar with its lines

@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "driver/analyzer.h"
 #include "driver/report.h"
@@ -243,6 +245,40 @@ TEST(ReportLines, SetTextShowsEachTerminalOnceAtItsFirstPosition)
     EXPECT_EQ(entry_seen_before(nullptr), 0);
     EXPECT_EQ(set_text(&e[4]), "{ pusty }");
     EXPECT_EQ(set_text(nullptr), "{ pusty }");
+    reset_grammar();
+}
+
+// A row longer than the few symbols kept in an array: repeats found among the first symbols and
+// among the later ones, in entry_seen_before() as in the set text that the report shows.
+TEST(ReportLines, RepeatsInALongRow)
+{
+    reset_grammar();
+    std::vector<int32_t> symbols;
+    for (int i = 0; i < 24; ++i) {
+        std::string name = "s";
+        name += std::to_string(i);
+        symbols.push_back(intern_symbol(name.c_str()));
+    }
+    const int order[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
+                         3, 18, 17, 19, 20, 0, 21, 22, 23, 22};
+    const int n = sizeof order / sizeof order[0];
+    std::vector<SetEntry> e(n);
+    std::string shown;
+    std::vector<int> seen, expected;
+    for (int i = 0; i < n; ++i) {
+        e[i] = SetEntry{nullptr, symbols[order[i]], i < n - 1 ? &e[i + 1] : nullptr,
+                        i ? &e[i - 1] : nullptr};
+        bool repeat = std::find(order, order + i, order[i]) != order + i;
+        expected.push_back(repeat);
+        if (!repeat) {
+            shown += shown.empty() ? "{ s" : ", s";
+            shown += std::to_string(order[i]);
+        }
+    }
+    for (int i = 0; i < n; ++i)
+        seen.push_back(entry_seen_before(&e[i]));
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(set_text(e.data()), shown + " }");
     reset_grammar();
 }
 

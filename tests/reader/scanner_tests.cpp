@@ -177,6 +177,30 @@ TEST_F(Scanner, PositionOfALongSymbol)
     EXPECT_EQ(where(scanner_last_token()), (Where{1, 20008, 1}));
 }
 
+// The left-hand side of each production, noted while reading: after empty lines, skipped bytes
+// and a carriage return, and for a long name; positions past the last production, or of a text
+// read before the restart, are not there.
+TEST_F(Scanner, WhereEachProductionStarts)
+{
+    struct Case { std::string text; std::vector<Where> starts; } cases[] = {
+        {"A ::= b\n\n  \xBF Bc ::= d | e\r\nC::=f", {{1, 1, 1}, {3, 5, 2}, {4, 1, 1}}},
+        {"\n\n" + std::string(20000, 'L') + " ::= x", {{3, 1, 20000}}},
+        {"", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        codes(c.text);
+        std::vector<Where> seen;
+        for (int32_t i = 0; i < static_cast<int32_t>(c.starts.size()); ++i)
+            seen.push_back(where(production_start(i)));
+        EXPECT_EQ(seen, c.starts);
+        EXPECT_EQ(where(production_start(static_cast<int32_t>(c.starts.size()))), (Where{1, 1, 0}));
+        EXPECT_EQ(where(production_start(-1)), (Where{1, 1, 0}));
+    }
+    restart("");
+    EXPECT_EQ(where(production_start(0)), (Where{1, 1, 0}));
+}
+
 using ScannerDeathTest = ReaderTest;
 
 TEST_F(ScannerDeathTest, FatalWritesTheMessageAndExitsWith2)
