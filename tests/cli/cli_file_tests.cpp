@@ -177,6 +177,11 @@ TEST_F(CliFileTest, OutputFileIsReplacedWholeThroughLinksAndDevicesAreWrittenDir
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_EQ(names_beginning(dir_, "."), std::vector<std::string>{});
     EXPECT_EQ(names_beginning(dir_ + "/sub", "."), std::vector<std::string>{});
+
+    // With the standard descriptors closed, no file of qel-cli's takes their place.
+    Outcome r = cli("-o closed.txt g.qel", "", "", "<&- >&- 2>&-");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(dir_ + "/closed.txt"), expected_);
 }
 
 // Two runs at a time in one folder, each on its own grammar: every output is its own grammar's,
