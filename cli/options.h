@@ -1,9 +1,13 @@
 // options.h: qel-cli's command line, read with getopt_long into one record.
 #pragma once
+#include <cstdint>
 #include <string>
+
+#include "driver/run_limits.h"
 
 enum { EXIT_ACCEPTED = 0, EXIT_REJECTED = 1, EXIT_TROUBLE = 2 };
 enum class Output { Results, Sets, Corrected, Textbook, Readable };
+
 
 struct Options {
     std::string file;                // grammar file, "-" for standard input
@@ -12,6 +16,7 @@ struct Options {
     bool json = false;               // --json: the textbook analysis as one JSON document
     std::string epsilon;             // --epsilon NAME: the empty word's name
     bool epsilon_given = false;      // --epsilon was given
+    std::uint64_t max_input = kDefaultInputLimit;  // --max-input: bytes of input read at most
 };
 
 // Reads argv into `opt`; -1 to go on, or the exit status (help, version, usage error), with

@@ -13,6 +13,7 @@
 #include <new>
 
 #include "driver/report.h"
+#include "driver/work_folder.h"
 #include "engine/analysis/analysis.h"
 #include "engine/model/grammar_store.h"
 #include "engine/model/rule_index.h"
@@ -21,27 +22,6 @@
 #include "engine/reader/reader.h"
 
 // ==== the temporary file ====
-
-// Opens the temporary file for writing, empty. Anything but a plain file of its own standing at
-// the name (a symbolic link, a second hard link, a FIFO, a device) is removed first, never
-// written through; a directory there cannot be replaced. -1 when it cannot be made.
-static int create_temp_file(const std::string &path)
-{
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_nlink > 1)) {
-        if (S_ISDIR(st.st_mode) || unlink(path.c_str()) != 0)
-            return -1;
-    }
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return -1;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1 || ftruncate(fd, 0) != 0 ||
-        fcntl(fd, F_SETFL, 0) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 static bool write_all(int fd, const std::string &text)
 {
@@ -60,7 +40,7 @@ static bool write_all(int fd, const std::string &text)
 // Writes the text to the temporary file; false when it cannot be made or written whole.
 static bool write_temp_file(const std::string &path, const std::string &text)
 {
-    int fd = create_temp_file(path);
+    int fd = create_new_file(path);
     if (fd < 0)
         return false;
     bool whole = write_all(fd, text);
@@ -83,6 +63,14 @@ static FILE *open_temp_file(const std::string &path)
     if (!file)
         close(fd);
     return file;
+}
+
+// The text as a stream over its own bytes, for runs that skip the file (fuzzing).
+static FILE *open_memory_stream(const std::string &text)
+{
+    if (text.empty())  // fmemopen refuses a buffer of no bytes
+        return std::fopen("/dev/null", "re");
+    return fmemopen(const_cast<char *>(text.data()), text.size(), "r");
 }
 
 // ==== where a duplicate rule stands ====
@@ -169,10 +157,10 @@ void Analyzer::append_set_lines(std::string &out) const
     }
 }
 
-// Reads the temporary file into the grammar store; the result of the parse, or RUN_FILE_ERROR.
-int Analyzer::read_grammar(const std::string &path)
+// Reads the open text into the grammar store and closes it; the result of the parse, or
+// RUN_FILE_ERROR when there is no stream.
+int Analyzer::read_grammar(FILE *file)
 {
-    FILE *file = open_temp_file(path);
     if (!file)
         return RUN_FILE_ERROR;
     scanner_restart(file);
@@ -226,7 +214,7 @@ int Analyzer::analyse(std::string &sets, std::string &fixed, bool &changed)
     return RUN_OK;
 }
 
-int Analyzer::run(std::string text)
+int Analyzer::run(const std::string &text)
 {
     if (source_path.empty() && text.empty())
         return RUN_NO_INPUT;
@@ -240,8 +228,12 @@ int Analyzer::run(std::string text)
         input_snapshot_ = corrected_snapshot_ = textbook::Snapshot{};
     try {
         std::string path = work_directory_.empty() ? "qel.tmp" : work_directory_ + "/qel.tmp";
-        if (write_temp_file(path, text))
-            result = read_grammar(path);
+        FILE *file = nullptr;
+        if (read_from_memory_)
+            file = open_memory_stream(text);
+        else if (write_temp_file(path, text))
+            file = open_temp_file(path);
+        result = read_grammar(file);
         if (result == RUN_OK)
             result = analyse(sets, fixed, changed);
     } catch (const std::bad_alloc &) {

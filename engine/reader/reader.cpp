@@ -12,7 +12,8 @@
 #include "engine/reader/production_starts.h"
 #include "engine/reader/scanner_actions.h"
 
-static FILE *echo_stream = nullptr;        // skipped bytes go here; null for standard output
+static FILE *echo_stream = nullptr;        // skipped bytes go here for a test; null: nowhere
+static uint64_t skipped = 0;               // bytes skipped since the last restart
 TokenPosition cursor{1, 1, 0};
 TokenPosition match_start{1, 1, 0};
 TokenPosition last_token{1, 1, 0};
@@ -38,6 +39,7 @@ void scanner_reset_position()
     match_start = cursor;
     last_token = cursor;
     forget_production_starts();
+    skipped = 0;
 }
 
 TokenPosition scanner_last_token()
@@ -91,7 +93,14 @@ int end_of_input()
 
 void echo_byte(char byte)
 {
-    std::fputc(static_cast<unsigned char>(byte), echo_stream ? echo_stream : stdout);
+    ++skipped;
+    if (echo_stream)
+        std::fputc(static_cast<unsigned char>(byte), echo_stream);
+}
+
+uint64_t scanner_skipped_bytes()
+{
+    return skipped;
 }
 
 void scanner_set_echo(FILE *stream)
