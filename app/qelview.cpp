@@ -150,12 +150,15 @@ void CQelView::onCheckGrammar()
     }
 }
 
-// Gives the input pane the focus with the token at which the Analyzer stopped selected.
+// Gives the input pane the focus with the token at which the Analyzer stopped selected. A line
+// end is not selected: the caret goes before it, so that the next key typed cannot join two lines.
 void CQelView::selectStopToken(const QByteArray &text)
 {
     qsizetype start = byteOffsetOfLineColumn(text, m_pAnalyzer->stop_line(),
                                              m_pAnalyzer->stop_column());
     qsizetype end = qMin<qsizetype>(text.size(), start + qMax(0, m_pAnalyzer->stop_length()));
+    if (start < text.size() && text.at(start) == '\n')
+        end = start;
     QTextCursor cursor = m_editInput->textCursor();
     cursor.setPosition(panePositionOfByte(text, start));
     cursor.setPosition(panePositionOfByte(text, end), QTextCursor::KeepAnchor);

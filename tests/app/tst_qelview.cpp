@@ -208,8 +208,9 @@ private slots:
         QTest::newRow("LF lines") << QByteArray("S ::= a\nT ::= b c ::= d\n") << 18 << "::=";
         QTest::newRow("skipped letters before") << QByteArray("S ::= a\r\n\xb3\xb3 ::= b\r\n") << 11 << "::=";
         QTest::newRow("lone CR before") << QByteArray("A ::= a\rb\r\nC ::= | d\n") << 16 << "|";
-        QTest::newRow("line end too early") << QByteArray("S ::= a |\r\nT ::= b\r\n") << 9
-                                            << QString(QChar(0x2029));
+        // A line end: the caret before the break, nothing selected.
+        QTest::newRow("line end too early") << QByteArray("S ::= a |\r\nT ::= b\r\n") << 9 << "";
+        QTest::newRow("lone LF too early") << QByteArray("S ::= a |\nT ::= b\n") << 9 << "";
         QTest::newRow("end of the text") << QByteArray("S ::= a\r\nT ::= b |") << 17 << "";
         QTest::newRow("duplicate rule") << QByteArray("S ::= a\r\nT ::= b\r\nS ::= c\r\n") << 16 << "S";
     }
