@@ -7,6 +7,7 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QSettings>
+#include <csignal>
 
 #include "app/aboutbox.h"
 #include "app/mainframe.h"
@@ -41,6 +42,7 @@ static void setUpSettings()
 bool CQelApp::initInstance(const QStringList &arguments)
 {
     setUpSettings();
+    std::signal(SIGPIPE, SIG_IGN);  // a FIFO whose reader has gone fails a save, not the program
     if (m_translator.load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qtbase"),
                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&m_translator);

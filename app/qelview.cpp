@@ -7,11 +7,11 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QMessageBox>
-#include <QSaveFile>
 
 #include "app/codepage.h"
 #include "app/dialogunits.h"
 #include "app/paneedit.h"
+#include "app/savefile.h"
 #include "driver/analyzer.h"
 #include "driver/messages.h"
 #include "driver/results.h"
@@ -195,17 +195,14 @@ void CQelView::onFileSaveAs()
         saveResults(dialog.selectedFiles().constFirst());
 }
 
-// Writes through a temporary file that replaces `path` only when complete; a failure leaves any
-// existing file as it was and is reported.
+// Writes the results file (see writeResultsFile: a regular file replaced whole, a device or FIFO
+// written into); a failure leaves any existing file as it was and is reported.
 bool CQelView::saveResults(const QString &path)
 {
     std::string bytes = results_file_bytes(toStd(m_editInput->bytes()),
                                            toStd(m_editCorrected->bytes()),
                                            toStd(m_editSets->bytes()));
-    QSaveFile file(path);
-    bool saved = file.open(QIODevice::WriteOnly) &&
-                 file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) &&
-                 file.commit();
+    bool saved = writeResultsFile(path, bytes);
     if (!saved)
         showMessage(CAPTION_ERROR, MSG_SAVE_FAILED);
     return saved;

@@ -1,8 +1,14 @@
 // tst_qelview.cpp: the commands Open, Check, Show corrected and Save results, with their dialogs
 // and boxes answered as a user would; the results file byte for byte, and against qel-cli.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QDirIterator>
+#include <csignal>
+#include <thread>
 #include <QKeyEvent>
 #include <QProcess>
 
@@ -24,6 +30,45 @@ static QByteArray examples(const char *name)
 {
     return readFile(QStringLiteral(QEL_EXAMPLES "/") + name);
 }
+
+// The file type of what stands at `path` (a link followed), or 0 when nothing does.
+static mode_t fileType(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
+// Reads a FIFO from a thread until its last writer has gone. A write end held by the reader
+// itself keeps the first read from seeing the end before the window has opened the FIFO.
+struct FifoReader {
+    int fd = -1;          // read end
+    int keepOpen = -1;    // the reader's own write end, closed by finish()
+    QByteArray bytes;     // everything read
+    std::thread thread;
+
+    bool start(const QString &path)
+    {
+        QByteArray name = QFile::encodeName(path);
+        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+        keepOpen = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0 || keepOpen < 0 || ::fcntl(fd, F_SETFL, 0) != 0)
+            return false;
+        thread = std::thread([this] {
+            char buffer[4096];
+            for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+                bytes.append(buffer, n);
+        });
+        return true;
+    }
+    QByteArray finish()
+    {
+        ::close(keepOpen);
+        if (thread.joinable())
+            thread.join();
+        ::close(fd);
+        return bytes;
+    }
+};
 
 class TestQelView : public QObject {
     Q_OBJECT
@@ -365,8 +410,20 @@ private slots:
 
     void saveIntoReadOnlyFileFails()
     {
-        if (geteuid() == 0)
-            QSKIP("root may write into a read-only file");
+        if (geteuid() == 0) {  // root writes into anything: the case runs again as nobody
+            QProcess child;
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(QStringLiteral("setpriv"),
+                        {"--reuid=65534", "--regid=65534", "--clear-groups",
+                         QCoreApplication::applicationFilePath(), "saveIntoReadOnlyFileFails"});
+            if (!child.waitForStarted())
+                QSKIP("root may write into a read-only file, and setpriv is missing");
+            QVERIFY(child.waitForFinished(60000));
+            QByteArray out = child.readAll();
+            QVERIFY2(child.exitCode() == 0, out.constData());
+            QVERIFY2(out.contains("PASS   : TestQelView::saveIntoReadOnlyFileFails()"), out.constData());
+            return;
+        }
         QString path = file("locked.txt", "kept");
         QFile::setPermissions(path, QFileDevice::ReadOwner);
         ModalAnswerer answers;
@@ -374,6 +431,99 @@ private slots:
         QVERIFY(!t.view->saveResults(path));
         QCOMPARE(readFile(path), QByteArray("kept"));
         QCOMPARE(answers.boxes.value(0).text, QString::fromUtf8(MSG_SAVE_FAILED));
+    }
+
+    // A device or a FIFO, named or reached through a link, is written into and stays what it
+    // was; one that takes no bytes (a full device, a FIFO nobody reads) is a reported failure.
+    void saveWritesIntoDevicesAndFifos_data()
+    {
+        QTest::addColumn<QString>("target");  // "null", "full", "fifo" or "fifo without reader"
+        QTest::addColumn<bool>("throughLink");
+        QTest::addColumn<bool>("saved");
+        for (bool link : {false, true}) {
+            const char *via = link ? " through a link" : "";
+            QTest::addRow("null device%s", via) << "null" << link << true;
+            QTest::addRow("full device%s", via) << "full" << link << false;
+            QTest::addRow("fifo%s", via) << "fifo" << link << true;
+            QTest::addRow("fifo without reader%s", via) << "fifo without reader" << link << false;
+        }
+    }
+    void saveWritesIntoDevicesAndFifos()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, throughLink);
+        QFETCH(bool, saved);
+        QTemporaryDir place;
+        QString node = place.filePath(target);
+        mode_t type = target.startsWith("fifo") ? S_IFIFO : S_IFCHR;
+        if (type == S_IFIFO) {
+            QCOMPARE(::mkfifo(QFile::encodeName(node).constData(), 0600), 0);
+        } else if (geteuid() == 0) {  // nodes of its own, so that no fault can harm the system's
+            dev_t device = makedev(1, target == "null" ? 3 : 7);
+            QCOMPARE(::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0600, device), 0);
+        } else {
+            node = "/dev/" + target;
+        }
+        QString path = throughLink ? place.filePath("link.txt") : node;
+        if (throughLink)
+            QVERIFY(QFile::link(node, path));
+        QByteArray input;
+        for (int i = 0; i < 3000; ++i)  // more than a pipe holds
+            input += "S ::= a b c d e f g h i j k l m n o p q r s t u v w x y z " +
+                     QByteArray::number(i) + "\r\n";
+        t.view->m_editInput->setBytes(input);
+        FifoReader reader;
+        if (target == "fifo")
+            QVERIFY(reader.start(node));
+        ModalAnswerer answers;
+        if (saved)
+            answers.expectNone();
+        else
+            answers.answerBox(QMessageBox::Ok);
+        QCOMPARE(t.view->saveResults(path), saved);
+        QTest::qWait(saved ? 30 : 0);
+        if (target == "fifo")
+            QCOMPARE(reader.finish(), HEAD_INPUT + "\r\n\r\n\r\n" + input + HEAD_CORRECTED +
+                                      "\r\n\r\n\r\n\r\n\r\n" + HEAD_SETS + "\r\n\r\n");
+        QCOMPARE(answers.unexpected(), QString());
+        QCOMPARE(answers.boxes.value(0).text, saved ? QString() : QString::fromUtf8(MSG_SAVE_FAILED));
+        QCOMPARE(fileType(node), type);
+        QCOMPARE(QFileInfo(path).isSymLink(), throughLink);
+        QCOMPARE(QDir(place.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size(),
+                 throughLink ? 2 : 1);  // no temporary left beside it
+    }
+
+    // A save that fails part-way (here at a file-size limit) leaves the old file whole.
+    void saveFailingPartWayKeepsTheOldFile()
+    {
+        QString path = file("kept.txt", "old results\r\n");
+        t.view->m_editInput->setBytes(QByteArray(64 * 1024, 'a'));
+        struct rlimit old;
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        struct rlimit small = old;
+        small.rlim_cur = 4096;
+        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        ModalAnswerer answers;
+        answers.answerBox(QMessageBox::Ok);
+        bool saved = t.view->saveResults(path);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        QVERIFY(!saved);
+        QCOMPARE(answers.boxes.value(0).text, QString::fromUtf8(MSG_SAVE_FAILED));
+        QCOMPARE(readFile(path), QByteArray("old results\r\n"));
+        QCOMPARE(QFileInfo(path).dir().entryList(QDir::Files).filter("kept"), QStringList{"kept.txt"});
+    }
+
+    // Through a link to a regular file, the file is replaced and the link stays a link.
+    void saveThroughALinkReplacesItsTarget()
+    {
+        QString target = file("target.txt", "old");
+        QString link = files.filePath("link-to-target.txt");
+        QVERIFY(QFile::link(target, link));
+        QVERIFY(t.view->saveResults(link));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readFile(target).size(), 227);
     }
 
     // Opening any file without zero bytes and saving at once writes exactly its bytes.
