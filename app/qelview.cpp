@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QMessageBox>
+#include <new>
 
 #include "app/codepage.h"
 #include "app/dialogunits.h"
@@ -125,10 +126,10 @@ bool CQelView::openGrammar(const QString &path)
 
 void CQelView::onCheckGrammar()
 {
-    QByteArray text = m_editInput->bytes();
-    switch (m_pAnalyzer->run(toStd(text))) {
+    QByteArray text;
+    int result = runCheck(text);
+    switch (result) {
     case RUN_OK:
-        m_editSets->setBytes(fromStd(m_pAnalyzer->get_sets_text()));
         showMessage(CAPTION_INFORMATION, MSG_CHECK_OK);
         break;
     case RUN_NO_INPUT:
@@ -147,6 +148,22 @@ void CQelView::onCheckGrammar()
         break;
     default:  // RUN_FILE_ERROR: no message
         break;
+    }
+}
+
+// Takes the input pane's bytes into `text`, runs the Analyzer on them and, after RUN_OK, puts the
+// sets into their pane. Memory running out in the panes' conversions is RUN_NO_MEMORY as well.
+int CQelView::runCheck(QByteArray &text)
+{
+    try {
+        text = m_editInput->bytes();
+        int result = m_pAnalyzer->run(toStd(text));
+        if (result == RUN_OK)
+            m_editSets->setBytes(fromStd(m_pAnalyzer->get_sets_text()));
+        return result;
+    } catch (const std::bad_alloc &) {
+        text.clear();
+        return RUN_NO_MEMORY;
     }
 }
 

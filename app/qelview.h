@@ -37,6 +37,7 @@ private:
     QGroupBox *createGroup(const QString &caption, int x, int y, int width, int height);
     void onFileOpen();
     void onFileSaveAs();
+    int runCheck(QByteArray &text);
     void showMessage(const char *caption, const char *text);
     void selectStopToken(const QByteArray &text);
 };
