@@ -16,6 +16,7 @@
 #include "driver/analyzer.h"
 #include "driver/messages.h"
 #include "driver/results.h"
+#include "driver/work_folder.h"
 #include "engine/reader/reader.h"
 
 static bool read_input(const std::string &name, std::string &text)
@@ -59,16 +60,12 @@ static bool write_output(const std::string &name, const Parts &parts)
 // Runs the check in a private folder, so that no "qel.tmp" is left behind.
 static int check_in_private_folder(Analyzer *analyzer, const std::string &text, bool &folder_ok)
 {
-    const char *tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qel-cli.XXXXXX";
-    folder_ok = mkdtemp(pattern.data()) != nullptr;
+    WorkFolder folder("qel-cli");
+    folder_ok = folder.ok();
     if (!folder_ok)
         return RUN_FILE_ERROR;
-    analyzer->set_work_directory(pattern);
-    int result = analyzer->run(text);
-    unlink((pattern + "/qel.tmp").c_str());
-    rmdir(pattern.c_str());
-    return result;
+    analyzer->set_work_directory(folder.path());
+    return analyzer->run(text);
 }
 
 static void report_rejection(const std::string &file, const Analyzer *a, const char *message)

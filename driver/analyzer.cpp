@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "driver/report.h"
+#include "driver/work_folder.h"
 #include "engine/analysis/analysis.h"
 #include "engine/model/grammar_store.h"
 #include "engine/model/storage.h"
@@ -21,27 +22,6 @@
 #include "engine/reader/reader.h"
 
 // ==== the temporary file ====
-
-// Opens the temporary file for writing, empty. Anything but a plain file of its own standing at
-// the name (a symbolic link, a second hard link, a FIFO, a device) is removed first, never
-// written through; a directory there cannot be replaced. -1 when it cannot be made.
-static int create_temp_file(const std::string &path)
-{
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_nlink > 1)) {
-        if (S_ISDIR(st.st_mode) || unlink(path.c_str()) != 0)
-            return -1;
-    }
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return -1;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1 || ftruncate(fd, 0) != 0 ||
-        fcntl(fd, F_SETFL, 0) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 static bool write_all(int fd, const std::string &text)
 {
@@ -60,7 +40,7 @@ static bool write_all(int fd, const std::string &text)
 // Writes the text to the temporary file; false when it cannot be made or written whole.
 static bool write_temp_file(const std::string &path, const std::string &text)
 {
-    int fd = create_temp_file(path);
+    int fd = create_new_file(path);
     if (fd < 0)
         return false;
     bool whole = write_all(fd, text);

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "driver/analyzer.h"
 #include "driver/report.h"
 #include "driver/results.h"
+#include "driver/work_folder.h"
 #include "engine/model/grammar_store.h"
 #include "engine/model/symbol_sets.h"
 #include "engine/model/symbol_table.h"
@@ -259,3 +261,39 @@ TEST(ResultsFile, LayoutOfTheThreeSections)
 }
 
 }  // namespace
+
+// The private folder: under $TMPDIR, mode 0700, one per object, gone with its "qel.tmp".
+TEST_F(AnalyzerTest, WorkFolderIsPrivateAndLeavesNothingBehind)
+{
+    const char *old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    setenv("TMPDIR", dir_.c_str(), 1);
+    {
+        WorkFolder one, two;
+        ASSERT_TRUE(one.ok() && two.ok());
+        EXPECT_NE(one.path(), two.path());
+        EXPECT_EQ(one.path().rfind(dir_ + "/qel.", 0), 0u);
+        EXPECT_EQ(one.temp_file(), one.path() + "/qel.tmp");
+        struct stat st;
+        ASSERT_EQ(stat(one.path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+        a_->set_work_directory(one.path());
+        ASSERT_EQ(a_->run("S ::= a\n"), RUN_OK);
+        EXPECT_EQ(read_file(one.temp_file()), "S ::= a\n");
+        ASSERT_EQ(stat(one.temp_file().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        one.remove();
+        EXPECT_NE(lstat(one.path().c_str(), &st), 0);
+        one.remove();  // twice is harmless
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir_)) << "a folder was left behind";
+    setenv("TMPDIR", (dir_ + "/no/such/folder").c_str(), 1);
+    WorkFolder none;
+    EXPECT_FALSE(none.ok());
+    EXPECT_EQ(none.error(), ENOENT);
+    EXPECT_EQ(none.path(), "");
+    if (old)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+}
