@@ -11,8 +11,10 @@
 
 #include "app/aboutbox.h"
 #include "app/mainframe.h"
+#include "app/privatefolder.h"
 #include "app/qeldoc.h"
 #include "app/qelview.h"
+#include "driver/analyzer.h"
 
 const CommandEntry<CQelApp> CQelApp::kCommandTable[] = {
     {ID_APP_ABOUT, &CQelApp::onAppAbout},
@@ -25,6 +27,7 @@ CQelApp::CQelApp() = default;
 CQelApp::~CQelApp()
 {
     QCoreApplication::removeTranslator(&m_translator);
+    removePrivateFolder();
 }
 
 // Names the settings and points them where nothing can be created, so that no settings file
@@ -43,14 +46,17 @@ bool CQelApp::initInstance(const QStringList &arguments)
 {
     setUpSettings();
     std::signal(SIGPIPE, SIG_IGN);  // a FIFO whose reader has gone fails a save, not the program
+    int folderError = 0;  // a folder that cannot be made now is tried again, and reported, by Check
+    ensurePrivateFolder(Analyzer::instance(), folderError);
+    removePrivateFolderAtExit();
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &removePrivateFolder);
     if (m_translator.load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qtbase"),
                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&m_translator);
     m_pDocument = std::make_unique<CQelDoc>();
     m_pMainWnd = std::make_unique<CMainFrame>(m_pDocument.get(), this);
     connect(m_pMainWnd.get(), &CMainFrame::fileDropped, this, &CQelApp::openDocumentFile);
-    connect(qApp, &QGuiApplication::commitDataRequest, m_pMainWnd.get(),
-            &CMainFrame::setSessionEnding);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &CQelApp::onSessionEnding);
     QStringList files = arguments.mid(1);
     if (files.size() > 1) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Qel"),
@@ -100,6 +106,14 @@ void CQelApp::onFileNew()
 {
     m_pDocument->onNewDocument();
     m_pMainWnd->view()->onInitialUpdate();
+}
+
+// The desktop session is ending: the window is to close without its question, and the process
+// may be ended without a quit, so its folder goes now (a check made after all makes a new one).
+void CQelApp::onSessionEnding()
+{
+    m_pMainWnd->setSessionEnding();
+    removePrivateFolder();
 }
 
 void CQelApp::onAppExit()

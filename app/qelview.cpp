@@ -7,11 +7,13 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QMessageBox>
+#include <cstring>
 #include <new>
 
 #include "app/codepage.h"
 #include "app/dialogunits.h"
 #include "app/paneedit.h"
+#include "app/privatefolder.h"
 #include "app/savefile.h"
 #include "driver/analyzer.h"
 #include "driver/messages.h"
@@ -84,11 +86,17 @@ int CQelView::commandCheck(int id) const
     return id == ID_SHOW_CORRECTED ? m_bShowCorrected : -1;
 }
 
+// A box with the one button OK and no icon, modal to the main window.
+void CQelView::showMessage(const char *caption, const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(caption), text, QMessageBox::Ok,
+                    window());
+    box.exec();
+}
+
 void CQelView::showMessage(const char *caption, const char *text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(caption), QString::fromUtf8(text),
-                    QMessageBox::Ok, window());
-    box.exec();
+    showMessage(caption, QString::fromUtf8(text));
 }
 
 // ==== Open ====
@@ -126,9 +134,13 @@ bool CQelView::openGrammar(const QString &path)
 
 void CQelView::onCheckGrammar()
 {
+    int folderError = 0;
+    if (!ensurePrivateFolder(m_pAnalyzer, folderError)) {
+        showFolderError(folderError);
+        return;
+    }
     QByteArray text;
-    int result = runCheck(text);
-    switch (result) {
+    switch (runCheck(text)) {
     case RUN_OK:
         showMessage(CAPTION_INFORMATION, MSG_CHECK_OK);
         break;
@@ -149,6 +161,16 @@ void CQelView::onCheckGrammar()
     default:  // RUN_FILE_ERROR: no message
         break;
     }
+}
+
+// No private folder for "qel.tmp" could be made: where it was to be made, and why not.
+void CQelView::showFolderError(int error)
+{
+    QString place = qEnvironmentVariable("TMPDIR");
+    showMessage(CAPTION_ERROR,
+                QStringLiteral("Nie można utworzyć folderu na plik tymczasowy qel.tmp w %1 (%2).")
+                    .arg(place.isEmpty() ? QStringLiteral("/tmp") : place,
+                         QString::fromLocal8Bit(std::strerror(error))));
 }
 
 // Takes the input pane's bytes into `text`, runs the Analyzer on them and, after RUN_OK, puts the

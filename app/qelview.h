@@ -38,6 +38,8 @@ private:
     void onFileOpen();
     void onFileSaveAs();
     int runCheck(QByteArray &text);
+    void showFolderError(int error);
+    void showMessage(const char *caption, const QString &text);
     void showMessage(const char *caption, const char *text);
     void selectStopToken(const QByteArray &text);
 };

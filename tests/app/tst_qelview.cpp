@@ -13,6 +13,7 @@
 #include <QProcess>
 
 #include "app/commands.h"
+#include "app/privatefolder.h"
 #include "app_fixture.h"
 #include "driver/analyzer.h"
 #include "driver/messages.h"
@@ -96,7 +97,8 @@ class TestQelView : public QObject {
         t.command(ID_FILE_OPEN);
         QVERIFY(answers.allAnswered());
     }
-    QByteArray tempFile() const { return readFile(QStringLiteral("qel.tmp")); }
+    static QString tempPath() { return QString::fromStdString(privateFolderPath()) + "/qel.tmp"; }
+    QByteArray tempFile() const { return readFile(tempPath()); }
 
 private slots:
     void init()
@@ -279,15 +281,15 @@ private slots:
 
     void fileErrorIsSilent()
     {
-        QFile::remove(QStringLiteral("qel.tmp"));
-        QVERIFY(QDir().mkdir(QStringLiteral("qel.tmp")));  // cannot be replaced by a file
+        QFile::remove(tempPath());
+        QVERIFY(QDir().mkdir(tempPath()));  // cannot be replaced by a file
         t.view->m_editInput->setBytes("S ::= a\r\n");
         t.view->m_editSets->setBytes("earlier sets");
         ModalAnswerer answers;
         answers.expectNone();
         t.command(ID_CHECK_GRAMMAR);
         QTest::qWait(30);
-        QDir().rmdir(QStringLiteral("qel.tmp"));
+        QDir().rmdir(tempPath());
         QCOMPARE(answers.unexpected(), QString());
         QCOMPARE(t.view->m_editSets->bytes(), QByteArray("earlier sets"));
     }
