@@ -3,7 +3,10 @@
 
 #include <getopt.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 static const char *const kUsage = "Użycie: qel-cli [OPCJE] PLIK\n";
@@ -14,18 +17,22 @@ static const char *const kHelp =
     "  -o PLIK        zapisuje wyniki do PLIKU zamiast na standardowe wyjście\n"
     "      --sets     wypisuje tylko symbole pierwsze i następne gramatyki wejściowej\n"
     "      --corrected  wypisuje tylko gramatykę poprawioną z jej symbolami\n"
+    "      --max-input=ROZMIAR  czyta najwyżej ROZMIAR bajtów wejścia (domyślnie 128M;\n"
+    "                 przyrostki K, M, G); sprawdzenie potrzebuje do ok. 90 bajtów pamięci\n"
+    "                 na bajt wejścia, a gramatyka, która się nie zmieści, nie jest sprawdzana\n"
     "      --help     wyświetla tę pomoc i kończy działanie\n"
     "      --version  wyświetla wersję programu i kończy działanie\n"
     "\n"
     "Kod wyjścia: 0 gramatyka poprawna, 1 gramatyka odrzucona, 2 błąd użycia, pliku lub pamięci.\n";
 
 // Codes of the long options that have no short form.
-enum { OPT_SETS = 256, OPT_CORRECTED, OPT_HELP, OPT_VERSION };
+enum { OPT_SETS = 256, OPT_CORRECTED, OPT_MAX_INPUT, OPT_HELP, OPT_VERSION };
 
 static const option kLongOptions[] = {
     {"output", required_argument, nullptr, 'o'},
     {"sets", no_argument, nullptr, OPT_SETS},
     {"corrected", no_argument, nullptr, OPT_CORRECTED},
+    {"max-input", required_argument, nullptr, OPT_MAX_INPUT},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
     {nullptr, 0, nullptr, 0},
@@ -50,6 +57,29 @@ static int refused_option(char **argv, int code)
     return usage_error("nieznana opcja: " + arg);
 }
 
+// A count of bytes with an optional suffix K, M or G (powers of 1024); false if it is none.
+static bool parse_size(const char *text, std::uint64_t &bytes)
+{
+    char *end = nullptr;
+    errno = 0;
+    unsigned long long n = std::strtoull(text, &end, 10);
+    if (end == text || *text == '-' || errno == ERANGE)
+        return false;
+    int shift = 0;
+    if (*end && end[1] == '\0') {
+        static const char kUnits[] = "KkMmGg";
+        const char *unit = std::strchr(kUnits, *end);
+        if (!unit)
+            return false;
+        shift = 10 * (1 + static_cast<int>(unit - kUnits) / 2);
+        ++end;
+    }
+    if (*end || n > (~0ULL >> shift))
+        return false;
+    bytes = static_cast<std::uint64_t>(n) << shift;
+    return true;
+}
+
 int parse_options(int argc, char **argv, Options &opt)
 {
     opterr = 0;  // the messages are ours, in Polish
@@ -59,6 +89,10 @@ int parse_options(int argc, char **argv, Options &opt)
         case 'o': opt.output = optarg; break;
         case OPT_SETS: opt.what = Output::Sets; break;
         case OPT_CORRECTED: opt.what = Output::Corrected; break;
+        case OPT_MAX_INPUT:
+            if (!parse_size(optarg, opt.max_input))
+                return usage_error(std::string("niepoprawny rozmiar w --max-input: ") + optarg);
+            break;
         case OPT_HELP:
             std::fputs(kUsage, stdout);
             std::fputs(kHelp, stdout);

@@ -241,7 +241,7 @@ int Analyzer::analyse(const std::string &text, std::string &sets, std::string &f
     return RUN_OK;
 }
 
-int Analyzer::run(std::string text)
+int Analyzer::run(const std::string &text)
 {
     if (source_path.empty() && text.empty())
         return RUN_NO_INPUT;

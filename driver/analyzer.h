@@ -19,7 +19,7 @@ public:
     virtual ~Analyzer();
 
     void set_source_path(const std::string &path);
-    int run(std::string text);
+    int run(const std::string &text);
     std::string first_line(int32_t i) const;
     std::string follow_line(int32_t i) const;
     std::string get_sets_text() const;
@@ -31,8 +31,8 @@ public:
 
     // Where the last rejected text went wrong (line and column from 1, in bytes): the token at
     // which the reader stopped, or the left-hand side of the second rule of a duplicate pair.
-    int32_t stop_line() const { return stop_line_; }
-    int32_t stop_column() const { return stop_column_; }
+    int64_t stop_line() const { return stop_line_; }
+    int64_t stop_column() const { return stop_column_; }
     int32_t stop_length() const { return stop_length_; }
     // Folder in which "qel.tmp" is made; empty means the current directory.
     void set_work_directory(const std::string &dir) { work_directory_ = dir; }
@@ -51,8 +51,8 @@ private:
     std::string source_path;     // grammar file opened last; never cleared
     int32_t corrected = 0;       // 1 from the first run whose correction changed the grammar
 
-    int32_t stop_line_ = 0;       // position of the token at which the last rejected text stopped
-    int32_t stop_column_ = 0;
+    int64_t stop_line_ = 0;       // position of the token at which the last rejected text stopped
+    int64_t stop_column_ = 0;
     int32_t stop_length_ = 0;
     std::string work_directory_;  // folder of "qel.tmp"
 };

@@ -46,7 +46,7 @@ struct Outcome {
     int result;             // run's result
     std::string sets;       // sets text afterwards
     std::string corrected;  // corrected text afterwards
-    int32_t line, column;   // where a rejected text stopped
+    int64_t line, column;   // where a rejected text stopped
     bool operator==(const Outcome &) const = default;
 };
 

@@ -11,7 +11,8 @@
 #include "engine/model/symbol_table.h"
 #include "engine/reader/scanner_actions.h"
 
-static FILE *echo_stream = nullptr;        // skipped bytes go here; null for standard output
+static FILE *echo_stream = nullptr;        // skipped bytes go here for a test; null: nowhere
+static uint64_t skipped = 0;               // bytes skipped since the last restart
 static TokenPosition cursor{1, 1, 0};      // the byte after the last match
 static TokenPosition match_start{1, 1, 0}; // start and length of the last match, token or not
 static TokenPosition last_token{1, 1, 0};  // the token returned last
@@ -36,6 +37,7 @@ void scanner_reset_position()
     cursor = TokenPosition{1, 1, 0};
     match_start = cursor;
     last_token = cursor;
+    skipped = 0;
 }
 
 TokenPosition scanner_last_token()
@@ -86,7 +88,14 @@ int end_of_input()
 
 void echo_byte(char byte)
 {
-    std::fputc(static_cast<unsigned char>(byte), echo_stream ? echo_stream : stdout);
+    ++skipped;
+    if (echo_stream)
+        std::fputc(static_cast<unsigned char>(byte), echo_stream);
+}
+
+uint64_t scanner_skipped_bytes()
+{
+    return skipped;
 }
 
 void scanner_set_echo(FILE *stream)

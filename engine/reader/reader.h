@@ -17,12 +17,17 @@ enum {
 int scan_token();                        // next token's code, its action performed; 0 at the end
 void scanner_restart(FILE *stream);      // drop buffered text, read `stream` next
 [[noreturn]] void scanner_fatal(const char *message);  // message and "\n" to stderr, exit(2)
-void scanner_set_echo(FILE *stream);     // where skipped bytes go; standard output by default
+// Skipped bytes are counted and written nowhere: never to a descriptor that the process did not
+// open for them (a closed standard output may be a window's display connection, a pipe that
+// nobody reads blocks). A test may ask for them on `stream`; null discards them again.
+void scanner_set_echo(FILE *stream);
+uint64_t scanner_skipped_bytes();        // skipped since the last restart
 
 // Position of the token returned last (line and column from 1, column in bytes) and its length.
+// 64-bit: one line may hold more than 2^31 bytes.
 struct TokenPosition {
-    int32_t line;
-    int32_t column;
+    int64_t line;
+    int64_t column;
     int32_t length;  // bytes of the token's text; 0 for the end of input
 };
 TokenPosition scanner_last_token();

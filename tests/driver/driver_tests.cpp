@@ -16,6 +16,7 @@
 #include "driver/analyzer.h"
 #include "driver/report.h"
 #include "driver/results.h"
+#include "driver/run_limits.h"
 #include "driver/work_folder.h"
 #include "engine/model/grammar_store.h"
 #include "engine/model/symbol_sets.h"
@@ -296,4 +297,33 @@ TEST_F(AnalyzerTest, WorkFolderIsPrivateAndLeavesNothingBehind)
         setenv("TMPDIR", saved.c_str(), 1);
     else
         unsetenv("TMPDIR");
+}
+
+// The memory estimate against MemAvailable, from files laid out as /proc/meminfo.
+TEST_F(AnalyzerTest, RunFitsInMemoryComparesTheEstimateWithMemAvailable)
+{
+    struct Case {
+        const char *meminfo;  // the file's text; null for no file
+        std::uint64_t input;  // bytes of input
+        bool fits;
+    } cases[] = {
+        {"MemTotal:       24000000 kB\nMemFree:  100 kB\nMemAvailable:    1000000 kB\n", 1 << 20, true},
+        {"MemTotal:       24000000 kB\nMemAvailable:    1000000 kB\n", std::uint64_t{1} << 30, false},
+        {"MemAvailable: 0 kB\n", 0, false},
+        {"MemTotal: 1 kB\n", std::uint64_t{1} << 40, true},  // nothing known: the run is tried
+        {nullptr, std::uint64_t{1} << 40, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.meminfo ? c.meminfo : "no file");
+        const std::string path = dir_ + (c.meminfo ? "/meminfo" : "/missing");
+        if (c.meminfo)
+            write_file(path, c.meminfo);
+        EXPECT_EQ(run_fits_in_memory(c.input, path.c_str()), c.fits);
+    }
+    std::uint64_t bytes = 0;
+    ASSERT_TRUE(available_memory(bytes)) << "/proc/meminfo has no MemAvailable";
+    EXPECT_GT(bytes, 0u);
+    EXPECT_EQ(estimated_run_memory(0), kPeakBytesBase);
+    EXPECT_EQ(estimated_run_memory(1000), kPeakBytesBase + 1000 * kPeakBytesPerInputByte);
+    EXPECT_EQ(estimated_run_memory(~std::uint64_t{0}), ~std::uint64_t{0});  // saturates
 }

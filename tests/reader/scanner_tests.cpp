@@ -133,7 +133,8 @@ TEST_F(Scanner, RestartDropsTheRestOfTheText)
 }
 
 struct Where {
-    int32_t line, column, length;
+    int64_t line, column;
+    int32_t length;
     bool operator==(const Where &) const = default;
 };
 
