@@ -78,17 +78,20 @@ bool CQelApp::initInstance(const QStringList &arguments)
 bool CQelApp::openDocumentFile(const QString &path)
 {
     CQelView *view = m_pMainWnd->view();
-    if (!view->openGrammar(path)) {
+    bool reported = false;  // the view has said why already (a file too large)
+    if (view->openGrammar(path, &reported)) {
+        m_pDocument->onOpenDocument(path);
+        view->onInitialUpdate();
+        return true;
+    }
+    if (!reported) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Qel"),
                         QStringLiteral("Nie można otworzyć pliku %1.")
                             .arg(QDir::toNativeSeparators(path)),
                         QMessageBox::Ok, m_pMainWnd->isVisible() ? m_pMainWnd.get() : nullptr);
         box.exec();
-        return false;
     }
-    m_pDocument->onOpenDocument(path);
-    view->onInitialUpdate();
-    return true;
+    return false;
 }
 
 bool CQelApp::onCmdMsg(int id)

@@ -2,6 +2,7 @@
 // Calls the Analyzer (run, set_source_path and its texts); converts texts at the panes' edge.
 #include "app/qelview.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include "driver/analyzer.h"
 #include "driver/messages.h"
 #include "driver/results.h"
+#include "driver/run_limits.h"
 
 const CommandEntry<CQelView> CQelView::kCommandTable[] = {
     {ID_FILE_OPEN, &CQelView::onFileOpen},
@@ -113,21 +115,40 @@ void CQelView::onFileOpen()
         openGrammar(dialog.selectedFiles().constFirst());
 }
 
-// Records the path, then puts the file's bytes up to its first zero byte into the input pane.
-bool CQelView::openGrammar(const QString &path)
+// Records the path, then puts the file's bytes up to its first zero byte into the input pane. A
+// file larger than the input limit, or too large for the memory left, is refused with a box, and
+// `reported` says that the user has been told; an unreadable file is refused silently.
+bool CQelView::openGrammar(const QString &path, bool *reported)
 {
     m_strSourcePath = path;
     m_pAnalyzer->set_source_path(toStd(QFile::encodeName(path)));
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return false;
-    QByteArray bytes = file.readAll();
-    qsizetype zero = bytes.indexOf('\0');
-    if (zero >= 0)
-        bytes.truncate(zero);
-    m_editInput->setBytes(bytes);
-    m_editInput->repaint();
-    return true;
+    const qint64 limit = qint64(kDefaultInputLimit);
+    bool loaded = false;
+    try {
+        QByteArray bytes;
+        if (file.size() <= limit)
+            bytes = file.read(file.size() + 1);  // one byte more shows a file grown past the limit
+        loaded = bytes.size() <= limit && file.size() <= limit;
+        if (loaded) {
+            qsizetype zero = bytes.indexOf('\0');
+            if (zero >= 0)
+                bytes.truncate(zero);
+            m_editInput->setBytes(bytes);
+            m_editInput->repaint();
+        } else {
+            showMessage(CAPTION_ERROR, QStringLiteral("Plik %1 jest większy niż %2 bajtów, ile "
+                                                      "program może wczytać.")
+                                           .arg(QDir::toNativeSeparators(path)).arg(limit));
+        }
+    } catch (const std::bad_alloc &) {
+        showMessage(CAPTION_ERROR, MSG_NO_MEMORY);
+    }
+    if (reported)
+        *reported = !loaded;
+    return loaded;
 }
 
 // ==== Check ====
@@ -179,6 +200,8 @@ int CQelView::runCheck(QByteArray &text)
 {
     try {
         text = m_editInput->bytes();
+        if (!run_fits_in_memory(std::uint64_t(text.size()), m_memInfoPath.constData()))
+            return RUN_NO_MEMORY;  // the system would end the program rather than fail the run
         int result = m_pAnalyzer->run(toStd(text));
         if (result == RUN_OK)
             m_editSets->setBytes(fromStd(m_pAnalyzer->get_sets_text()));

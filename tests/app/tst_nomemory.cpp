@@ -78,6 +78,34 @@ private slots:
         QCOMPARE(t.view->m_editSets->bytes(), QByteArray("earlier sets"));
         QCOMPARE(t.view->m_editInput->bytes(), grammar);
     }
+
+    // Before a run, the memory it will need is compared with the memory available: a run that
+    // would not fit is not started. Unknown memory lets it run.
+    void checkRefusesARunThatWouldNotFit_data()
+    {
+        QTest::addColumn<QByteArray>("meminfo");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("little available") << QByteArray("MemTotal: 8000000 kB\nMemAvailable: 1024 kB\n") << false;
+        QTest::newRow("plenty available") << QByteArray("MemAvailable: 8000000 kB\n") << true;
+        QTest::newRow("not known") << QByteArray("MemTotal: 8000000 kB\n") << true;
+    }
+    void checkRefusesARunThatWouldNotFit()
+    {
+        QFETCH(QByteArray, meminfo);
+        QFETCH(bool, runs);
+        QTemporaryDir place;
+        QString path = place.filePath("meminfo");
+        QVERIFY(writeFile(path, meminfo));
+        t.view->m_memInfoPath = QFile::encodeName(path);
+        t.view->m_editInput->setBytes("S ::= a S | b\r\n");
+        t.view->m_editSets->setBytes("earlier sets");
+        ModalAnswerer answers;
+        answers.answerBox(QMessageBox::Ok);
+        t.command(ID_CHECK_GRAMMAR);
+        QVERIFY(answers.allAnswered());
+        QCOMPARE(answers.boxes[0].text, QString::fromUtf8(runs ? MSG_CHECK_OK : MSG_NO_MEMORY));
+        QCOMPARE(t.view->m_editSets->bytes() == "earlier sets", !runs);
+    }
 };
 
 QEL_TEST_MAIN(TestNoMemory)

@@ -17,6 +17,7 @@
 #include "app_fixture.h"
 #include "driver/analyzer.h"
 #include "driver/messages.h"
+#include "driver/run_limits.h"
 #include "engine/model/storage.h"
 #include "modal_answerer.h"
 
@@ -170,6 +171,40 @@ private slots:
     {
         QVERIFY(t.view->openGrammar(file("zero.qel", QByteArray("S ::= a\r\n\0B ::= b\r\n", 20))));
         QCOMPARE(t.view->m_editInput->bytes(), QByteArray("S ::= a\r\n"));
+    }
+
+    // A file over the input limit is refused with a box and loads nothing, from the Open
+    // command and from the command line (one box, not a second about opening).
+    void openRefusesAFileOverTheLimit_data()
+    {
+        QTest::addColumn<bool>("commandLine");
+        QTest::newRow("Open command") << false;
+        QTest::newRow("command line") << true;
+    }
+    void openRefusesAFileOverTheLimit()
+    {
+        QFETCH(bool, commandLine);
+        QString path = file("huge.qel", "S ::= a\r\n");
+        QVERIFY(QFile::resize(path, qint64(kDefaultInputLimit) + 1));  // sparse: costs no disk
+        t.view->m_editInput->setBytes("typed");
+        ModalAnswerer answers;
+        answers.answerBox(QMessageBox::Ok);
+        answers.expectNone();
+        if (commandLine) {
+            t.stop();
+            QVERIFY(!t.start({QStringLiteral("qel"), path}));
+        } else {
+            QVERIFY(!t.view->openGrammar(path));
+        }
+        QTest::qWait(30);
+        QCOMPARE(answers.unexpected(), QString());
+        QCOMPARE(answers.boxes.size(), 1);
+        QCOMPARE(answers.boxes[0].caption, QString::fromUtf8(CAPTION_ERROR));
+        QCOMPARE(answers.boxes[0].text,
+                 QString::fromUtf8("Plik %1 jest większy niż %2 bajtów, ile program może wczytać.")
+                     .arg(path).arg(kDefaultInputLimit));
+        QCOMPARE(t.view->m_editInput->bytes(), QByteArray(commandLine ? "" : "typed"));
+        QCOMPARE(t.view->m_strSourcePath, path);
     }
 
     // ==== Check ====
