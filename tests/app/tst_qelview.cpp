@@ -40,25 +40,28 @@ static mode_t fileType(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
 }
 
-// Reads a FIFO from a thread until its last writer has gone. A write end held by the reader
-// itself keeps the first read from seeing the end before the window has opened the FIFO.
+// Reads a FIFO from a thread until its last writer has gone, or until it has `most` bytes and
+// leaves. A write end held by the reader itself keeps the first read from seeing the end before
+// the window has opened the FIFO.
 struct FifoReader {
     int fd = -1;          // read end
     int keepOpen = -1;    // the reader's own write end, closed by finish()
     QByteArray bytes;     // everything read
     std::thread thread;
 
-    bool start(const QString &path)
+    bool start(const QString &path, qsizetype most = -1)
     {
         QByteArray name = QFile::encodeName(path);
         fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
         keepOpen = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
         if (fd < 0 || keepOpen < 0 || ::fcntl(fd, F_SETFL, 0) != 0)
             return false;
-        thread = std::thread([this] {
+        thread = std::thread([this, most] {
             char buffer[4096];
-            for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            for (ssize_t n; (most < 0 || bytes.size() < most) &&
+                            (n = ::read(fd, buffer, sizeof buffer)) > 0;)
                 bytes.append(buffer, n);
+            ::close(fd);
         });
         return true;
     }
@@ -67,7 +70,6 @@ struct FifoReader {
         ::close(keepOpen);
         if (thread.joinable())
             thread.join();
-        ::close(fd);
         return bytes;
     }
 };
@@ -471,7 +473,8 @@ private slots:
     }
 
     // A device or a FIFO, named or reached through a link, is written into and stays what it
-    // was; one that takes no bytes (a full device, a FIFO nobody reads) is a reported failure.
+    // was; one that takes no bytes (a full device, a FIFO nobody reads or whose reader leaves
+    // early) is a reported failure.
     void saveWritesIntoDevicesAndFifos_data()
     {
         QTest::addColumn<QString>("target");  // "null", "full", "fifo" or "fifo without reader"
@@ -483,6 +486,8 @@ private slots:
             QTest::addRow("full device%s", via) << "full" << link << false;
             QTest::addRow("fifo%s", via) << "fifo" << link << true;
             QTest::addRow("fifo without reader%s", via) << "fifo without reader" << link << false;
+            QTest::addRow("fifo whose reader leaves%s", via) << "fifo whose reader leaves" << link
+                                                             << false;
         }
     }
     void saveWritesIntoDevicesAndFifos()
@@ -491,7 +496,7 @@ private slots:
         QFETCH(bool, throughLink);
         QFETCH(bool, saved);
         QTemporaryDir place;
-        QString node = place.filePath(target);
+        QString node = place.filePath("node");
         mode_t type = target.startsWith("fifo") ? S_IFIFO : S_IFCHR;
         if (type == S_IFIFO) {
             QCOMPARE(::mkfifo(QFile::encodeName(node).constData(), 0600), 0);
@@ -510,8 +515,8 @@ private slots:
                      QByteArray::number(i) + "\r\n";
         t.view->m_editInput->setBytes(input);
         FifoReader reader;
-        if (target == "fifo")
-            QVERIFY(reader.start(node));
+        if (target == "fifo" || target == "fifo whose reader leaves")
+            QVERIFY(reader.start(node, target == "fifo" ? -1 : 100));
         ModalAnswerer answers;
         if (saved)
             answers.expectNone();
@@ -519,8 +524,9 @@ private slots:
             answers.answerBox(QMessageBox::Ok);
         QCOMPARE(t.view->saveResults(path), saved);
         QTest::qWait(saved ? 30 : 0);
+        QByteArray read = reader.finish();
         if (target == "fifo")
-            QCOMPARE(reader.finish(), HEAD_INPUT + "\r\n\r\n\r\n" + input + HEAD_CORRECTED +
+            QCOMPARE(read, HEAD_INPUT + "\r\n\r\n\r\n" + input + HEAD_CORRECTED +
                                       "\r\n\r\n\r\n\r\n\r\n" + HEAD_SETS + "\r\n\r\n");
         QCOMPARE(answers.unexpected(), QString());
         QCOMPARE(answers.boxes.value(0).text, saved ? QString() : QString::fromUtf8(MSG_SAVE_FAILED));
