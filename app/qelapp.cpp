@@ -46,9 +46,9 @@ bool CQelApp::initInstance(const QStringList &arguments)
 {
     setUpSettings();
     std::signal(SIGPIPE, SIG_IGN);  // a FIFO whose reader has gone fails a save, not the program
+    removePrivateFolderAtExit();  // before the folder is made, so that no signal can leave it
     int folderError = 0;  // a folder that cannot be made now is tried again, and reported, by Check
     ensurePrivateFolder(Analyzer::instance(), folderError);
-    removePrivateFolderAtExit();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &removePrivateFolder);
     if (m_translator.load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qtbase"),
                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

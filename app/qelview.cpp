@@ -261,10 +261,14 @@ void CQelView::onFileSaveAs()
 // written into); a failure leaves any existing file as it was and is reported.
 bool CQelView::saveResults(const QString &path)
 {
-    std::string bytes = results_file_bytes(toStd(m_editInput->bytes()),
-                                           toStd(m_editCorrected->bytes()),
-                                           toStd(m_editSets->bytes()));
-    bool saved = writeResultsFile(path, bytes);
+    bool saved = false;
+    try {
+        std::string bytes = results_file_bytes(toStd(m_editInput->bytes()),
+                                               toStd(m_editCorrected->bytes()),
+                                               toStd(m_editSets->bytes()));
+        saved = writeResultsFile(path, bytes);
+    } catch (const std::bad_alloc &) {  // no room for the file's bytes: nothing written
+    }
     if (!saved)
         showMessage(CAPTION_ERROR, MSG_SAVE_FAILED);
     return saved;

@@ -79,6 +79,32 @@ private slots:
         QCOMPARE(t.view->m_editInput->bytes(), grammar);
     }
 
+    // Open and Save running out of memory for the file's bytes: a box, and nothing changed.
+    void openAndSaveAnswerShortage()
+    {
+        QTemporaryDir place;
+        QString grammar = place.filePath("big.qel");
+        QString results = place.filePath("results.txt");
+        QByteArray big(1 << 20, 'a');
+        QVERIFY(writeFile(grammar, big) && writeFile(results, "old results"));
+        t.view->m_editInput->setBytes("typed");
+        ModalAnswerer answers;
+        answers.answerBox(QMessageBox::Ok);
+        answers.answerBox(QMessageBox::Ok);
+        failLargeAllocation(size_t(big.size()), 1);
+        QVERIFY(!t.view->openGrammar(grammar));
+        QCOMPARE(g_failSize.load(), size_t(0));
+        t.view->m_editSets->setBytes(big);
+        failLargeAllocation(size_t(big.size()), 1);
+        QVERIFY(!t.view->saveResults(results));
+        QCOMPARE(g_failSize.load(), size_t(0));
+        QVERIFY(answers.allAnswered());
+        QCOMPARE(answers.boxes[0].text, QString::fromUtf8(MSG_NO_MEMORY));
+        QCOMPARE(answers.boxes[1].text, QString::fromUtf8(MSG_SAVE_FAILED));
+        QCOMPARE(t.view->m_editInput->bytes(), QByteArray("typed"));
+        QCOMPARE(readFile(results), QByteArray("old results"));
+    }
+
     // Before a run, the memory it will need is compared with the memory available: a run that
     // would not fit is not started. Unknown memory lets it run.
     void checkRefusesARunThatWouldNotFit_data()

@@ -233,7 +233,6 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(entries(tmp.path(), "qel.*").size(), 1, 10000);
         QString folder = tmp.filePath(entries(tmp.path(), "qel.*").constFirst());
         QVERIFY(writeFile(folder + "/qel.tmp", "S ::= a\r\n"));  // as a check leaves it
-        QTest::qWait(200);  // the window up and its event loop running
         QCOMPARE(::kill(pid_t(qel.processId()), signal), 0);
         QVERIFY(qel.waitForFinished(10000));
         QCOMPARE(qel.exitStatus(), QProcess::CrashExit);
