@@ -117,7 +117,7 @@ void CQelView::onFileOpen()
 
 // Records the path, then puts the file's bytes up to its first zero byte into the input pane. A
 // file larger than the input limit, or too large for the memory left, is refused with a box, and
-// `reported` says that the user has been told; an unreadable file is refused silently.
+// `reported` says that the user has been told; a file that cannot be read is refused silently.
 bool CQelView::openGrammar(const QString &path, bool *reported)
 {
     m_strSourcePath = path;
@@ -131,7 +131,9 @@ bool CQelView::openGrammar(const QString &path, bool *reported)
         QByteArray bytes;
         if (file.size() <= limit)
             bytes = file.read(file.size() + 1);  // one byte more shows a file grown past the limit
-        loaded = bytes.size() <= limit && file.size() <= limit;
+        if (file.error() != QFileDevice::NoError)
+            return false;  // a read that failed part-way: no half of a grammar in the pane
+        loaded = file.size() <= limit && bytes.size() <= limit;
         if (loaded) {
             qsizetype zero = bytes.indexOf('\0');
             if (zero >= 0)
@@ -195,7 +197,8 @@ void CQelView::showFolderError(int error)
 }
 
 // Takes the input pane's bytes into `text`, runs the Analyzer on them and, after RUN_OK, puts the
-// sets into their pane. Memory running out in the panes' conversions is RUN_NO_MEMORY as well.
+// sets into their pane. A run that would not fit in the memory available is not started; it, and
+// memory running out in the panes' conversions, is RUN_NO_MEMORY.
 int CQelView::runCheck(QByteArray &text)
 {
     try {

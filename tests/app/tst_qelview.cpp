@@ -160,7 +160,9 @@ private slots:
         t.view->m_editInput->setBytes("typed");
         ModalAnswerer answers;
         answers.expectNone();
-        for (const QString &path : {files.filePath("missing.qel"), files.path()}) {
+        // missing, a folder, a file whose read fails (EIO at offset 0)
+        for (const QString &path : {files.filePath("missing.qel"), files.path(),
+                                    QStringLiteral("/proc/self/mem")}) {
             QVERIFY(!t.view->openGrammar(path));
             QCOMPARE(t.view->m_strSourcePath, path);
         }
