@@ -49,7 +49,9 @@ bool writeResultsFile(const QString &path, const std::string &bytes)
 {
     QByteArray name = QFile::encodeName(path);
     struct stat st;
-    if (::stat(name.constData(), &st) != 0 || S_ISREG(st.st_mode))
+    if (::stat(name.constData(), &st) != 0)  // a new file, or a link to one, else unreachable
+        return errno == ENOENT && replaceWhole(path, bytes);
+    if (S_ISREG(st.st_mode))
         return replaceWhole(path, bytes);
     if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode))
         return writeInto(name, bytes);

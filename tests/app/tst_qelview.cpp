@@ -435,7 +435,9 @@ private slots:
         QTemporaryDir place;
         QString folder = place.filePath("taken");
         QVERIFY(QDir().mkpath(folder + "/inside"));
-        const QString targets[] = {folder, place.filePath("no-such-folder/results.txt")};
+        QString loop = place.filePath("loop.txt");  // a link to itself: nothing to write to
+        QVERIFY(QFile::link(loop, loop));
+        const QString targets[] = {folder, place.filePath("no-such-folder/results.txt"), loop};
         for (const QString &target : targets) {
             ModalAnswerer answers;
             answers.answerBox(QMessageBox::Ok);
@@ -446,6 +448,7 @@ private slots:
             QCOMPARE(answers.boxes[0].icon, QMessageBox::NoIcon);
         }
         QVERIFY(QFileInfo(folder + "/inside").isDir());
+        QCOMPARE(QFileInfo(loop).symLinkTarget(), loop);
         QCOMPARE(QDir(place.path()).entryList(QDir::Files), QStringList());  // no stray temporary
     }
 
