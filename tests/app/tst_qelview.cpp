@@ -205,7 +205,8 @@ private slots:
         QCOMPARE(answers.boxes.size(), 1);
         QCOMPARE(answers.boxes[0].caption, QString::fromUtf8(CAPTION_ERROR));
         QCOMPARE(answers.boxes[0].text,
-                 QString::fromUtf8("Plik %1 jest większy niż %2 bajtów, ile program może wczytać.")
+                 QString::fromUtf8("Plik %1 jest większy niż %2 bajtów, ile program może "
+                                   "wczytać.")
                      .arg(path).arg(kDefaultInputLimit));
         QCOMPARE(t.view->m_editInput->bytes(), QByteArray(commandLine ? "" : "typed"));
         QCOMPARE(t.view->m_strSourcePath, path);
@@ -465,7 +466,8 @@ private slots:
             QVERIFY(child.waitForFinished(60000));
             QByteArray out = child.readAll();
             QVERIFY2(child.exitCode() == 0, out.constData());
-            QVERIFY2(out.contains("PASS   : TestQelView::saveIntoReadOnlyFileFails()"), out.constData());
+            QVERIFY2(out.contains("PASS   : TestQelView::saveIntoReadOnlyFileFails()"),
+                     out.constData());
             return;
         }
         QString path = file("locked.txt", "kept");
@@ -534,11 +536,12 @@ private slots:
             QCOMPARE(read, HEAD_INPUT + "\r\n\r\n\r\n" + input + HEAD_CORRECTED +
                                       "\r\n\r\n\r\n\r\n\r\n" + HEAD_SETS + "\r\n\r\n");
         QCOMPARE(answers.unexpected(), QString());
-        QCOMPARE(answers.boxes.value(0).text, saved ? QString() : QString::fromUtf8(MSG_SAVE_FAILED));
+        QCOMPARE(answers.boxes.value(0).text,
+                 saved ? QString() : QString::fromUtf8(MSG_SAVE_FAILED));
         QCOMPARE(fileType(node), type);
         QCOMPARE(QFileInfo(path).isSymLink(), throughLink);
-        QCOMPARE(QDir(place.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size(),
-                 throughLink ? 2 : 1);  // no temporary left beside it
+        QDir::Filters all = QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System;
+        QCOMPARE(QDir(place.path()).entryList(all).size(), throughLink ? 2 : 1);  // no temporary
     }
 
     // A save that fails part-way (here at a file-size limit) leaves the old file whole.
@@ -560,7 +563,8 @@ private slots:
         QVERIFY(!saved);
         QCOMPARE(answers.boxes.value(0).text, QString::fromUtf8(MSG_SAVE_FAILED));
         QCOMPARE(readFile(path), QByteArray("old results\r\n"));
-        QCOMPARE(QFileInfo(path).dir().entryList(QDir::Files).filter("kept"), QStringList{"kept.txt"});
+        QCOMPARE(QFileInfo(path).dir().entryList(QDir::Files).filter("kept"),
+                 QStringList{"kept.txt"});  // no temporary left beside it
     }
 
     // Through a link to a regular file, the file is replaced and the link stays a link.
