@@ -49,6 +49,16 @@ static void block_ending_signals(bool block)
     sigprocmask(block ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
 }
 
+EndingSignalsHeld::EndingSignalsHeld()
+{
+    block_ending_signals(true);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld()
+{
+    block_ending_signals(false);
+}
+
 void install_cleanup()
 {
     signal(SIGXFSZ, SIG_IGN);
@@ -77,36 +87,29 @@ int make_temp_output(std::string &pattern)
         errno = ENAMETOOLONG;
         return -1;
     }
-    block_ending_signals(true);
+    EndingSignalsHeld held;
     int fd = mkostemp(pattern.data(), O_CLOEXEC);
-    int saved = errno;
     if (fd >= 0) {
         std::memcpy(temp_output, pattern.c_str(), pattern.size() + 1);
         temp_set = 1;
     }
-    block_ending_signals(false);
-    errno = saved;
     return fd;
 }
 
 int commit_temp_output(const std::string &target)
 {
-    block_ending_signals(true);
+    EndingSignalsHeld held;
     int done = rename(temp_output, target.c_str());
-    int saved = errno;
     if (done == 0)
         temp_set = 0;
-    block_ending_signals(false);
-    errno = saved;
     return done;
 }
 
 void discard_temp_output()
 {
-    block_ending_signals(true);
+    EndingSignalsHeld held;
     if (temp_set) {
         temp_set = 0;
         unlink(temp_output);
     }
-    block_ending_signals(false);
 }

@@ -10,7 +10,18 @@ class WorkFolder;
 // limit fails and is reported instead of ending the process.
 void install_cleanup();
 
-// The private folder to remove at an abnormal end; null once it is gone.
+// Holds back the ending signals while it lives, so that nothing is made or removed without
+// its being remembered or forgotten at the same moment.
+class EndingSignalsHeld {
+public:
+    EndingSignalsHeld();
+    ~EndingSignalsHeld();
+    EndingSignalsHeld(const EndingSignalsHeld &) = delete;
+    EndingSignalsHeld &operator=(const EndingSignalsHeld &) = delete;
+};
+
+// The private folder to remove at an abnormal end; null once it is gone. Called with the
+// signals held, just after the folder was made or just after it was removed.
 void cleanup_folder(WorkFolder *folder);
 
 // Makes a temporary file from `pattern` (ending in "XXXXXX", replaced in place), remembered for

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <array>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -137,16 +138,22 @@ static int read_input(const Options &opt, std::string &text)
 // Runs the check in a private folder, removed however the process ends.
 static int check_in_private_folder(Analyzer *analyzer, const std::string &text, int &folder_error)
 {
-    WorkFolder folder("qel-cli");
-    if (!folder.ok()) {
-        folder_error = folder.error();
+    std::optional<WorkFolder> folder;
+    {
+        EndingSignalsHeld held;
+        folder.emplace("qel-cli");
+        if (folder->ok())
+            cleanup_folder(&*folder);
+    }
+    if (!folder->ok()) {
+        folder_error = folder->error();
         return RUN_FILE_ERROR;
     }
-    cleanup_folder(&folder);
-    analyzer->set_work_directory(folder.path());
+    analyzer->set_work_directory(folder->path());
     int result = analyzer->run(text);
+    EndingSignalsHeld held;
+    folder->remove();
     cleanup_folder(nullptr);
-    folder.remove();
     return result;
 }
 

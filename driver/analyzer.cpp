@@ -65,6 +65,14 @@ static FILE *open_temp_file(const std::string &path)
     return file;
 }
 
+// The text as a stream over its own bytes, for runs that skip the file (fuzzing).
+static FILE *open_memory_stream(const std::string &text)
+{
+    if (text.empty())  // fmemopen refuses a buffer of no bytes
+        return std::fopen("/dev/null", "re");
+    return fmemopen(const_cast<char *>(text.data()), text.size(), "r");
+}
+
 // ==== where a duplicate rule stands ====
 
 static bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -188,10 +196,10 @@ void Analyzer::append_set_lines(std::string &out) const
         append_line(out, "nast(", i, follow_count, FollowSets);
 }
 
-// Reads the temporary file into the grammar store; the result of the parse, or RUN_FILE_ERROR.
-int Analyzer::read_grammar(const std::string &path)
+// Reads the open text into the grammar store and closes it; the result of the parse, or
+// RUN_FILE_ERROR when there is no stream.
+int Analyzer::read_grammar(FILE *file)
 {
-    FILE *file = open_temp_file(path);
     if (!file)
         return RUN_FILE_ERROR;
     scanner_restart(file);
@@ -253,8 +261,12 @@ int Analyzer::run(const std::string &text)
     int32_t rows_before = row_count;
     try {
         std::string path = work_directory_.empty() ? "qel.tmp" : work_directory_ + "/qel.tmp";
-        if (write_temp_file(path, text))
-            result = read_grammar(path);
+        FILE *file = nullptr;
+        if (read_from_memory_)
+            file = open_memory_stream(text);
+        else if (write_temp_file(path, text))
+            file = open_temp_file(path);
+        result = read_grammar(file);
         if (result == RUN_OK)
             result = analyse(text, sets, fixed, changed);
     } catch (const std::bad_alloc &) {

@@ -2,6 +2,7 @@
 // run() sequences reader, sets, report and correction over the process-wide grammar model.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 enum {
@@ -36,13 +37,16 @@ public:
     int32_t stop_length() const { return stop_length_; }
     // Folder in which "qel.tmp" is made; empty means the current directory.
     void set_work_directory(const std::string &dir) { work_directory_ = dir; }
+    // The text reaches the reader from memory instead of through "qel.tmp": for the fuzzer,
+    // whose runs would spend most of their time writing and reading the file.
+    void set_read_from_memory(bool on) { read_from_memory_ = on; }
 
 private:
     Analyzer() = default;
     Analyzer(const Analyzer &) = delete;
     Analyzer &operator=(const Analyzer &) = delete;
     void append_set_lines(std::string &out) const;
-    int read_grammar(const std::string &path);
+    int read_grammar(FILE *file);
     int analyse(const std::string &text, std::string &sets, std::string &fixed, bool &changed);
 
     std::string sets_text;       // FIRST and FOLLOW lines of the input grammar
@@ -55,4 +59,5 @@ private:
     int64_t stop_column_ = 0;
     int32_t stop_length_ = 0;
     std::string work_directory_;  // folder of "qel.tmp"
+    bool read_from_memory_ = false;  // no "qel.tmp": the reader reads the text in memory
 };

@@ -177,6 +177,11 @@ TEST_F(CliFileTest, OutputFileIsReplacedWholeThroughLinksAndDevicesAreWrittenDir
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_EQ(names_beginning(dir_, "."), std::vector<std::string>{});
     EXPECT_EQ(names_beginning(dir_ + "/sub", "."), std::vector<std::string>{});
+
+    // With the standard descriptors closed, no file of qel-cli's takes their place.
+    Outcome r = cli("-o closed.txt g.qel", "", "", "<&- >&- 2>&-");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(dir_ + "/closed.txt"), expected_);
 }
 
 // Two runs at a time in one folder, each on its own grammar: every output is its own grammar's,
@@ -225,9 +230,19 @@ pid_t spawn_cli(const std::string &tmp, const std::vector<std::string> &args)
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // The signals at their default, even where this test was started with them ignored.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int s : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&defaults, s);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    if (posix_spawn(&pid, QEL_CLI, &actions, nullptr, argv.data(), env.data()) != 0)
+    if (posix_spawn(&pid, QEL_CLI, &actions, &attributes, argv.data(), env.data()) != 0)
         pid = -1;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }

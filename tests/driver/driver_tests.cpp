@@ -327,3 +327,27 @@ TEST_F(AnalyzerTest, RunFitsInMemoryComparesTheEstimateWithMemAvailable)
     EXPECT_EQ(estimated_run_memory(1000), kPeakBytesBase + 1000 * kPeakBytesPerInputByte);
     EXPECT_EQ(estimated_run_memory(~std::uint64_t{0}), ~std::uint64_t{0});  // saturates
 }
+
+// From memory, the reader sees the same bytes as through "qel.tmp", and no file is made.
+TEST_F(AnalyzerTest, ReadingFromMemoryGivesWhatTheFileGives)
+{
+    a_->set_source_path("test.qel");
+    const std::string texts[] = {"E ::= E + T | T\r\nT ::= a\r\n", "S ::= a b | a c", "A ::= b\nB ::= | c\n",
+                                 "", "A ::= b\nA ::= c\n", std::string("A ::= x\0y | z\n", 14)};
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text);
+        a_->set_read_from_memory(false);
+        int through_file = a_->run(text);
+        std::string sets = a_->get_sets_text(), fixed = a_->get_corrected_text();
+        int64_t line = a_->stop_line(), column = a_->stop_column();
+        ASSERT_EQ(unlink((dir_ + "/qel.tmp").c_str()), 0);
+        a_->set_read_from_memory(true);
+        EXPECT_EQ(a_->run(text), through_file);
+        a_->set_read_from_memory(false);
+        EXPECT_EQ(a_->get_sets_text(), sets);
+        EXPECT_EQ(a_->get_corrected_text(), fixed);
+        EXPECT_EQ(a_->stop_line(), line);
+        EXPECT_EQ(a_->stop_column(), column);
+        EXPECT_FALSE(tmp_exists());
+    }
+}
