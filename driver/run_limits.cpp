@@ -32,5 +32,6 @@ bool available_memory(std::uint64_t &bytes, const char *meminfo)
 bool run_fits_in_memory(std::uint64_t input_bytes, const char *meminfo)
 {
     std::uint64_t available = 0;
-    return !available_memory(available, meminfo) || estimated_run_memory(input_bytes) <= available;
+    return !available_memory(available, meminfo) ||
+           estimated_run_memory(input_bytes) - kPeakBytesBase <= available;
 }

@@ -23,4 +23,7 @@ std::uint64_t estimated_run_memory(std::uint64_t input_bytes);
 bool available_memory(std::uint64_t &bytes, const char *meminfo = "/proc/meminfo");
 
 // False when the memory available is known and a check of `input_bytes` would not fit in it.
+// Only the growth beyond kPeakBytesBase is compared: the program and its libraries are in memory
+// already when the question is asked, so a small text is never refused because the machine is
+// busy for a moment.
 bool run_fits_in_memory(std::uint64_t input_bytes, const char *meminfo = "/proc/meminfo");

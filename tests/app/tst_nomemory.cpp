@@ -112,7 +112,7 @@ private slots:
         QTest::addColumn<QByteArray>("meminfo");
         QTest::addColumn<bool>("runs");
         QTest::newRow("little available")
-            << QByteArray("MemTotal: 8000000 kB\nMemAvailable: 1024 kB\n") << false;
+            << QByteArray("MemTotal: 8000000 kB\nMemAvailable: 1 kB\n") << false;
         QTest::newRow("plenty available") << QByteArray("MemAvailable: 8000000 kB\n") << true;
         QTest::newRow("not known") << QByteArray("MemTotal: 8000000 kB\n") << true;
     }

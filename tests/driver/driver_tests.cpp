@@ -345,7 +345,8 @@ TEST_F(AnalyzerTest, RunFitsInMemoryComparesTheEstimateWithMemAvailable)
     } cases[] = {
         {"MemTotal:       24000000 kB\nMemFree:  100 kB\nMemAvailable:    1000000 kB\n", 1 << 20, true},
         {"MemTotal:       24000000 kB\nMemAvailable:    1000000 kB\n", std::uint64_t{1} << 30, false},
-        {"MemAvailable: 0 kB\n", 0, false},
+        {"MemAvailable: 0 kB\n", 1, false},
+        {"MemAvailable: 1 kB\n", 0, true},  // what the program holds already is not counted again
         {"MemTotal: 1 kB\n", std::uint64_t{1} << 40, true},  // nothing known: the run is tried
         {nullptr, std::uint64_t{1} << 40, true},
     };
