@@ -130,14 +130,14 @@ int panePositionOfByte(const QByteArray &bytes, qsizetype offset)
     return position;
 }
 
-qsizetype byteOffsetOfLineColumn(const QByteArray &bytes, int line, int column)
+qsizetype byteOffsetOfLineColumn(const QByteArray &bytes, qint64 line, qint64 column)
 {
     qsizetype start = 0;
-    for (int l = 1; l < line; ++l) {
+    for (qint64 l = 1; l < line; ++l) {
         qsizetype end = bytes.indexOf('\n', start);
         if (end < 0)
             return bytes.size();
         start = end + 1;
     }
-    return qMin<qsizetype>(bytes.size(), start + qMax(column, 1) - 1);
+    return qMin<qint64>(bytes.size(), start + qMax<qint64>(column, 1) - 1);
 }

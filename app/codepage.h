@@ -22,4 +22,4 @@ QString foreignTextFromPane(const QString &text);
 int panePositionOfByte(const QByteArray &bytes, qsizetype offset);
 // Byte offset of a position given by line and column (both from 1, the column in bytes, lines
 // ended by LF) in `bytes`; clamped to the text.
-qsizetype byteOffsetOfLineColumn(const QByteArray &bytes, int line, int column);
+qsizetype byteOffsetOfLineColumn(const QByteArray &bytes, qint64 line, qint64 column);

@@ -25,6 +25,7 @@ public:
     CMainFrame *mainFrame() const { return m_pMainWnd.get(); }
     CQelDoc *document() const { return m_pDocument.get(); }
     bool onCmdMsg(int id) override;
+    void onSessionEnding();  // the desktop asks the program to end with the session
 
 private:
     static const CommandEntry<CQelApp> kCommandTable[];  // command identifier -> handler

@@ -2,19 +2,24 @@
 // Calls the Analyzer (run, set_source_path and its texts); converts texts at the panes' edge.
 #include "app/qelview.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QMessageBox>
-#include <QSaveFile>
+#include <cstring>
+#include <new>
 
 #include "app/codepage.h"
 #include "app/dialogunits.h"
 #include "app/paneedit.h"
+#include "app/privatefolder.h"
+#include "app/savefile.h"
 #include "driver/analyzer.h"
 #include "driver/messages.h"
 #include "driver/results.h"
+#include "driver/run_limits.h"
 
 const CommandEntry<CQelView> CQelView::kCommandTable[] = {
     {ID_FILE_OPEN, &CQelView::onFileOpen},
@@ -83,11 +88,17 @@ int CQelView::commandCheck(int id) const
     return id == ID_SHOW_CORRECTED ? m_bShowCorrected : -1;
 }
 
+// A box with the one button OK and no icon, modal to the main window.
+void CQelView::showMessage(const char *caption, const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(caption), text, QMessageBox::Ok,
+                    window());
+    box.exec();
+}
+
 void CQelView::showMessage(const char *caption, const char *text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(caption), QString::fromUtf8(text),
-                    QMessageBox::Ok, window());
-    box.exec();
+    showMessage(caption, QString::fromUtf8(text));
 }
 
 // ==== Open ====
@@ -104,31 +115,56 @@ void CQelView::onFileOpen()
         openGrammar(dialog.selectedFiles().constFirst());
 }
 
-// Records the path, then puts the file's bytes up to its first zero byte into the input pane.
-bool CQelView::openGrammar(const QString &path)
+// Records the path, then puts the file's bytes up to its first zero byte into the input pane. A
+// file larger than the input limit, or too large for the memory left, is refused with a box, and
+// `reported` says that the user has been told; a file that cannot be read is refused silently.
+bool CQelView::openGrammar(const QString &path, bool *reported)
 {
     m_strSourcePath = path;
     m_pAnalyzer->set_source_path(toStd(QFile::encodeName(path)));
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return false;
-    QByteArray bytes = file.readAll();
-    qsizetype zero = bytes.indexOf('\0');
-    if (zero >= 0)
-        bytes.truncate(zero);
-    m_editInput->setBytes(bytes);
-    m_editInput->repaint();
-    return true;
+    const qint64 limit = qint64(kDefaultInputLimit);
+    bool loaded = false;
+    try {
+        QByteArray bytes;
+        if (file.size() <= limit)
+            bytes = file.read(file.size() + 1);  // one byte more shows a file grown past the limit
+        if (file.error() != QFileDevice::NoError)
+            return false;  // a read that failed part-way: no half of a grammar in the pane
+        loaded = file.size() <= limit && bytes.size() <= limit;
+        if (loaded) {
+            qsizetype zero = bytes.indexOf('\0');
+            if (zero >= 0)
+                bytes.truncate(zero);
+            m_editInput->setBytes(bytes);
+            m_editInput->repaint();
+        } else {
+            showMessage(CAPTION_ERROR, QStringLiteral("Plik %1 jest większy niż %2 bajtów, ile "
+                                                      "program może wczytać.")
+                                           .arg(QDir::toNativeSeparators(path)).arg(limit));
+        }
+    } catch (const std::bad_alloc &) {
+        showMessage(CAPTION_ERROR, MSG_NO_MEMORY);
+    }
+    if (reported)
+        *reported = !loaded;
+    return loaded;
 }
 
 // ==== Check ====
 
 void CQelView::onCheckGrammar()
 {
-    QByteArray text = m_editInput->bytes();
-    switch (m_pAnalyzer->run(toStd(text))) {
+    int folderError = 0;
+    if (!ensurePrivateFolder(m_pAnalyzer, folderError)) {
+        showFolderError(folderError);
+        return;
+    }
+    QByteArray text;
+    switch (runCheck(text)) {
     case RUN_OK:
-        m_editSets->setBytes(fromStd(m_pAnalyzer->get_sets_text()));
         showMessage(CAPTION_INFORMATION, MSG_CHECK_OK);
         break;
     case RUN_NO_INPUT:
@@ -150,12 +186,44 @@ void CQelView::onCheckGrammar()
     }
 }
 
-// Gives the input pane the focus with the token at which the Analyzer stopped selected.
+// No private folder for "qel.tmp" could be made: where it was to be made, and why not.
+void CQelView::showFolderError(int error)
+{
+    QString place = qEnvironmentVariable("TMPDIR");
+    showMessage(CAPTION_ERROR,
+                QStringLiteral("Nie można utworzyć folderu na plik tymczasowy qel.tmp w %1 (%2).")
+                    .arg(place.isEmpty() ? QStringLiteral("/tmp") : place,
+                         QString::fromLocal8Bit(std::strerror(error))));
+}
+
+// Takes the input pane's bytes into `text`, runs the Analyzer on them and, after RUN_OK, puts the
+// sets into their pane. A run that would not fit in the memory available is not started; it, and
+// memory running out in the panes' conversions, is RUN_NO_MEMORY.
+int CQelView::runCheck(QByteArray &text)
+{
+    try {
+        text = m_editInput->bytes();
+        if (!run_fits_in_memory(std::uint64_t(text.size()), m_memInfoPath.constData()))
+            return RUN_NO_MEMORY;  // the system would end the program rather than fail the run
+        int result = m_pAnalyzer->run(toStd(text));
+        if (result == RUN_OK)
+            m_editSets->setBytes(fromStd(m_pAnalyzer->get_sets_text()));
+        return result;
+    } catch (const std::bad_alloc &) {
+        text.clear();
+        return RUN_NO_MEMORY;
+    }
+}
+
+// Gives the input pane the focus with the token at which the Analyzer stopped selected. A line
+// end is not selected: the caret goes before it, so that the next key typed cannot join two lines.
 void CQelView::selectStopToken(const QByteArray &text)
 {
     qsizetype start = byteOffsetOfLineColumn(text, m_pAnalyzer->stop_line(),
                                              m_pAnalyzer->stop_column());
     qsizetype end = qMin<qsizetype>(text.size(), start + qMax(0, m_pAnalyzer->stop_length()));
+    if (start < text.size() && text.at(start) == '\n')
+        end = start;
     QTextCursor cursor = m_editInput->textCursor();
     cursor.setPosition(panePositionOfByte(text, start));
     cursor.setPosition(panePositionOfByte(text, end), QTextCursor::KeepAnchor);
@@ -192,17 +260,18 @@ void CQelView::onFileSaveAs()
         saveResults(dialog.selectedFiles().constFirst());
 }
 
-// Writes through a temporary file that replaces `path` only when complete; a failure leaves any
-// existing file as it was and is reported.
+// Writes the results file (see writeResultsFile: a regular file replaced whole, a device or FIFO
+// written into); a failure leaves any existing file as it was and is reported.
 bool CQelView::saveResults(const QString &path)
 {
-    std::string bytes = results_file_bytes(toStd(m_editInput->bytes()),
-                                           toStd(m_editCorrected->bytes()),
-                                           toStd(m_editSets->bytes()));
-    QSaveFile file(path);
-    bool saved = file.open(QIODevice::WriteOnly) &&
-                 file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) &&
-                 file.commit();
+    bool saved = false;
+    try {
+        std::string bytes = results_file_bytes(toStd(m_editInput->bytes()),
+                                               toStd(m_editCorrected->bytes()),
+                                               toStd(m_editSets->bytes()));
+        saved = writeResultsFile(path, bytes);
+    } catch (const std::bad_alloc &) {  // no room for the file's bytes: nothing written
+    }
     if (!saved)
         showMessage(CAPTION_ERROR, MSG_SAVE_FAILED);
     return saved;

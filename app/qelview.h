@@ -19,7 +19,9 @@ public:
     bool onCmdMsg(int id) override;
     int commandCheck(int id) const override;
 
-    bool openGrammar(const QString &path);   // the Open command once a file is chosen
+    // The Open command once a file is chosen; false when nothing was loaded, with `reported`
+    // true when a box has said why.
+    bool openGrammar(const QString &path, bool *reported = nullptr);
     bool saveResults(const QString &path);   // writes the results file; false when it failed
     void onCheckGrammar();
     void onShowCorrected();
@@ -30,6 +32,7 @@ public:
     QString m_strSourcePath;     // grammar file chosen last with Open; never cleared
     Analyzer *m_pAnalyzer;       // the process's Analyzer, not owned
     int m_bShowCorrected;        // 1 while the corrected-grammar pane is switched on
+    QByteArray m_memInfoPath = "/proc/meminfo";  // where Check reads the memory available
 
 private:
     static const CommandEntry<CQelView> kCommandTable[];  // command identifier -> handler
@@ -37,6 +40,9 @@ private:
     QGroupBox *createGroup(const QString &caption, int x, int y, int width, int height);
     void onFileOpen();
     void onFileSaveAs();
+    int runCheck(QByteArray &text);
+    void showFolderError(int error);
+    void showMessage(const char *caption, const QString &text);
     void showMessage(const char *caption, const char *text);
     void selectStopToken(const QByteArray &text);
 };

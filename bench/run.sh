@@ -3,8 +3,9 @@
 # (read, cut into tokens, hash every name) on every benchmark family and size. Prints one
 # table: input and output size, wall time of both (the best of a few runs, taken in turns),
 # their ratio, the growth exponent of qel-cli's time since the previous size, and qel-cli's peak
-# memory, alone and as a multiple of input plus output; then, per family, the figures that the
-# targets name. Last, qel-cli --textbook beside the default run of qel-cli on the linear families
+# memory, alone, in bytes per input byte (what the input limit's memory estimate rests on) and as
+# a multiple of input plus output; then, per family, the figures that the targets name. Last,
+# qel-cli --textbook beside the default run of qel-cli on the linear families
 # (QEL_BENCH_TEXTBOOK_SIZES, "" to leave it out): both times, their ratio and the exponent.
 # Settings (environment): QEL_BENCH_SIZES, QEL_BENCH_FAMILIES, QEL_BENCH_REPS, QEL_BENCH_TIMEOUT
 # (CPU seconds per run), QEL_BENCH_MEMORY_MB (address space per run), QEL_BENCH_FASTER_MAX
@@ -38,8 +39,8 @@ trap 'rm -rf "$WORK"' EXIT INT TERM
 echo "qel-cli against the floor; $STAT of up to $REPS runs; limits ${LIMIT_S} s CPU, ${LIMIT_MB} MB"
 "$GEN" --list | awk -F'\t' '{ printf "  %-7s %s\n", $1, $3 }'
 echo
-printf '%-7s %6s %9s %10s %9s %10s %7s %6s %9s %6s  %s\n' family rules in_KB out_KB floor_ms \
-  qel_ms ratio exp peak_MB mem_x status
+printf '%-7s %6s %9s %10s %9s %10s %7s %6s %9s %6s %6s  %s\n' family rules in_KB out_KB floor_ms \
+  qel_ms ratio exp peak_MB B/in mem_x status
 
 # The floor and qel-cli run in turns, one run each, so that both meet the machine in the same
 # state; the turns stop after REPS, or once qel-cli has used two seconds or failed. With an
@@ -82,7 +83,7 @@ for family in $FAMILIES; do
       continue
     fi
     if [ -n "$stopped" ]; then
-      printf '%-7s %6s %9s %10s %9s %10s %7s %6s %9s %6s  %s\n' "$family" "$n" - - - - - - - - \
+      printf '%-7s %6s %9s %10s %9s %10s %7s %6s %9s %6s %6s  %s\n' "$family" "$n" - - - - - - - - - \
         "not run ($stopped at a smaller size)"
       continue
     fi
@@ -98,11 +99,12 @@ for family in $FAMILIES; do
       ex = (pn != "" && pt > 0 && st == "ok") ? sprintf("%.2f", log(qt / pt) / log(n / pn)) : "-"
       ratio = st == "ok" ? sprintf("%.1f", qt / ft) : "-"
       memx = st == "ok" ? sprintf("%.1f", peak * 1024 / (inb + outb)) : "-"
+      perin = st == "ok" ? sprintf("%.0f", peak * 1024 / inb) : "-"
       out = st == "ok" ? sprintf("%.1f", outb / 1024) : "-"
       qms = st == "ok" ? sprintf("%.1f", qt * 1000) : sprintf(">%.0f", qt * 1000)
       if (st != "ok" && peak >= 0.95 * limit_mb * 1024) st = st "(memory)"
-      printf "%-7s %6d %9.1f %10s %9.2f %10s %7s %6s %9.1f %6s  %s|%s %.6f %s\n", fam, n,
-        inb / 1024, out, ft * 1000, qms, ratio, ex, peak / 1024, memx, st, n, qt, st }')
+      printf "%-7s %6d %9.1f %10s %9.2f %10s %7s %6s %9.1f %6s %6s  %s|%s %.6f %s\n", fam, n,
+        inb / 1024, out, ft * 1000, qms, ratio, ex, peak / 1024, perin, memx, st, n, qt, st }')
     echo "${line%%|*}"
     echo "$family ${line##*|} $in_bytes $(wc -c <"$WORK/qel.out") $(echo "$floor" | cut -d' ' -f"$TIME_FIELD")" \
       >>"$WORK/summary"

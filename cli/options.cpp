@@ -3,7 +3,10 @@
 
 #include <getopt.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 static const char *const kUsage = "Użycie: qel-cli [OPCJE] PLIK\n";
@@ -27,14 +30,19 @@ static const char *const kHelp =
     "      --parse-file PLIK  jak --parse, ze zdaniem zapisanym w PLIKU\n"
     "      --parse-with input|corrected  z --parse: gramatyka wejściowa lub poprawiona\n"
     "      --dot      z --parse: drzewo wyprowadzenia w języku DOT programu Graphviz\n"
+    "      --max-input=ROZMIAR  czyta najwyżej ROZMIAR bajtów wejścia (domyślnie 128M;\n"
+    "                 przyrostki K, M, G); sprawdzenie potrzebuje do ok. 90 bajtów pamięci\n"
+    "                 na bajt wejścia, a gramatyka, która się nie zmieści, nie jest sprawdzana\n"
     "      --help     wyświetla tę pomoc i kończy działanie\n"
     "      --version  wyświetla wersję programu i kończy działanie\n"
     "\n"
     "Kod wyjścia: 0 gramatyka poprawna, 1 gramatyka odrzucona, 2 błąd użycia, pliku lub pamięci.\n";
 
 // Codes of the long options that have no short form.
-enum { OPT_SETS = 256, OPT_CORRECTED, OPT_TEXTBOOK, OPT_JSON, OPT_READABLE, OPT_EPSILON,
-       OPT_PARSE, OPT_PARSE_FILE, OPT_PARSE_WITH, OPT_DOT, OPT_HELP, OPT_VERSION };
+enum {
+    OPT_SETS = 256, OPT_CORRECTED, OPT_TEXTBOOK, OPT_JSON, OPT_READABLE, OPT_EPSILON, OPT_MAX_INPUT,
+    OPT_PARSE, OPT_PARSE_FILE, OPT_PARSE_WITH, OPT_DOT, OPT_HELP, OPT_VERSION
+};
 
 static const option kLongOptions[] = {
     {"output", required_argument, nullptr, 'o'},
@@ -44,6 +52,7 @@ static const option kLongOptions[] = {
     {"json", no_argument, nullptr, OPT_JSON},
     {"readable", no_argument, nullptr, OPT_READABLE},
     {"epsilon", required_argument, nullptr, OPT_EPSILON},
+    {"max-input", required_argument, nullptr, OPT_MAX_INPUT},
     {"parse", required_argument, nullptr, OPT_PARSE},
     {"parse-file", required_argument, nullptr, OPT_PARSE_FILE},
     {"parse-with", required_argument, nullptr, OPT_PARSE_WITH},
@@ -100,6 +109,29 @@ static int check_combination(const Options &opt)
     return -1;
 }
 
+// A count of bytes with an optional suffix K, M or G (powers of 1024); false if it is none.
+static bool parse_size(const char *text, std::uint64_t &bytes)
+{
+    char *end = nullptr;
+    errno = 0;
+    unsigned long long n = std::strtoull(text, &end, 10);
+    if (end == text || *text == '-' || errno == ERANGE)
+        return false;
+    int shift = 0;
+    if (*end && end[1] == '\0') {
+        static const char kUnits[] = "KkMmGg";
+        const char *unit = std::strchr(kUnits, *end);
+        if (!unit)
+            return false;
+        shift = 10 * (1 + static_cast<int>(unit - kUnits) / 2);
+        ++end;
+    }
+    if (*end || n > (~0ULL >> shift))
+        return false;
+    bytes = static_cast<std::uint64_t>(n) << shift;
+    return true;
+}
+
 int parse_options(int argc, char **argv, Options &opt)
 {
     opterr = 0;  // the messages are ours, in Polish
@@ -115,6 +147,10 @@ int parse_options(int argc, char **argv, Options &opt)
         case OPT_EPSILON:
             opt.epsilon = optarg;
             opt.epsilon_given = true;
+            break;
+        case OPT_MAX_INPUT:
+            if (!parse_size(optarg, opt.max_input))
+                return usage_error(std::string("niepoprawny rozmiar w --max-input: ") + optarg);
             break;
         case OPT_PARSE:
         case OPT_PARSE_FILE:

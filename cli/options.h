@@ -1,9 +1,13 @@
 // options.h: qel-cli's command line, read with getopt_long into one record.
 #pragma once
+#include <cstdint>
 #include <string>
+
+#include "driver/run_limits.h"
 
 enum { EXIT_ACCEPTED = 0, EXIT_REJECTED = 1, EXIT_TROUBLE = 2 };
 enum class Output { Results, Sets, Corrected, Textbook, Readable, Parse };
+
 
 struct Options {
     std::string file;                // grammar file, "-" for standard input
@@ -17,6 +21,7 @@ struct Options {
     bool parse_input = false;        // --parse-with input: the input grammar parses
     bool parse_with_given = false;   // --parse-with was given
     bool dot = false;                // --dot: the derivation tree as Graphviz DOT
+    std::uint64_t max_input = kDefaultInputLimit;  // --max-input: bytes of input read at most
 };
 
 // Reads argv into `opt`; -1 to go on, or the exit status (help, version, usage error), with

@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "cli/output.h"
 #include "driver/analyzer.h"
 #include "driver/messages.h"
 #include "driver/sentence_report.h"
@@ -29,13 +30,11 @@ static bool read_sentence(const Options &opt, std::string &text)
     return ok;
 }
 
+// Standard output, or -o's file replaced whole as for the other outputs.
 static bool write_text(const std::string &name, const std::string &text)
 {
-    FILE *out = name.empty() ? stdout : std::fopen(name.c_str(), "wb");
-    if (!out)
-        return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    return (out == stdout ? std::fflush(out) == 0 : std::fclose(out) == 0) && ok;
+    OutputFile out;
+    return out.open(name) && out.write(text) && out.finish();
 }
 
 static std::string limit_text(sentence::LimitHit hit, const sentence::Limits &limits)
@@ -58,8 +57,8 @@ static int report(const Options &opt, const SentenceReport &r, const sentence::L
         const std::string text = opt.json ? sentence_report_json(r)
                                  : opt.dot ? sentence_report_dot(r) : sentence_report_text(r);
         if (!write_text(opt.output, text)) {
-            std::fprintf(stderr, "qel-cli: %s: nie można zapisać wyników\n",
-                         opt.output.empty() ? "-" : opt.output.c_str());
+            std::fprintf(stderr, "qel-cli: %s: nie można zapisać wyników: %s\n",
+                         opt.output.empty() ? "-" : opt.output.c_str(), std::strerror(errno));
             return EXIT_TROUBLE;
         }
     }

@@ -11,37 +11,17 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <unordered_set>
 
 #include "driver/report.h"
+#include "driver/work_folder.h"
 #include "engine/analysis/analysis.h"
 #include "engine/model/grammar_store.h"
+#include "engine/model/rule_index.h"
 #include "engine/model/storage.h"
 #include "engine/model/symbol_sets.h"
 #include "engine/reader/reader.h"
 
 // ==== the temporary file ====
-
-// Opens the temporary file for writing, empty. Anything but a plain file of its own standing at
-// the name (a symbolic link, a second hard link, a FIFO, a device) is removed first, never
-// written through; a directory there cannot be replaced. -1 when it cannot be made.
-static int create_temp_file(const std::string &path)
-{
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_nlink > 1)) {
-        if (S_ISDIR(st.st_mode) || unlink(path.c_str()) != 0)
-            return -1;
-    }
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return -1;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1 || ftruncate(fd, 0) != 0 ||
-        fcntl(fd, F_SETFL, 0) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 static bool write_all(int fd, const std::string &text)
 {
@@ -60,7 +40,7 @@ static bool write_all(int fd, const std::string &text)
 // Writes the text to the temporary file; false when it cannot be made or written whole.
 static bool write_temp_file(const std::string &path, const std::string &text)
 {
-    int fd = create_temp_file(path);
+    int fd = create_new_file(path);
     if (fd < 0)
         return false;
     bool whole = write_all(fd, text);
@@ -85,64 +65,30 @@ static FILE *open_temp_file(const std::string &path)
     return file;
 }
 
+// The text as a stream over its own bytes, for runs that skip the file (fuzzing).
+static FILE *open_memory_stream(const std::string &text)
+{
+    if (text.empty())  // fmemopen refuses a buffer of no bytes
+        return std::fopen("/dev/null", "re");
+    return fmemopen(const_cast<char *>(text.data()), text.size(), "r");
+}
+
 // ==== where a duplicate rule stands ====
 
-static bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-static bool is_token_byte(unsigned char c)
-{
-    return is_letter(c) || c == '|' || (c != 0 && std::strchr("()*+-/:;<=>[]{}", c));
-}
-
-// The longest symbol that the scanner's room holds: flex keeps the room's size in an int and
-// doubles it for a long token, so a longer run of letters would overflow it and end the process.
-static const std::size_t kLongestSymbol = (std::size_t{1} << 30) - 2;
-
-static bool has_symbol_longer_than(const std::string &text, std::size_t limit)
-{
-    std::size_t run = 0;
-    for (char c : text)
-        if ((run = is_letter(static_cast<unsigned char>(c)) ? run + 1 : 0) > limit)
-            return true;
-    return false;
-}
-
-// Position of the first rule whose left-hand side heads an earlier rule too, or false.
+// Position of the first rule whose left-hand side heads an earlier rule too, or false: the
+// first rule that a symbol heads stands elsewhere. The rules are indexed for the question.
 static bool later_duplicate(int32_t &index)
 {
-    std::unordered_set<int32_t> seen;
+    GrammarNode *first = first_rule();
+    index_rules(first);
     index = 0;
-    for (GrammarNode *r = first_rule(); r; r = r->rule_next, ++index)
-        if (r->seq_next && !seen.insert(r->seq_next->symbol).second)
-            return true;
-    return false;
-}
-
-// The left-hand side of production `index` of an accepted text: the first token of the
-// index-th line that holds any token.
-static TokenPosition production_start(const std::string &text, int32_t index)
-{
-    TokenPosition at{1, 1, 0};
-    std::size_t line_start = 0;
-    int32_t line = 1;
-    while (line_start <= text.size()) {
-        std::size_t end = text.find('\n', line_start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::size_t i = line_start;
-        while (i < end && !is_token_byte(static_cast<unsigned char>(text[i])))
-            ++i;
-        if (i < end && index-- == 0) {
-            std::size_t j = i + 1;
-            while (is_letter(static_cast<unsigned char>(text[i])) && j < end &&
-                   is_letter(static_cast<unsigned char>(text[j])))
-                ++j;
-            return TokenPosition{line, static_cast<int32_t>(i - line_start + 1),
-                                 static_cast<int32_t>(j - i)};
-        }
-        line_start = end + 1;
-        ++line;
+    GrammarNode *r = first;
+    while (r && (!r->seq_next || rule_index_of_symbol(first, lhs_symbol(r)) == index)) {
+        r = r->rule_next;
+        ++index;
     }
-    return at;
+    drop_rule_index();
+    return r != nullptr;
 }
 
 // ==== the Analyzer ====
@@ -170,48 +116,51 @@ const std::string &Analyzer::sets_text_ref() const { return sets_text; }
 const std::string &Analyzer::corrected_text_ref() const { return corrected_text; }
 int32_t Analyzer::is_corrected() const { return corrected; }
 
+// Adds "head(name) = set" of row i to `out`; nothing where there is no row i (no
+// NonterminalList, i outside the report rows or the `rows` of `sets`).
+static void append_line(std::string &out, const char *head, int32_t i, int32_t report_rows,
+                        int32_t rows, SetEntry *const *sets)
+{
+    if (!NonterminalList || i < 0 || i >= report_rows || i >= rows)
+        return;
+    out += head;
+    append_row_name(out, i);
+    out += ") = ";
+    append_set_text(out, sets[i]);
+}
+
 std::string Analyzer::first_line(int32_t i) const
 {
-    if (!NonterminalList || i < 0 || i >= row_count || i >= rule_count)
-        return std::string();
-    return "pierw(" + row_name(i) + ") = " + set_text(FirstSets[i]);
+    std::string line;
+    append_line(line, "pierw(", i, row_count, rule_count, FirstSets);
+    return line;
 }
 
 std::string Analyzer::follow_line(int32_t i) const
 {
-    if (!NonterminalList || i < 0 || i >= row_count || i >= follow_count)
-        return std::string();
-    return "nast(" + row_name(i) + ") = " + set_text(FollowSets[i]);
-}
-
-// Adds "head(name) = set" and CR LF to `out`, in place; only CR LF where first_line() or
-// follow_line() would give an empty line (no row i among `rows`).
-static void append_line(std::string &out, const char *head, int32_t i, int32_t rows,
-                        SetEntry *const *sets)
-{
-    if (NonterminalList && i < rows) {
-        out += head;
-        append_row_name(out, i);
-        out += ") = ";
-        append_set_text(out, sets[i]);
-    }
-    out += "\r\n";
+    std::string line;
+    append_line(line, "nast(", i, row_count, follow_count, FollowSets);
+    return line;
 }
 
 // The FIRST lines, two empty lines, the FOLLOW lines; each line ends in CR LF.
 void Analyzer::append_set_lines(std::string &out) const
 {
-    for (int32_t i = 0; i < row_count; ++i)
-        append_line(out, "pierw(", i, rule_count, FirstSets);
+    for (int32_t i = 0; i < row_count; ++i) {
+        append_line(out, "pierw(", i, row_count, rule_count, FirstSets);
+        out += "\r\n";
+    }
     out += "\r\n\r\n";
-    for (int32_t i = 0; i < row_count; ++i)
-        append_line(out, "nast(", i, follow_count, FollowSets);
+    for (int32_t i = 0; i < row_count; ++i) {
+        append_line(out, "nast(", i, row_count, follow_count, FollowSets);
+        out += "\r\n";
+    }
 }
 
-// Reads the temporary file into the grammar store; the result of the parse, or RUN_FILE_ERROR.
-int Analyzer::read_grammar(const std::string &path)
+// Reads the open text into the grammar store and closes it; the result of the parse, or
+// RUN_FILE_ERROR when there is no stream.
+int Analyzer::read_grammar(FILE *file)
 {
-    FILE *file = open_temp_file(path);
     if (!file)
         return RUN_FILE_ERROR;
     scanner_restart(file);
@@ -227,19 +176,19 @@ int Analyzer::read_grammar(const std::string &path)
 }
 
 // Sets, report, correction and the corrected grammar's report, into `sets` and `fixed`.
-int Analyzer::analyse(const std::string &text, std::string &sets, std::string &fixed,
-                      bool &changed)
+int Analyzer::analyse(std::string &sets, std::string &fixed, bool &changed)
 {
     if (compute_sets() != 0) {
         int32_t index = 0;
         TokenPosition at{1, 1, 0};
         if (later_duplicate(index))
-            at = production_start(text, index);
+            at = production_start(index);
         stop_line_ = at.line;
         stop_column_ = at.column;
         stop_length_ = at.length;
         return RUN_DUPLICATE_RULE;
     }
+    forget_production_starts();  // asked for no more in this run
     row_count = rule_count;
     int32_t input_rows = rule_count;
     if (keep_snapshots_)
@@ -265,11 +214,11 @@ int Analyzer::analyse(const std::string &text, std::string &sets, std::string &f
     return RUN_OK;
 }
 
-int Analyzer::run(std::string text)
+int Analyzer::run(const std::string &text)
 {
     if (source_path.empty() && text.empty())
         return RUN_NO_INPUT;
-    if (text.size() > kLongestSymbol && has_symbol_longer_than(text, kLongestSymbol))
+    if (has_overlong_symbol(text.data(), text.size()))
         return RUN_NO_MEMORY;  // no room to read the symbol in
     int result = RUN_FILE_ERROR;
     std::string sets, fixed;
@@ -279,10 +228,14 @@ int Analyzer::run(std::string text)
         input_snapshot_ = corrected_snapshot_ = textbook::Snapshot{};
     try {
         std::string path = work_directory_.empty() ? "qel.tmp" : work_directory_ + "/qel.tmp";
-        if (write_temp_file(path, text))
-            result = read_grammar(path);
+        FILE *file = nullptr;
+        if (read_from_memory_)
+            file = open_memory_stream(text);
+        else if (write_temp_file(path, text))
+            file = open_temp_file(path);
+        result = read_grammar(file);
         if (result == RUN_OK)
-            result = analyse(text, sets, fixed, changed);
+            result = analyse(sets, fixed, changed);
     } catch (const std::bad_alloc &) {
         result = RUN_NO_MEMORY;
     }
@@ -297,5 +250,6 @@ int Analyzer::run(std::string text)
         row_count = rows_before;
     }
     reset_grammar();
+    forget_production_starts();
     return result;
 }

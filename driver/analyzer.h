@@ -2,6 +2,7 @@
 // run() sequences reader, sets, report and correction over the process-wide grammar model.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "engine/textbook/qel_lines.h"
@@ -21,7 +22,7 @@ public:
     virtual ~Analyzer();
 
     void set_source_path(const std::string &path);
-    int run(std::string text);
+    int run(const std::string &text);
     std::string first_line(int32_t i) const;
     std::string follow_line(int32_t i) const;
     std::string get_sets_text() const;
@@ -33,8 +34,8 @@ public:
 
     // Where the last rejected text went wrong (line and column from 1, in bytes): the token at
     // which the reader stopped, or the left-hand side of the second rule of a duplicate pair.
-    int32_t stop_line() const { return stop_line_; }
-    int32_t stop_column() const { return stop_column_; }
+    int64_t stop_line() const { return stop_line_; }
+    int64_t stop_column() const { return stop_column_; }
     int32_t stop_length() const { return stop_length_; }
     // Folder in which "qel.tmp" is made; empty means the current directory.
     void set_work_directory(const std::string &dir) { work_directory_ = dir; }
@@ -44,14 +45,17 @@ public:
     void set_keep_snapshots(bool on) { keep_snapshots_ = on; }
     const textbook::Snapshot &input_snapshot() const { return input_snapshot_; }
     const textbook::Snapshot &corrected_snapshot() const { return corrected_snapshot_; }
+    // The text reaches the reader from memory instead of through "qel.tmp": for the fuzzer,
+    // whose runs would spend most of their time writing and reading the file.
+    void set_read_from_memory(bool on) { read_from_memory_ = on; }
 
 private:
     Analyzer() = default;
     Analyzer(const Analyzer &) = delete;
     Analyzer &operator=(const Analyzer &) = delete;
     void append_set_lines(std::string &out) const;
-    int read_grammar(const std::string &path);
-    int analyse(const std::string &text, std::string &sets, std::string &fixed, bool &changed);
+    int read_grammar(FILE *file);
+    int analyse(std::string &sets, std::string &fixed, bool &changed);
 
     std::string sets_text;       // FIRST and FOLLOW lines of the input grammar
     std::string corrected_text;  // "brak", or the corrected grammar with its lines
@@ -59,11 +63,12 @@ private:
     std::string source_path;     // grammar file opened last; never cleared
     int32_t corrected = 0;       // 1 from the first run whose correction changed the grammar
 
-    int32_t stop_line_ = 0;       // position of the token at which the last rejected text stopped
-    int32_t stop_column_ = 0;
+    int64_t stop_line_ = 0;       // position of the token at which the last rejected text stopped
+    int64_t stop_column_ = 0;
     int32_t stop_length_ = 0;
     std::string work_directory_;  // folder of "qel.tmp"
     bool keep_snapshots_ = false;              // copies of the grammars wanted
     textbook::Snapshot input_snapshot_;        // the input grammar with Qel's lines
     textbook::Snapshot corrected_snapshot_;    // the corrected grammar with Qel's lines
+    bool read_from_memory_ = false;  // no "qel.tmp": the reader reads the text in memory
 };

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "engine/model/grammar_store.h"
+#include "engine/model/nonterminal_index.h"
 #include "engine/model/symbol_sets.h"
 #include "engine/model/symbol_table.h"
 
@@ -14,18 +15,8 @@ static void append_name(std::string &out, int32_t symbol)
         out.append(name, symbol_length(symbol));
 }
 
-int entry_seen_before(const SetEntry *entry)
-{
-    if (!entry)
-        return 0;
-    for (const SetEntry *e = entry->prev; e; e = e->prev)
-        if (e->symbol == entry->symbol)
-            return 1;
-    return 0;
-}
-
-// The symbols of a row met so far, to answer what entry_seen_before() would find walking back:
-// the first few in an array, the rest in a set.
+// The symbols of a row met so far in a walk from its first entry, so that whether an entry's
+// symbol stood before it takes no walk back: the first few in an array, the rest in a set.
 class SymbolsMet {
 public:
     // True when `symbol` was met before; it counts as met from now on.
@@ -47,6 +38,20 @@ private:
     int few_count_ = 0;                  // how many of few_ are in use
     std::unordered_set<int32_t> many_;  // the symbols met after those
 };
+
+// The same walk as the set text's, from the row's first entry up to `entry`.
+int entry_seen_before(const SetEntry *entry)
+{
+    if (!entry)
+        return 0;
+    const SetEntry *e = entry;
+    while (e->prev)
+        e = e->prev;
+    SymbolsMet met;
+    for (; e != entry; e = e->next)
+        met.met_before(e->symbol);
+    return met.met_before(entry->symbol) ? 1 : 0;
+}
 
 // Each terminal once, at its first position; reference and empty entries show nothing.
 void append_set_text(std::string &out, const SetEntry *row)

@@ -1,43 +1,33 @@
 // qel_fuzz.cpp: libFuzzer target that feeds arbitrary bytes through the whole Analyzer::run.
 // Each input is checked twice in a row; both runs must agree and leave the grammar model empty.
-// Built with QEL_FUZZ_NO_MEMORY, the first two bytes choose the allocation that is to fail.
-#include <unistd.h>
-
+// Built with QEL_FUZZ_NO_MEMORY, the first two bytes choose the allocation that is to fail; built
+// with QEL_FUZZ_MEMORY, the reader reads the text from memory instead of "qel.tmp", many times
+// faster, so that one worker tries many more inputs.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "driver/analyzer.h"
+#include "driver/work_folder.h"
 #include "engine/model/grammar_store.h"
 #include "engine/model/storage.h"
 #include "engine/model/symbol_sets.h"
 #include "engine/model/symbol_table.h"
-#include "engine/reader/reader.h"
 
 namespace {
 
-std::string work_dir;  // private folder of "qel.tmp", removed at exit
-
-void remove_work_dir()
-{
-    unlink((work_dir + "/qel.tmp").c_str());
-    rmdir(work_dir.c_str());
-}
-
 Analyzer *start_analyzer()
 {
-    const char *tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qel-fuzz.XXXXXX";
-    if (!mkdtemp(pattern.data()))
+    static WorkFolder work_folder("qel-fuzz");  // "qel.tmp"'s, removed at exit
+    if (!work_folder.ok())
         std::abort();
-    work_dir = pattern;
-    std::atexit(remove_work_dir);
-    static FILE *sink = std::fopen("/dev/null", "w");
-    scanner_set_echo(sink);
     Analyzer *a = Analyzer::instance();
     a->set_source_path("fuzz.qel");  // so that an empty text is checked too
-    a->set_work_directory(work_dir);
+    a->set_work_directory(work_folder.path());
+#ifdef QEL_FUZZ_MEMORY
+    a->set_read_from_memory(true);
+#endif
     return a;
 }
 
@@ -46,7 +36,7 @@ struct Outcome {
     int result;             // run's result
     std::string sets;       // sets text afterwards
     std::string corrected;  // corrected text afterwards
-    int32_t line, column;   // where a rejected text stopped
+    int64_t line, column;   // where a rejected text stopped
     bool operator==(const Outcome &) const = default;
 };
 

@@ -1,6 +1,18 @@
 // analysis.h: FIRST and FOLLOW rows of every rule, and the in-place correction of the grammar.
 // Both work on the process-wide grammar store and rows of engine/model.
 #pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/model/storage.h"
 
 int compute_sets();    // 0 computed; 1 two rules share a left-hand side; -1 no rule
 int correct_grammar(); // always -1; sets grammar_corrected when it changed the grammar
+
+// Process-wide state of the analysis: only the correction's count of the names it has made,
+// emptied at the end of every correct_grammar(). Everything else that compute_sets() keeps
+// beside the rows (row_entries.h, reference_targets.h, follow_steps.h, closure.h, key_set.h)
+// lives within one call.
+// By the symbol of a name that new rules have been named from: the count of "'" of the last
+// name made from it. Every name with that many "'" or fewer is taken, and stays taken.
+extern ModelMap<int32_t, std::size_t> primes_taken;

@@ -87,10 +87,8 @@ static char *grow_name(char *name, std::size_t n, std::size_t &size, std::size_t
     return room;
 }
 
-// For each name that new rules have been named from in this correction (by its symbol index),
-// the count of "'" of the last name made from it. Every name with that many "'" or fewer is
-// taken, and stays taken since no symbol is removed, so the next search starts past them.
-static ModelMap<int32_t, std::size_t> primes_taken;
+// Names taken stay taken since no symbol is removed, so the next search starts past them.
+ModelMap<int32_t, std::size_t> primes_taken;
 
 // The rule's name with "'" appended, and once more while the name is taken; interned. Each
 // name taken blocks one count of "'", so the table's size bounds the count. -1 without storage.

@@ -7,12 +7,6 @@
 
 inline constexpr const char *EMPTY_SYMBOL = "$";  // the empty word, a terminal
 
-// The left-hand-side symbol of a rule; -1 when it has none.
-inline int32_t lhs_symbol(const GrammarNode *rule)
-{
-    return rule->seq_next ? rule->seq_next->symbol : -1;
-}
-
 // The symbol of an alternative's first occurrence; -1 when it has none.
 inline int32_t first_symbol(const GrammarNode *alt)
 {

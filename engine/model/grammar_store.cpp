@@ -4,44 +4,30 @@
 #include "engine/model/grammar_store.h"
 
 #include <cstdint>
-#include <new>
-#include <utility>
 
+#include "engine/model/nonterminal_index.h"
+#include "engine/model/rule_index.h"
 #include "engine/model/storage.h"
 #include "engine/model/symbol_sets.h"
 #include "engine/model/symbol_table.h"
 
 GrammarNode *RuleList = nullptr;
+GrammarNode *rule_last = nullptr;
 GrammarNode *current_rule = nullptr;
+GrammarNode *pending_first = nullptr;
 GrammarNode *pending_seq = nullptr;
 GrammarNode *NonterminalList = nullptr;
 NodeCell *NodeRegistry = nullptr;
+NodeCell *registry_last = nullptr;
+long registry_cells = 0;
+bool own_nodes_only = true;
 NodeCell *NodeStack = nullptr;
 int grammar_corrected = 0;
 
-static GrammarNode *pending_first = nullptr;  // first node of the pending chain
-static NodeCell *registry_last = nullptr;     // newest cell of NodeRegistry
-static GrammarNode *rule_last = nullptr;      // a rule at or before the end of RuleList
-
-// Indexes beside the lists, each with its own reset: the rule index of index_rules() and the
-// nodes of NonterminalList in order, gathered on first use.
-static GrammarNode *indexed_first = nullptr;       // start of the rule index; null: none
-static ModelVector<int32_t> first_rule_position;  // by symbol: position of its first rule, or -1
-static ModelVector<std::pair<const GrammarNode *, int32_t>> rule_positions;  // rule and position,
-                                                                             // open-addressed
-static ModelVector<GrammarNode *> indexed_rules;   // rule at each position
-static ModelVector<int32_t> indexed_lhs;           // left-hand symbol at each position (-1: none)
-static ModelVector<GrammarNode *> nonterminal_nodes;           // NonterminalList's nodes in order
-
 // ==== node bookkeeping ====
 
-// Nodes and cells come from their own pool, so that the registry can give them all back at once.
-// That is exact only while every registered node was made by new_node() (register_node() on
-// any other clears own_nodes_only until the next reset) and every cell in use is the registry's
-// (NodeStack is emptied first): then the pool holds two blocks per registered node exactly when
-// no other node is alive.
-static long registry_size = 0;      // cells in NodeRegistry
-static bool own_nodes_only = true;  // no node from elsewhere registered since the last reset
+// Nodes and cells come from ModelPool::nodes, which free_all_nodes() gives back at once on the
+// terms written at model_release_pool().
 
 static NodeCell *new_cell(GrammarNode *node)
 {
@@ -65,7 +51,7 @@ static bool register_cell(GrammarNode *node)
     else
         NodeRegistry = cell;
     registry_last = cell;
-    ++registry_size;
+    ++registry_cells;
     return true;
 }
 
@@ -98,7 +84,7 @@ static void remove_cell(NodeCell *c)
         c->next->prev = c->prev;
     else
         registry_last = c->prev;
-    --registry_size;
+    --registry_cells;
     model_free(c);
 }
 
@@ -113,7 +99,7 @@ void unregister_node(GrammarNode *node)
 void free_all_nodes()
 {
     bool at_once = own_nodes_only && !NodeStack &&
-                   model_release_pool(ModelPool::nodes, 2 * registry_size);
+                   model_release_pool(ModelPool::nodes, 2 * registry_cells);
     for (NodeCell *c = at_once ? nullptr : NodeRegistry; c;) {
         NodeCell *next = c->next;
         model_free(c->node);
@@ -122,9 +108,9 @@ void free_all_nodes()
     }
     NodeRegistry = nullptr;
     registry_last = nullptr;
-    registry_size = 0;
+    registry_cells = 0;
     own_nodes_only = true;
-    ModelVector<GrammarNode *>().swap(nonterminal_nodes);
+    drop_nonterminal_index();
 }
 
 // The list's nodes were made one after another, so their cells stand in a run: one search finds
@@ -149,7 +135,7 @@ void free_nonterminal_list()
         n = next;
     }
     NonterminalList = nullptr;
-    ModelVector<GrammarNode *>().swap(nonterminal_nodes);
+    drop_nonterminal_index();
 }
 
 int stack_push(GrammarNode *node)
@@ -278,12 +264,16 @@ int add_alternative()
 }
 
 // ==== lookups ====
+// Each asks the rule index (rule_index.h), which walks RuleList while it stands for no such start.
 
+// Back from current_rule along seq_prev, alt_prev and rule_prev.
 GrammarNode *first_rule()
 {
     GrammarNode *r = current_rule;
     if (!r)
         return nullptr;
+    while (r->seq_prev)
+        r = r->seq_prev;
     while (r->alt_prev)
         r = r->alt_prev;
     while (r->rule_prev)
@@ -291,45 +281,11 @@ GrammarNode *first_rule()
     return r;
 }
 
-static int32_t lhs_symbol(const GrammarNode *rule)
-{
-    return rule->seq_next ? rule->seq_next->symbol : -1;
-}
-
-// Position of the first rule whose left-hand side is `symbol`, from the index; -1 when none.
-static int32_t indexed_position(int32_t symbol)
-{
-    return static_cast<std::size_t>(symbol) < first_rule_position.size() ? first_rule_position[symbol]
-                                                                         : -1;
-}
-
-static std::size_t position_slot(const GrammarNode *rule)
-{
-    auto bits = reinterpret_cast<std::uintptr_t>(rule) >> 4;
-    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 20) & (rule_positions.size() - 1);
-}
-
-// Position of a rule from the index; -1 when it is not among the indexed rules.
-static int32_t indexed_rule_position(const GrammarNode *rule)
-{
-    for (std::size_t i = position_slot(rule);; i = (i + 1) & (rule_positions.size() - 1))
-        if (rule_positions[i].first == rule)
-            return rule_positions[i].second;
-        else if (!rule_positions[i].first)
-            return -1;
-}
-
 GrammarNode *find_rule(int32_t symbol)
 {
-    GrammarNode *first = first_rule();
-    if (first && first == indexed_first) {
-        int32_t pos = indexed_position(symbol);
-        return pos < 0 ? nullptr : indexed_rules[pos];
-    }
-    for (GrammarNode *r = first; r; r = r->rule_next)
-        if (r->seq_next && lhs_symbol(r) == symbol)
-            return r;
-    return nullptr;
+    GrammarNode *rule = nullptr;
+    position_of_symbol(first_rule(), symbol, &rule);
+    return rule;
 }
 
 int is_rule_symbol(int32_t symbol)
@@ -339,124 +295,15 @@ int is_rule_symbol(int32_t symbol)
 
 int rules_have_symbol(GrammarNode *start, int32_t symbol)
 {
-    if (start && start == indexed_first)
-        return indexed_position(symbol) >= 0 ? 1 : 0;
-    for (GrammarNode *r = start; r; r = r->rule_next)
-        if (r->seq_next && lhs_symbol(r) == symbol)
-            return 1;
-    return 0;
+    return position_of_symbol(start, symbol) >= 0 ? 1 : 0;
 }
 
 int32_t rule_position(GrammarNode *start, GrammarNode *rule)
 {
-    if (start && start == indexed_first)
-        return rule ? indexed_rule_position(rule) : -1;
-    int32_t pos = 0;
-    for (GrammarNode *r = start; r; r = r->rule_next, ++pos)
-        if (r == rule)
-            return pos;
-    return -1;
+    return position_of_rule(start, rule);
 }
 
 int32_t rule_index_of_symbol(GrammarNode *start, int32_t symbol)
 {
-    if (start && start == indexed_first)
-        return indexed_position(symbol);
-    int32_t pos = 0;
-    for (GrammarNode *r = start; r; r = r->rule_next, ++pos)
-        if (r->seq_next && lhs_symbol(r) == symbol)
-            return pos;
-    return -1;
-}
-
-GrammarNode *nonterminal_node(int32_t i)
-{
-    if (nonterminal_nodes.empty() || nonterminal_nodes.front() != NonterminalList ||
-        nonterminal_nodes.back()->seq_next) {
-        nonterminal_nodes.clear();
-        try {
-            for (GrammarNode *n = NonterminalList; n; n = n->seq_next)
-                nonterminal_nodes.push_back(n);
-        } catch (const std::bad_alloc &) {  // no storage for the index: walk the list
-            nonterminal_nodes.clear();
-            GrammarNode *n = i >= 0 ? NonterminalList : nullptr;
-            for (; n && i > 0; --i)
-                n = n->seq_next;
-            return n;
-        }
-    }
-    return i >= 0 && static_cast<std::size_t>(i) < nonterminal_nodes.size() ? nonterminal_nodes[i]
-                                                                            : nullptr;
-}
-
-// ==== rule index ====
-
-// Positions of the rules in an open-addressed table of at least twice their number of slots.
-static void index_positions()
-{
-    std::size_t slots = 16;
-    while (slots < 2 * indexed_rules.size())
-        slots *= 2;
-    rule_positions.assign(slots, {nullptr, -1});
-    for (std::size_t pos = 0; pos < indexed_rules.size(); ++pos) {
-        std::size_t i = position_slot(indexed_rules[pos]);
-        while (rule_positions[i].first)
-            i = (i + 1) & (slots - 1);
-        rule_positions[i] = {indexed_rules[pos], static_cast<int32_t>(pos)};
-    }
-}
-
-// A rule without a left-hand side is counted but names no symbol, as in the walks above. A
-// left-hand side without a symbol index (whose interning ran out of storage) leaves the rules
-// unindexed, and so does a lack of storage for the index: the lookups then walk the list.
-void index_rules(GrammarNode *first)
-{
-    drop_rule_index();
-    try {
-        first_rule_position.assign(static_cast<std::size_t>(symbol_count()), -1);
-        for (GrammarNode *r = first; r; r = r->rule_next) {
-            int32_t symbol = lhs_symbol(r);
-            if (r->seq_next && static_cast<std::size_t>(symbol) >= first_rule_position.size())
-                return drop_rule_index();
-            if (r->seq_next && first_rule_position[symbol] < 0)
-                first_rule_position[symbol] = static_cast<int32_t>(indexed_rules.size());
-            indexed_rules.push_back(r);
-            indexed_lhs.push_back(symbol);
-        }
-        index_positions();
-    } catch (const std::bad_alloc &) {
-        return drop_rule_index();
-    }
-    indexed_first = first;
-}
-
-void drop_rule_index()
-{
-    indexed_first = nullptr;
-    ModelVector<int32_t>().swap(first_rule_position);
-    ModelVector<std::pair<const GrammarNode *, int32_t>>().swap(rule_positions);
-    ModelVector<GrammarNode *>().swap(indexed_rules);
-    ModelVector<int32_t>().swap(indexed_lhs);
-}
-
-int32_t indexed_rule_count()
-{
-    return indexed_first ? static_cast<int32_t>(indexed_rules.size()) : -1;
-}
-
-int32_t indexed_lhs_symbol(int32_t position)
-{
-    return indexed_lhs[position];
-}
-
-GrammarNode *const *indexed_rule_array()
-{
-    return indexed_first ? indexed_rules.data() : nullptr;
-}
-
-GrammarNode *indexed_rule(int32_t position)
-{
-    bool in = indexed_first && position >= 0 &&
-              static_cast<std::size_t>(position) < indexed_rules.size();
-    return in ? indexed_rules[position] : nullptr;
+    return position_of_symbol(start, symbol);
 }

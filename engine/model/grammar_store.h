@@ -26,12 +26,18 @@ struct NodeCell {
     NodeCell *prev;     // previous cell
 };
 
-// Process-wide state of the grammar store.
+// Process-wide state of the grammar store: the lists and cursors, and the registry's own count.
+// (The rule index and the index of NonterminalList sit beside it in files of their own.)
 extern GrammarNode *RuleList;         // first rule (rule_prev null), null when there is none
+extern GrammarNode *rule_last;        // a rule at or before the end of RuleList (where appending starts)
 extern GrammarNode *current_rule;     // cursor: last rule or alternative made; first rule after compute_sets()
+extern GrammarNode *pending_first;    // first occurrence of the pending chain, null when nothing is pending
 extern GrammarNode *pending_seq;      // last occurrence appended since the last begin_rule/add_alternative
 extern GrammarNode *NonterminalList;  // first node of the row-name chain built by compute_sets()
 extern NodeCell *NodeRegistry;        // oldest cell of the registry of every node made
+extern NodeCell *registry_last;       // newest cell of NodeRegistry
+extern long registry_cells;           // cells in NodeRegistry
+extern bool own_nodes_only;           // every registered node came from new_node() since the last reset
 extern NodeCell *NodeStack;           // top cell of the stack used by the correction
 extern int grammar_corrected;         // 1 when the correction changed the grammar in this run
 
@@ -41,24 +47,20 @@ void append_occurrence(GrammarNode **list, int32_t symbol);
 int begin_rule();       // 0; -1 when no storage
 int add_alternative();  // 0; -1 when no rule exists or no storage
 
-// Lookups; none moves a cursor.
+// Lookups; none moves a cursor. They answer from the rule index while one stands for their
+// start (rule_index.h; compute_sets() builds it), and walk RuleList otherwise.
 int is_rule_symbol(int32_t symbol);
 GrammarNode *find_rule(int32_t symbol);
 int rules_have_symbol(GrammarNode *start, int32_t symbol);
 int32_t rule_position(GrammarNode *start, GrammarNode *rule);
 int32_t rule_index_of_symbol(GrammarNode *start, int32_t symbol);
 GrammarNode *first_rule();  // the first rule reached back from current_rule, or null
-GrammarNode *nonterminal_node(int32_t i);  // node i of NonterminalList, or null
 
-// An index of the rules counted from `first`: each symbol's first rule and each rule's position.
-// The lookups above use it when their start is `first`, and walk RuleList otherwise; the rules
-// must not change while it stands. compute_sets() builds it and drops it before it returns.
-void index_rules(GrammarNode *first);
-void drop_rule_index();
-int32_t indexed_rule_count();                // rules in the index; -1 while there is none
-int32_t indexed_lhs_symbol(int32_t position);  // left-hand symbol of an indexed rule (-1: none)
-GrammarNode *indexed_rule(int32_t position);   // the indexed rule at a position, or null
-GrammarNode *const *indexed_rule_array();      // the indexed rules by position; null: no index
+// The left-hand-side symbol of a rule; -1 when it has none.
+inline int32_t lhs_symbol(const GrammarNode *rule)
+{
+    return rule->seq_next ? rule->seq_next->symbol : -1;
+}
 
 // Node bookkeeping.
 GrammarNode *new_node(int32_t kind, int32_t symbol);  // made and registered; null when no storage

@@ -16,9 +16,8 @@
 #endif
 
 int storage_failed = 0;
-
-static long alloc_calls = 0;    // calls of model_alloc so far
-static long fail_at_call = 0;   // the call number that is to fail; 0 for none
+long alloc_calls = 0;
+long fail_at_call = 0;
 
 // ==== slabs of small blocks ====
 
@@ -64,25 +63,32 @@ struct SizePool {
     std::size_t next_slab;  // the next of them to cut again; slab_count when none is left
 };
 
-SizePool pools[POOLS][CLASSES];  // by pool and size class
-long small_blocks_in_use = 0;    // small blocks handed out and not yet released
-long pool_blocks_in_use[POOLS];  // the same by pool
-
 // Slabs are cut from arenas of 2 MB, each but the first offered to the system for huge pages,
 // which saves most page faults of a large grammar and none of a small one's memory.
 constexpr std::size_t ARENA_BYTES = 32 * SLAB_BYTES;
-void **arenas = nullptr;              // every arena, from plain malloc
-std::size_t arena_count = 0;          // arenas in use
-std::size_t arena_room = 0;           // room in `arenas`
-char *arena_cut = nullptr;            // the next slab not yet cut from the newest arena
-char *arena_end = nullptr;            // the end of that arena
 
-// Arenas by the address of their first byte divided by ARENA_BYTES, open-addressed; zero marks
-// a free slot. A block lies in a slab exactly when its arena is here; the table stays small
-// (two slots per arena of 2 MB) so that the test of each release finds it in the cache. From plain
+}  // namespace
+
+// The slabs' bookkeeping: the pools by size, the arenas and the table of their addresses.
+// arena_ids holds each arena's first byte divided by ARENA_BYTES, open-addressed, zero marking a
+// free slot: a block lies in a slab exactly when its arena is there. It stays small (two slots
+// per arena of 2 MB) so that the test of each release finds it in the cache, and comes from plain
 // malloc, so that it does not count as the model's storage.
-std::uintptr_t *arena_ids = nullptr;
-std::size_t arena_id_slots = 0;  // a power of two, or 0
+struct SlabHeap {
+    SizePool pools[POOLS][CLASSES];  // by pool and size class
+    long small_blocks_in_use;        // small blocks handed out and not yet released
+    long pool_blocks_in_use[POOLS];  // the same by pool
+    void **arenas;                   // every arena, from plain malloc
+    std::size_t arena_count;         // arenas in use
+    std::size_t arena_room;          // room in `arenas`
+    char *arena_cut;                 // the next slab not yet cut from the newest arena
+    char *arena_end;                 // the end of that arena
+    std::uintptr_t *arena_ids;       // arenas by address / ARENA_BYTES, open-addressed; 0: free
+    std::size_t arena_id_slots;      // a power of two, or 0
+};
+SlabHeap slab_heap{};
+
+namespace {
 
 std::size_t id_slot(std::uintptr_t id, std::size_t slots)
 {
@@ -91,12 +97,12 @@ std::size_t id_slot(std::uintptr_t id, std::size_t slots)
 
 bool is_arena_id(std::uintptr_t id)
 {
-    if (!arena_ids)
+    if (!slab_heap.arena_ids)
         return false;
-    for (std::size_t i = id_slot(id, arena_id_slots);; i = (i + 1) & (arena_id_slots - 1))
-        if (arena_ids[i] == id)
+    for (std::size_t i = id_slot(id, slab_heap.arena_id_slots);; i = (i + 1) & (slab_heap.arena_id_slots - 1))
+        if (slab_heap.arena_ids[i] == id)
             return true;
-        else if (arena_ids[i] == 0)
+        else if (slab_heap.arena_ids[i] == 0)
             return false;
 }
 
@@ -108,34 +114,34 @@ void place_id(std::uintptr_t *ids, std::size_t slots, std::uintptr_t id)
     ids[i] = id;
 }
 
-// Called before the arena joins `arenas`, which holds arena_count of them.
+// Called before the arena joins `slab_heap.arenas`, which holds slab_heap.arena_count of them.
 bool remember_arena(std::uintptr_t id)
 {
-    if (2 * (arena_count + 1) > arena_id_slots) {
-        std::size_t slots = arena_id_slots ? 2 * arena_id_slots : 64;
+    if (2 * (slab_heap.arena_count + 1) > slab_heap.arena_id_slots) {
+        std::size_t slots = slab_heap.arena_id_slots ? 2 * slab_heap.arena_id_slots : 64;
         auto *ids = static_cast<std::uintptr_t *>(std::calloc(slots, sizeof(std::uintptr_t)));
         if (!ids)
             return false;
-        for (std::size_t i = 0; i < arena_id_slots; ++i)
-            if (arena_ids[i])
-                place_id(ids, slots, arena_ids[i]);
-        std::free(arena_ids);
-        arena_ids = ids;
-        arena_id_slots = slots;
+        for (std::size_t i = 0; i < slab_heap.arena_id_slots; ++i)
+            if (slab_heap.arena_ids[i])
+                place_id(ids, slots, slab_heap.arena_ids[i]);
+        std::free(slab_heap.arena_ids);
+        slab_heap.arena_ids = ids;
+        slab_heap.arena_id_slots = slots;
     }
-    place_id(arena_ids, arena_id_slots, id);
+    place_id(slab_heap.arena_ids, slab_heap.arena_id_slots, id);
     return true;
 }
 
 bool new_arena()
 {
-    if (arena_count == arena_room) {
-        std::size_t room = arena_room ? 2 * arena_room : 16;
-        auto *bigger = static_cast<void **>(std::realloc(arenas, room * sizeof(void *)));
+    if (slab_heap.arena_count == slab_heap.arena_room) {
+        std::size_t room = slab_heap.arena_room ? 2 * slab_heap.arena_room : 16;
+        auto *bigger = static_cast<void **>(std::realloc(slab_heap.arenas, room * sizeof(void *)));
         if (!bigger)
             return false;
-        arenas = bigger;
-        arena_room = room;
+        slab_heap.arenas = bigger;
+        slab_heap.arena_room = room;
     }
     void *arena = std::aligned_alloc(ARENA_BYTES, ARENA_BYTES);
     if (!arena)
@@ -145,12 +151,12 @@ bool new_arena()
         return false;
     }
 #ifdef MADV_HUGEPAGE
-    if (arena_count > 0)
+    if (slab_heap.arena_count > 0)
         madvise(arena, ARENA_BYTES, MADV_HUGEPAGE);  // a hint; refused, the pages stay small
 #endif
-    arenas[arena_count++] = arena;
-    arena_cut = static_cast<char *>(arena);
-    arena_end = arena_cut + ARENA_BYTES;
+    slab_heap.arenas[slab_heap.arena_count++] = arena;
+    slab_heap.arena_cut = static_cast<char *>(arena);
+    slab_heap.arena_end = slab_heap.arena_cut + ARENA_BYTES;
     return true;
 }
 
@@ -158,7 +164,7 @@ bool new_arena()
 // false without storage.
 bool next_slab(int pool, int size_class)
 {
-    SizePool &p = pools[pool][size_class];
+    SizePool &p = slab_heap.pools[pool][size_class];
     char *slab;
     if (p.next_slab < p.slab_count) {
         slab = p.slabs[p.next_slab++];
@@ -171,10 +177,10 @@ bool next_slab(int pool, int size_class)
             p.slabs = bigger;
             p.slab_room = room;
         }
-        if (arena_cut == arena_end && !new_arena())
+        if (slab_heap.arena_cut == slab_heap.arena_end && !new_arena())
             return false;
-        slab = arena_cut;
-        arena_cut += SLAB_BYTES;
+        slab = slab_heap.arena_cut;
+        slab_heap.arena_cut += SLAB_BYTES;
         auto *head = reinterpret_cast<SlabHead *>(slab);
         head->size_class = size_class;
         head->pool = pool;
@@ -189,7 +195,7 @@ bool next_slab(int pool, int size_class)
 void *small_alloc(std::size_t size, int pool)
 {
     int size_class = static_cast<int>((size ? size - 1 : 0) / 8);
-    SizePool &p = pools[pool][size_class];
+    SizePool &p = slab_heap.pools[pool][size_class];
     void *block = p.free;
     if (block) {
         p.free = p.free->next;
@@ -200,35 +206,35 @@ void *small_alloc(std::size_t size, int pool)
         block = p.cut;
         p.cut += bytes;
     }
-    ++small_blocks_in_use;
-    ++pool_blocks_in_use[pool];
+    ++slab_heap.small_blocks_in_use;
+    ++slab_heap.pool_blocks_in_use[pool];
     return block;
 }
 
 // Every slab back to the system; called once no small block is in use.
 void release_slabs()
 {
-    for (std::size_t i = 0; i < arena_count; ++i)
-        std::free(arenas[i]);
-    std::free(arenas);
-    arenas = nullptr;
-    arena_count = arena_room = 0;
-    arena_cut = arena_end = nullptr;
-    for (auto &by_class : pools)
+    for (std::size_t i = 0; i < slab_heap.arena_count; ++i)
+        std::free(slab_heap.arenas[i]);
+    std::free(slab_heap.arenas);
+    slab_heap.arenas = nullptr;
+    slab_heap.arena_count = slab_heap.arena_room = 0;
+    slab_heap.arena_cut = slab_heap.arena_end = nullptr;
+    for (auto &by_class : slab_heap.pools)
         for (SizePool &p : by_class)
             std::free(p.slabs);
-    std::memset(pools, 0, sizeof pools);
-    std::memset(pool_blocks_in_use, 0, sizeof pool_blocks_in_use);
-    std::free(arena_ids);
-    arena_ids = nullptr;
-    arena_id_slots = 0;
+    std::memset(slab_heap.pools, 0, sizeof slab_heap.pools);
+    std::memset(slab_heap.pool_blocks_in_use, 0, sizeof slab_heap.pool_blocks_in_use);
+    std::free(slab_heap.arena_ids);
+    slab_heap.arena_ids = nullptr;
+    slab_heap.arena_id_slots = 0;
 }
 
 // No block of the pool is in use: its free lists are dropped and its slabs are cut again from
 // the first, so that the next blocks lie in the order they are made.
 void rewind_pool(int pool)
 {
-    for (SizePool &p : pools[pool]) {
+    for (SizePool &p : slab_heap.pools[pool]) {
         p.free = nullptr;
         p.cut = p.end = nullptr;
         p.next_slab = 0;
@@ -242,14 +248,14 @@ bool small_free(void *block)
     if (!is_arena_id(address / ARENA_BYTES))
         return false;
     auto *slab = reinterpret_cast<SlabHead *>(address / SLAB_BYTES * SLAB_BYTES);
-    SizePool &p = pools[slab->pool][slab->size_class];
+    SizePool &p = slab_heap.pools[slab->pool][slab->size_class];
     auto *freed = static_cast<FreeBlock *>(block);
     freed->next = p.free;
     p.free = freed;
-    --pool_blocks_in_use[slab->pool];
-    if (--small_blocks_in_use == 0)
+    --slab_heap.pool_blocks_in_use[slab->pool];
+    if (--slab_heap.small_blocks_in_use == 0)
         release_slabs();
-    else if (slab->pool != 0 && pool_blocks_in_use[slab->pool] == 0)
+    else if (slab->pool != 0 && slab_heap.pool_blocks_in_use[slab->pool] == 0)
         rewind_pool(slab->pool);
     return true;
 }
@@ -280,11 +286,11 @@ bool model_release_pool(ModelPool pool, long blocks)
 {
 #if QEL_MODEL_SLABS
     int p = static_cast<int>(pool);
-    if (p == 0 || pool_blocks_in_use[p] != blocks)
+    if (p == 0 || slab_heap.pool_blocks_in_use[p] != blocks)
         return false;
-    small_blocks_in_use -= blocks;
-    pool_blocks_in_use[p] = 0;
-    if (small_blocks_in_use == 0)
+    slab_heap.small_blocks_in_use -= blocks;
+    slab_heap.pool_blocks_in_use[p] = 0;
+    if (slab_heap.small_blocks_in_use == 0)
         release_slabs();
     else
         rewind_pool(p);

@@ -19,13 +19,21 @@ enum class ModelPool { general, set_entries, nodes };
 void *model_alloc(std::size_t size, ModelPool pool = ModelPool::general);  // null when storage
                                                                            // runs out (or a test says so)
 void model_free(void *block);         // releases a block from model_alloc; null is ignored
-// Releases every block of `pool` at once, as model_free() on each would, when exactly `blocks`
-// of them are in use and the caller holds all of those; false, with nothing released, when
-// the count differs or blocks are not kept in pools (then each is to be released on its own).
+
+// Releasing a pool at once. The holder of a pool's blocks counts them; when its count equals the
+// blocks of the pool in use, it holds every one of them and model_release_pool() gives them all
+// back as model_free() on each would. False, with nothing released, when the counts differ or
+// blocks are not kept in pools (then each is to be released on its own). The one holder that
+// does so is the node registry (free_all_nodes()): it owns a node and a cell per registered node
+// while no node from elsewhere is registered and NodeStack holds no cell, and counts them.
 bool model_release_pool(ModelPool pool, long blocks);
 
 // Process-wide state of the allocator.
-extern int storage_failed;  // 1 once an allocation has failed since the last reset_grammar()
+struct SlabHeap;
+extern int storage_failed;   // 1 once an allocation has failed since the last reset_grammar()
+extern long alloc_calls;     // calls of model_alloc so far
+extern long fail_at_call;    // the call number that is to fail; 0 for none
+extern SlabHeap slab_heap;   // the slabs of small blocks, their pools and arenas (storage.cpp)
 
 // Test hook: the k-th call of model_alloc from now on fails (1 = the next call); 0 turns it off.
 // Every later call succeeds again, so one failure is injected per setting.

@@ -1,44 +1,17 @@
-// symbol_sets.cpp: the FIRST and FOLLOW rows and the operations on one row, with the last entry
-// of each row of the two arrays noted beside them, so that appending does not walk the row.
+// symbol_sets.cpp: the FIRST and FOLLOW rows and the operations on one row; appending starts
+// from the row's last entry as row_ends.h notes it.
 // Process-wide state made by compute_sets(); released by free_sets() and reset_grammar().
 #include "engine/model/symbol_sets.h"
 
 #include <cstdint>
-#include <new>
 
+#include "engine/model/row_ends.h"
 #include "engine/model/storage.h"
 
 SetEntry **FirstSets = nullptr;
 SetEntry **FollowSets = nullptr;
 int32_t rule_count = 0;
 int32_t follow_count = 0;
-
-// Where a row of the arrays ended when an entry was last appended to it. The note counts only
-// while no entry has been released since, the row still begins where it began, and nothing has
-// been linked after that entry (the walk goes on from it if something has).
-struct RowEnd {
-    SetEntry *first;   // the row's first entry then
-    SetEntry *last;    // its last entry then
-    uint64_t release;  // the number of entries released then
-};
-static ModelVector<RowEnd> first_ends;   // one per row of FirstSets; empty when not made
-static ModelVector<RowEnd> follow_ends;  // one per row of FollowSets; empty when not made
-static uint64_t releases = 0;            // entries released by free_entry() so far
-
-// The note of a row of FirstSets or FollowSets, found by the row's address; null for any other.
-static RowEnd *row_end(SetEntry **row)
-{
-    auto at = reinterpret_cast<std::uintptr_t>(row);
-    auto in = [at](SetEntry **rows, int32_t count, ModelVector<RowEnd> &ends) -> RowEnd * {
-        auto base = reinterpret_cast<std::uintptr_t>(rows);
-        if (!rows || ends.size() != static_cast<std::size_t>(count) || at < base ||
-            at >= base + sizeof(SetEntry *) * ends.size() || (at - base) % sizeof(SetEntry *))
-            return nullptr;
-        return &ends[(at - base) / sizeof(SetEntry *)];
-    };
-    RowEnd *end = in(FirstSets, rule_count, first_ends);
-    return end ? end : in(FollowSets, follow_count, follow_ends);
-}
 
 static SetEntry **new_rows(int32_t rows)
 {
@@ -61,13 +34,7 @@ int make_sets(int32_t rows)
         return -1;
     }
     rule_count = follow_count = rows;
-    try {
-        first_ends.assign(static_cast<std::size_t>(rows), RowEnd{nullptr, nullptr, 0});
-        follow_ends.assign(static_cast<std::size_t>(rows), RowEnd{nullptr, nullptr, 0});
-    } catch (const std::bad_alloc &) {  // no storage for the notes: appending walks the rows
-        ModelVector<RowEnd>().swap(first_ends);
-        ModelVector<RowEnd>().swap(follow_ends);
-    }
+    note_row_ends(rows);
     return 0;
 }
 
@@ -81,7 +48,7 @@ SetEntry *new_entry(GrammarNode *rule, int32_t symbol)
 
 void free_entry(SetEntry *entry)
 {
-    ++releases;
+    forget_row_ends();
     model_free(entry);
 }
 
@@ -89,19 +56,16 @@ static int append_entry(SetEntry *entry, SetEntry **row)
 {
     if (!entry)
         return -1;
-    RowEnd *end = row_end(row);
     if (!*row) {
         *row = entry;
     } else {
-        bool noted = end && end->release == releases && end->first == *row && end->last;
-        SetEntry *last = noted ? end->last : *row;
+        SetEntry *last = noted_last(row);
         while (last->next)
             last = last->next;
         last->next = entry;
         entry->prev = last;
     }
-    if (end)
-        *end = RowEnd{*row, entry, releases};
+    note_last(row, entry);
     return 0;
 }
 
@@ -171,6 +135,5 @@ void free_sets()
     FollowSets = nullptr;
     rule_count = 0;
     follow_count = 0;
-    ModelVector<RowEnd>().swap(first_ends);
-    ModelVector<RowEnd>().swap(follow_ends);
+    drop_row_ends();
 }

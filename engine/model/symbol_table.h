@@ -11,7 +11,9 @@ struct SymbolEntry {
 };
 
 // Process-wide state of the symbol table.
+// (Its index by name and by position sits beside it in name_index.cpp.)
 extern SymbolEntry *SymbolTable;  // first entry, null when the table is empty
+extern SymbolEntry *symbol_last;  // last entry, null when the table is empty
 
 int32_t intern_symbol(const char *name);  // index of name, appended if new; -2 when no storage
 // The same for a name whose length is known: name[length] is its terminating NUL. When `added`

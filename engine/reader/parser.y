@@ -69,20 +69,20 @@ static_assert(int{DEFINES} == TOKEN_DEFINES && int{LINE_END} == TOKEN_LINE_END
                   && int{QEL_PARSE_EOF} == END_OF_INPUT,
               "the parser's token codes are the scanner's");
 
-static int (*error_hook)(const char *message) = parse_error_hook;  /* the failure goes here */
+int (*parse_failure_hook)(const char *message) = parse_error_hook;
 
 void parser_set_error_hook(int (*hook)(const char *message))
 {
-    error_hook = hook ? hook : parse_error_hook;
+    parse_failure_hook = hook ? hook : parse_error_hook;
 }
 
 /* The generated parser's two messages, in the hook's words; its result is ignored. */
 static void yyerror(const char *message)
 {
     if (std::strcmp(message, "memory exhausted") == 0)
-        error_hook("parser stack overflow");
+        parse_failure_hook("parser stack overflow");
     else
-        error_hook("parse error");
+        parse_failure_hook("parse error");
 }
 
 int parse_grammar()

@@ -9,12 +9,14 @@
 
 #include "engine/model/grammar_store.h"
 #include "engine/model/symbol_table.h"
+#include "engine/reader/production_starts.h"
 #include "engine/reader/scanner_actions.h"
 
-static FILE *echo_stream = nullptr;        // skipped bytes go here; null for standard output
-static TokenPosition cursor{1, 1, 0};      // the byte after the last match
-static TokenPosition match_start{1, 1, 0}; // start and length of the last match, token or not
-static TokenPosition last_token{1, 1, 0};  // the token returned last
+static FILE *echo_stream = nullptr;        // skipped bytes go here for a test; null: nowhere
+static uint64_t skipped = 0;               // bytes skipped since the last restart
+TokenPosition cursor{1, 1, 0};
+TokenPosition match_start{1, 1, 0};
+TokenPosition last_token{1, 1, 0};
 
 // ==== position ====
 
@@ -36,6 +38,8 @@ void scanner_reset_position()
     cursor = TokenPosition{1, 1, 0};
     match_start = cursor;
     last_token = cursor;
+    forget_production_starts();
+    skipped = 0;
 }
 
 TokenPosition scanner_last_token()
@@ -59,8 +63,11 @@ int symbol_token(const char *text)
     return token(TOKEN_SYMBOL);
 }
 
+// The left-hand side of a production is the token before its "::=" (in a text that the parser
+// accepts; what is noted for any other text is never asked for).
 int defines_token()
 {
+    note_production_start(last_token);
     begin_rule();
     return token(TOKEN_DEFINES);
 }
@@ -86,7 +93,14 @@ int end_of_input()
 
 void echo_byte(char byte)
 {
-    std::fputc(static_cast<unsigned char>(byte), echo_stream ? echo_stream : stdout);
+    ++skipped;
+    if (echo_stream)
+        std::fputc(static_cast<unsigned char>(byte), echo_stream);
+}
+
+uint64_t scanner_skipped_bytes()
+{
+    return skipped;
 }
 
 void scanner_set_echo(FILE *stream)
@@ -95,6 +109,21 @@ void scanner_set_echo(FILE *stream)
 }
 
 // ==== reading ====
+
+// A run of letters is one symbol (the first rule of scanner.l).
+int has_overlong_symbol(const char *text, std::size_t length)
+{
+    if (length <= LONGEST_SYMBOL)
+        return 0;
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if ((run = letter ? run + 1 : 0) > LONGEST_SYMBOL)
+            return 1;
+    }
+    return 0;
+}
 
 // Reads until the room is full or a read comes up short (the end of the input). A read that
 // yields nothing while the stream reports an error is fatal, as flex's own reading is.

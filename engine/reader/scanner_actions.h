@@ -8,7 +8,7 @@ int defines_token();                 // begins a rule; TOKEN_DEFINES
 int line_end_token();                // closes the pending alternative; TOKEN_LINE_END
 int bar_token();                     // closes the pending alternative; TOKEN_BAR
 int end_of_input();                  // closes a last alternative; 0
-void echo_byte(char byte);           // a skipped byte, written to the echo stream
+void echo_byte(char byte);           // a skipped byte, counted (and echoed for a test)
 
 void scanner_advance(const char *text, int length);  // a match of `length` bytes at the cursor
 void scanner_reset_position();                       // back to line 1, column 1

@@ -55,6 +55,8 @@ struct AppUnderTest {
         bool started = app->initInstance(arguments);
         frame = app->mainFrame();
         view = frame ? frame->view() : nullptr;
+        if (view)  // the machine's free memory of the moment plays no part (tst_nomemory sets it)
+            view->m_memInfoPath = "/nonexistent/meminfo";
         return started;
     }
     void stop()

@@ -1,6 +1,7 @@
 // tst_firstrun.cpp: the commands as they answer before any file was opened and any grammar
 // corrected. The Analyzer lives as long as the process, so this runs in a process of its own.
 #include "app/commands.h"
+#include "app/privatefolder.h"
 #include "app_fixture.h"
 #include "driver/messages.h"
 #include "modal_answerer.h"
@@ -28,7 +29,8 @@ private slots:
         QCOMPARE(answers.boxes[0].text, QString::fromUtf8(MSG_NO_INPUT));
         QCOMPARE(answers.boxes[0].buttons, QStringList{QStringLiteral("OK")});
         QCOMPARE(answers.boxes[0].icon, QMessageBox::NoIcon);
-        QVERIFY(!QFile::exists(QStringLiteral("qel.tmp")));  // nothing written
+        // nothing written
+        QVERIFY(!QFile::exists(QString::fromStdString(privateFolderPath()) + "/qel.tmp"));
 
         // A file chosen with Open, even one that could not be read, makes the empty text a text.
         QVERIFY(!t.view->openGrammar(QStringLiteral("no-such-file.qel")));

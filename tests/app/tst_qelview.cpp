@@ -1,15 +1,23 @@
 // tst_qelview.cpp: the commands Open, Check, Show corrected and Save results, with their dialogs
 // and boxes answered as a user would; the results file byte for byte, and against qel-cli.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QDirIterator>
+#include <csignal>
+#include <thread>
 #include <QKeyEvent>
 #include <QProcess>
 
 #include "app/commands.h"
+#include "app/privatefolder.h"
 #include "app_fixture.h"
 #include "driver/analyzer.h"
 #include "driver/messages.h"
+#include "driver/run_limits.h"
 #include "engine/model/storage.h"
 #include "modal_answerer.h"
 
@@ -24,6 +32,47 @@ static QByteArray examples(const char *name)
 {
     return readFile(QStringLiteral(QEL_EXAMPLES "/") + name);
 }
+
+// The file type of what stands at `path` (a link followed), or 0 when nothing does.
+static mode_t fileType(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
+// Reads a FIFO from a thread until its last writer has gone, or until it has `most` bytes and
+// leaves. A write end held by the reader itself keeps the first read from seeing the end before
+// the window has opened the FIFO.
+struct FifoReader {
+    int fd = -1;          // read end
+    int keepOpen = -1;    // the reader's own write end, closed by finish()
+    QByteArray bytes;     // everything read
+    std::thread thread;
+
+    bool start(const QString &path, qsizetype most = -1)
+    {
+        QByteArray name = QFile::encodeName(path);
+        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+        keepOpen = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0 || keepOpen < 0 || ::fcntl(fd, F_SETFL, 0) != 0)
+            return false;
+        thread = std::thread([this, most] {
+            char buffer[4096];
+            for (ssize_t n; (most < 0 || bytes.size() < most) &&
+                            (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+                bytes.append(buffer, n);
+            ::close(fd);
+        });
+        return true;
+    }
+    QByteArray finish()
+    {
+        ::close(keepOpen);
+        if (thread.joinable())
+            thread.join();
+        return bytes;
+    }
+};
 
 class TestQelView : public QObject {
     Q_OBJECT
@@ -51,7 +100,8 @@ class TestQelView : public QObject {
         t.command(ID_FILE_OPEN);
         QVERIFY(answers.allAnswered());
     }
-    QByteArray tempFile() const { return readFile(QStringLiteral("qel.tmp")); }
+    static QString tempPath() { return QString::fromStdString(privateFolderPath()) + "/qel.tmp"; }
+    QByteArray tempFile() const { return readFile(tempPath()); }
 
 private slots:
     void init()
@@ -110,7 +160,9 @@ private slots:
         t.view->m_editInput->setBytes("typed");
         ModalAnswerer answers;
         answers.expectNone();
-        for (const QString &path : {files.filePath("missing.qel"), files.path()}) {
+        // missing, a folder, a file whose read fails (EIO at offset 0)
+        for (const QString &path : {files.filePath("missing.qel"), files.path(),
+                                    QStringLiteral("/proc/self/mem")}) {
             QVERIFY(!t.view->openGrammar(path));
             QCOMPARE(t.view->m_strSourcePath, path);
         }
@@ -123,6 +175,41 @@ private slots:
     {
         QVERIFY(t.view->openGrammar(file("zero.qel", QByteArray("S ::= a\r\n\0B ::= b\r\n", 20))));
         QCOMPARE(t.view->m_editInput->bytes(), QByteArray("S ::= a\r\n"));
+    }
+
+    // A file over the input limit is refused with a box and loads nothing, from the Open
+    // command and from the command line (one box, not a second about opening).
+    void openRefusesAFileOverTheLimit_data()
+    {
+        QTest::addColumn<bool>("commandLine");
+        QTest::newRow("Open command") << false;
+        QTest::newRow("command line") << true;
+    }
+    void openRefusesAFileOverTheLimit()
+    {
+        QFETCH(bool, commandLine);
+        QString path = file("huge.qel", "S ::= a\r\n");
+        QVERIFY(QFile::resize(path, qint64(kDefaultInputLimit) + 1));  // sparse: costs no disk
+        t.view->m_editInput->setBytes("typed");
+        ModalAnswerer answers;
+        answers.answerBox(QMessageBox::Ok);
+        answers.expectNone();
+        if (commandLine) {
+            t.stop();
+            QVERIFY(!t.start({QStringLiteral("qel"), path}));
+        } else {
+            QVERIFY(!t.view->openGrammar(path));
+        }
+        QTest::qWait(30);
+        QCOMPARE(answers.unexpected(), QString());
+        QCOMPARE(answers.boxes.size(), 1);
+        QCOMPARE(answers.boxes[0].caption, QString::fromUtf8(CAPTION_ERROR));
+        QCOMPARE(answers.boxes[0].text,
+                 QString::fromUtf8("Plik %1 jest większy niż %2 bajtów, ile program może "
+                                   "wczytać.")
+                     .arg(path).arg(kDefaultInputLimit));
+        QCOMPARE(t.view->m_editInput->bytes(), QByteArray(commandLine ? "" : "typed"));
+        QCOMPARE(t.view->m_strSourcePath, path);
     }
 
     // ==== Check ====
@@ -208,8 +295,9 @@ private slots:
         QTest::newRow("LF lines") << QByteArray("S ::= a\nT ::= b c ::= d\n") << 18 << "::=";
         QTest::newRow("skipped letters before") << QByteArray("S ::= a\r\n\xb3\xb3 ::= b\r\n") << 11 << "::=";
         QTest::newRow("lone CR before") << QByteArray("A ::= a\rb\r\nC ::= | d\n") << 16 << "|";
-        QTest::newRow("line end too early") << QByteArray("S ::= a |\r\nT ::= b\r\n") << 9
-                                            << QString(QChar(0x2029));
+        // A line end: the caret before the break, nothing selected.
+        QTest::newRow("line end too early") << QByteArray("S ::= a |\r\nT ::= b\r\n") << 9 << "";
+        QTest::newRow("lone LF too early") << QByteArray("S ::= a |\nT ::= b\n") << 9 << "";
         QTest::newRow("end of the text") << QByteArray("S ::= a\r\nT ::= b |") << 17 << "";
         QTest::newRow("duplicate rule") << QByteArray("S ::= a\r\nT ::= b\r\nS ::= c\r\n") << 16 << "S";
     }
@@ -233,15 +321,15 @@ private slots:
 
     void fileErrorIsSilent()
     {
-        QFile::remove(QStringLiteral("qel.tmp"));
-        QVERIFY(QDir().mkdir(QStringLiteral("qel.tmp")));  // cannot be replaced by a file
+        QFile::remove(tempPath());
+        QVERIFY(QDir().mkdir(tempPath()));  // cannot be replaced by a file
         t.view->m_editInput->setBytes("S ::= a\r\n");
         t.view->m_editSets->setBytes("earlier sets");
         ModalAnswerer answers;
         answers.expectNone();
         t.command(ID_CHECK_GRAMMAR);
         QTest::qWait(30);
-        QDir().rmdir(QStringLiteral("qel.tmp"));
+        QDir().rmdir(tempPath());
         QCOMPARE(answers.unexpected(), QString());
         QCOMPARE(t.view->m_editSets->bytes(), QByteArray("earlier sets"));
     }
@@ -348,7 +436,9 @@ private slots:
         QTemporaryDir place;
         QString folder = place.filePath("taken");
         QVERIFY(QDir().mkpath(folder + "/inside"));
-        const QString targets[] = {folder, place.filePath("no-such-folder/results.txt")};
+        QString loop = place.filePath("loop.txt");  // a link to itself: nothing to write to
+        QVERIFY(QFile::link(loop, loop));
+        const QString targets[] = {folder, place.filePath("no-such-folder/results.txt"), loop};
         for (const QString &target : targets) {
             ModalAnswerer answers;
             answers.answerBox(QMessageBox::Ok);
@@ -359,13 +449,27 @@ private slots:
             QCOMPARE(answers.boxes[0].icon, QMessageBox::NoIcon);
         }
         QVERIFY(QFileInfo(folder + "/inside").isDir());
+        QCOMPARE(QFileInfo(loop).symLinkTarget(), loop);
         QCOMPARE(QDir(place.path()).entryList(QDir::Files), QStringList());  // no stray temporary
     }
 
     void saveIntoReadOnlyFileFails()
     {
-        if (geteuid() == 0)
-            QSKIP("root may write into a read-only file");
+        if (geteuid() == 0) {  // root writes into anything: the case runs again as nobody
+            QProcess child;
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(QStringLiteral("setpriv"),
+                        {"--reuid=65534", "--regid=65534", "--clear-groups",
+                         QCoreApplication::applicationFilePath(), "saveIntoReadOnlyFileFails"});
+            if (!child.waitForStarted())
+                QSKIP("root may write into a read-only file, and setpriv is missing");
+            QVERIFY(child.waitForFinished(60000));
+            QByteArray out = child.readAll();
+            QVERIFY2(child.exitCode() == 0, out.constData());
+            QVERIFY2(out.contains("PASS   : TestQelView::saveIntoReadOnlyFileFails()"),
+                     out.constData());
+            return;
+        }
         QString path = file("locked.txt", "kept");
         QFile::setPermissions(path, QFileDevice::ReadOwner);
         ModalAnswerer answers;
@@ -373,6 +477,105 @@ private slots:
         QVERIFY(!t.view->saveResults(path));
         QCOMPARE(readFile(path), QByteArray("kept"));
         QCOMPARE(answers.boxes.value(0).text, QString::fromUtf8(MSG_SAVE_FAILED));
+    }
+
+    // A device or a FIFO, named or reached through a link, is written into and stays what it
+    // was; one that takes no bytes (a full device, a FIFO nobody reads or whose reader leaves
+    // early) is a reported failure.
+    void saveWritesIntoDevicesAndFifos_data()
+    {
+        QTest::addColumn<QString>("target");  // "null", "full", "fifo" or "fifo without reader"
+        QTest::addColumn<bool>("throughLink");
+        QTest::addColumn<bool>("saved");
+        for (bool link : {false, true}) {
+            const char *via = link ? " through a link" : "";
+            QTest::addRow("null device%s", via) << "null" << link << true;
+            QTest::addRow("full device%s", via) << "full" << link << false;
+            QTest::addRow("fifo%s", via) << "fifo" << link << true;
+            QTest::addRow("fifo without reader%s", via) << "fifo without reader" << link << false;
+            QTest::addRow("fifo whose reader leaves%s", via) << "fifo whose reader leaves" << link
+                                                             << false;
+        }
+    }
+    void saveWritesIntoDevicesAndFifos()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, throughLink);
+        QFETCH(bool, saved);
+        QTemporaryDir place;
+        QString node = place.filePath("node");
+        mode_t type = target.startsWith("fifo") ? S_IFIFO : S_IFCHR;
+        if (type == S_IFIFO) {
+            QCOMPARE(::mkfifo(QFile::encodeName(node).constData(), 0600), 0);
+        } else if (geteuid() == 0) {  // nodes of its own, so that no fault can harm the system's
+            dev_t device = makedev(1, target == "null" ? 3 : 7);
+            QCOMPARE(::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0600, device), 0);
+        } else {
+            node = "/dev/" + target;
+        }
+        QString path = throughLink ? place.filePath("link.txt") : node;
+        if (throughLink)
+            QVERIFY(QFile::link(node, path));
+        QByteArray input;
+        for (int i = 0; i < 3000; ++i)  // more than a pipe holds
+            input += "S ::= a b c d e f g h i j k l m n o p q r s t u v w x y z " +
+                     QByteArray::number(i) + "\r\n";
+        t.view->m_editInput->setBytes(input);
+        FifoReader reader;
+        if (target == "fifo" || target == "fifo whose reader leaves")
+            QVERIFY(reader.start(node, target == "fifo" ? -1 : 100));
+        ModalAnswerer answers;
+        if (saved)
+            answers.expectNone();
+        else
+            answers.answerBox(QMessageBox::Ok);
+        QCOMPARE(t.view->saveResults(path), saved);
+        QTest::qWait(saved ? 30 : 0);
+        QByteArray read = reader.finish();
+        if (target == "fifo")
+            QCOMPARE(read, HEAD_INPUT + "\r\n\r\n\r\n" + input + HEAD_CORRECTED +
+                                      "\r\n\r\n\r\n\r\n\r\n" + HEAD_SETS + "\r\n\r\n");
+        QCOMPARE(answers.unexpected(), QString());
+        QCOMPARE(answers.boxes.value(0).text,
+                 saved ? QString() : QString::fromUtf8(MSG_SAVE_FAILED));
+        QCOMPARE(fileType(node), type);
+        QCOMPARE(QFileInfo(path).isSymLink(), throughLink);
+        QDir::Filters all = QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System;
+        QCOMPARE(QDir(place.path()).entryList(all).size(), throughLink ? 2 : 1);  // no temporary
+    }
+
+    // A save that fails part-way (here at a file-size limit) leaves the old file whole.
+    void saveFailingPartWayKeepsTheOldFile()
+    {
+        QString path = file("kept.txt", "old results\r\n");
+        t.view->m_editInput->setBytes(QByteArray(64 * 1024, 'a'));
+        struct rlimit old;
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        struct rlimit small = old;
+        small.rlim_cur = 4096;
+        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        ModalAnswerer answers;
+        answers.answerBox(QMessageBox::Ok);
+        bool saved = t.view->saveResults(path);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        QVERIFY(!saved);
+        QCOMPARE(answers.boxes.value(0).text, QString::fromUtf8(MSG_SAVE_FAILED));
+        QCOMPARE(readFile(path), QByteArray("old results\r\n"));
+        QCOMPARE(QFileInfo(path).dir().entryList(QDir::Files).filter("kept"),
+                 QStringList{"kept.txt"});  // no temporary left beside it
+    }
+
+    // Through a link to a regular file, the file is replaced and the link stays a link.
+    void saveThroughALinkReplacesItsTarget()
+    {
+        QString target = file("target.txt", "old");
+        QString link = files.filePath("link-to-target.txt");
+        QVERIFY(QFile::link(target, link));
+        QVERIFY(t.view->saveResults(link));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readFile(target).size(), 227);
     }
 
     // Opening any file without zero bytes and saving at once writes exactly its bytes.

@@ -1,52 +1,16 @@
 // cli_tests.cpp: qel-cli end to end: exit statuses, the bytes on standard output, the error line
 // with its position, and no "qel.tmp" left behind.
-#include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "tests/support/files.h"
+#include "tests/cli/cli_fixture.h"
 
 namespace {
-
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-class CliTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/qel-cli-test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override
-    {
-        ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
-    }
-    // Runs qel-cli with `args` in the test's folder, standard input from `input`.
-    Outcome cli(const std::string &args, const std::string &input = "")
-    {
-        write_file(dir_ + "/stdin", input);
-        std::string cwd = cwd_.empty() ? dir_ : cwd_;
-        std::string cmd = "cd '" + cwd + "' && '" QEL_CLI "' " + args + " <'" + dir_ + "/stdin' >'" +
-                          dir_ + "/stdout' 2>'" + dir_ + "/stderr'";
-        int raw = std::system(cmd.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(dir_ + "/stdout"),
-                read_file(dir_ + "/stderr")};
-    }
-    std::string dir_;
-    std::string cwd_;  // folder qel-cli runs in; the test's folder when empty
-};
 
 const char kHeading1[] = "------------------------ Gramatyka wejsciowa ------------------------";
 const char kHeading2[] = "--- Gramatyka poprawiona wraz z symbolami pierwszymi i nastepnymi ---";

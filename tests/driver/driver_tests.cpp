@@ -5,16 +5,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "driver/analyzer.h"
 #include "driver/report.h"
 #include "driver/results.h"
+#include "driver/run_limits.h"
+#include "driver/work_folder.h"
 #include "engine/model/grammar_store.h"
 #include "engine/model/symbol_sets.h"
 #include "engine/model/symbol_table.h"
@@ -246,6 +251,40 @@ TEST(ReportLines, SetTextShowsEachTerminalOnceAtItsFirstPosition)
     reset_grammar();
 }
 
+// A row longer than the few symbols kept in an array: repeats found among the first symbols and
+// among the later ones, in entry_seen_before() as in the set text that the report shows.
+TEST(ReportLines, RepeatsInALongRow)
+{
+    reset_grammar();
+    std::vector<int32_t> symbols;
+    for (int i = 0; i < 24; ++i) {
+        std::string name = "s";
+        name += std::to_string(i);
+        symbols.push_back(intern_symbol(name.c_str()));
+    }
+    const int order[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
+                         3, 18, 17, 19, 20, 0, 21, 22, 23, 22};
+    const int n = sizeof order / sizeof order[0];
+    std::vector<SetEntry> e(n);
+    std::string shown;
+    std::vector<int> seen, expected;
+    for (int i = 0; i < n; ++i) {
+        e[i] = SetEntry{nullptr, symbols[order[i]], i < n - 1 ? &e[i + 1] : nullptr,
+                        i ? &e[i - 1] : nullptr};
+        bool repeat = std::find(order, order + i, order[i]) != order + i;
+        expected.push_back(repeat);
+        if (!repeat) {
+            shown += shown.empty() ? "{ s" : ", s";
+            shown += std::to_string(order[i]);
+        }
+    }
+    for (int i = 0; i < n; ++i)
+        seen.push_back(entry_seen_before(&e[i]));
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(set_text(e.data()), shown + " }");
+    reset_grammar();
+}
+
 TEST(ResultsFile, LayoutOfTheThreeSections)
 {
     std::string empty = results_file_bytes("", "", "");
@@ -259,3 +298,93 @@ TEST(ResultsFile, LayoutOfTheThreeSections)
 }
 
 }  // namespace
+
+// The private folder: under $TMPDIR, mode 0700, one per object, gone with its "qel.tmp".
+TEST_F(AnalyzerTest, WorkFolderIsPrivateAndLeavesNothingBehind)
+{
+    const char *old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    setenv("TMPDIR", dir_.c_str(), 1);
+    {
+        WorkFolder one, two;
+        ASSERT_TRUE(one.ok() && two.ok());
+        EXPECT_NE(one.path(), two.path());
+        EXPECT_EQ(one.path().rfind(dir_ + "/qel.", 0), 0u);
+        EXPECT_EQ(one.temp_file(), one.path() + "/qel.tmp");
+        struct stat st;
+        ASSERT_EQ(stat(one.path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+        a_->set_work_directory(one.path());
+        ASSERT_EQ(a_->run("S ::= a\n"), RUN_OK);
+        EXPECT_EQ(read_file(one.temp_file()), "S ::= a\n");
+        ASSERT_EQ(stat(one.temp_file().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        one.remove();
+        EXPECT_NE(lstat(one.path().c_str(), &st), 0);
+        one.remove();  // twice is harmless
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir_)) << "a folder was left behind";
+    setenv("TMPDIR", (dir_ + "/no/such/folder").c_str(), 1);
+    WorkFolder none;
+    EXPECT_FALSE(none.ok());
+    EXPECT_EQ(none.error(), ENOENT);
+    EXPECT_EQ(none.path(), "");
+    if (old)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+}
+
+// The memory estimate against MemAvailable, from files laid out as /proc/meminfo.
+TEST_F(AnalyzerTest, RunFitsInMemoryComparesTheEstimateWithMemAvailable)
+{
+    struct Case {
+        const char *meminfo;  // the file's text; null for no file
+        std::uint64_t input;  // bytes of input
+        bool fits;
+    } cases[] = {
+        {"MemTotal:       24000000 kB\nMemFree:  100 kB\nMemAvailable:    1000000 kB\n", 1 << 20, true},
+        {"MemTotal:       24000000 kB\nMemAvailable:    1000000 kB\n", std::uint64_t{1} << 30, false},
+        {"MemAvailable: 0 kB\n", 1, false},
+        {"MemAvailable: 1 kB\n", 0, true},  // what the program holds already is not counted again
+        {"MemTotal: 1 kB\n", std::uint64_t{1} << 40, true},  // nothing known: the run is tried
+        {nullptr, std::uint64_t{1} << 40, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.meminfo ? c.meminfo : "no file");
+        const std::string path = dir_ + (c.meminfo ? "/meminfo" : "/missing");
+        if (c.meminfo)
+            write_file(path, c.meminfo);
+        EXPECT_EQ(run_fits_in_memory(c.input, path.c_str()), c.fits);
+    }
+    std::uint64_t bytes = 0;
+    ASSERT_TRUE(available_memory(bytes)) << "/proc/meminfo has no MemAvailable";
+    EXPECT_GT(bytes, 0u);
+    EXPECT_EQ(estimated_run_memory(0), kPeakBytesBase);
+    EXPECT_EQ(estimated_run_memory(1000), kPeakBytesBase + 1000 * kPeakBytesPerInputByte);
+    EXPECT_EQ(estimated_run_memory(~std::uint64_t{0}), ~std::uint64_t{0});  // saturates
+}
+
+// From memory, the reader sees the same bytes as through "qel.tmp", and no file is made.
+TEST_F(AnalyzerTest, ReadingFromMemoryGivesWhatTheFileGives)
+{
+    a_->set_source_path("test.qel");
+    const std::string texts[] = {"E ::= E + T | T\r\nT ::= a\r\n", "S ::= a b | a c", "A ::= b\nB ::= | c\n",
+                                 "", "A ::= b\nA ::= c\n", std::string("A ::= x\0y | z\n", 14)};
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text);
+        a_->set_read_from_memory(false);
+        int through_file = a_->run(text);
+        std::string sets = a_->get_sets_text(), fixed = a_->get_corrected_text();
+        int64_t line = a_->stop_line(), column = a_->stop_column();
+        ASSERT_EQ(unlink((dir_ + "/qel.tmp").c_str()), 0);
+        a_->set_read_from_memory(true);
+        EXPECT_EQ(a_->run(text), through_file);
+        a_->set_read_from_memory(false);
+        EXPECT_EQ(a_->get_sets_text(), sets);
+        EXPECT_EQ(a_->get_corrected_text(), fixed);
+        EXPECT_EQ(a_->stop_line(), line);
+        EXPECT_EQ(a_->stop_column(), column);
+        EXPECT_FALSE(tmp_exists());
+    }
+}

@@ -1,7 +1,10 @@
 // grammar_store_tests.cpp: the builders' links, the lookups, the node stack and registry,
 // reset_grammar and the results when storage runs out.
 #include <functional>
+#include <vector>
 
+#include "engine/model/nonterminal_index.h"
+#include "engine/model/rule_index.h"
 #include "tests/model/model_fixture.h"
 
 namespace {
@@ -156,6 +159,39 @@ TEST_F(LookupTest, LookupsLeaveTheCursor)
     EXPECT_EQ(first_rule(), a);
 }
 
+// With the rule index standing for the first rule, every lookup gives the list walk's answer,
+// from every start, for every symbol (one interned after the index was made among them).
+TEST_F(LookupTest, IndexGivesTheWalksAnswers)
+{
+    const int32_t later = sym("later");
+    std::vector<GrammarNode *> starts{a, b, nameless, c, nullptr};
+    std::vector<GrammarNode *> rules{a, b, nameless, c, a->alt_next, nullptr};
+    auto answers = [&] {
+        std::vector<int64_t> out;
+        for (int32_t symbol = -1; symbol <= later + 1; ++symbol) {
+            out.push_back(is_rule_symbol(symbol));
+            out.push_back(reinterpret_cast<int64_t>(find_rule(symbol)));
+            for (GrammarNode *start : starts)
+                out.push_back(rules_have_symbol(start, symbol)),
+                    out.push_back(rule_index_of_symbol(start, symbol));
+        }
+        for (GrammarNode *start : starts)
+            for (GrammarNode *rule : rules)
+                out.push_back(rule_position(start, rule));
+        return out;
+    };
+    const std::vector<int64_t> walked = answers();
+    index_rules(a);
+    ASSERT_EQ(indexed_rule_count(), 4);
+    sym("after");
+    EXPECT_EQ(answers(), walked);
+    EXPECT_EQ(indexed_rule(2), nameless);
+    EXPECT_EQ(indexed_lhs_symbol(2), -1);
+    drop_rule_index();
+    EXPECT_EQ(indexed_rule_count(), -1);
+    EXPECT_EQ(answers(), walked);
+}
+
 TEST_F(GrammarStoreTest, FirstOfTwoRulesWithTheSameLeftSide)
 {
     GrammarNode *first = production("A", {{"b"}});
@@ -171,6 +207,31 @@ TEST_F(GrammarStoreTest, LookupsWithoutRules)
     EXPECT_EQ(first_rule(), nullptr);
     EXPECT_EQ(rules_have_symbol(nullptr, 0), 0);
     EXPECT_EQ(rule_position(nullptr, nullptr), -1);
+}
+
+// Node i of NonterminalList, walked or indexed; the index goes with the list.
+TEST_F(GrammarStoreTest, NonterminalNodesWalkedAndIndexed)
+{
+    GrammarNode *last = nullptr;
+    std::vector<GrammarNode *> nodes;
+    for (int32_t symbol : {4, 2, 7}) {
+        append_occurrence(&last, symbol);
+        nodes.push_back(last);
+    }
+    NonterminalList = nodes.front();
+    nodes.insert(nodes.begin(), nullptr);  // for -1
+    nodes.push_back(nullptr);              // for the count
+    auto all = [] {
+        std::vector<GrammarNode *> out;
+        for (int32_t i = -1; i <= 3; ++i)
+            out.push_back(nonterminal_node(i));
+        return out;
+    };
+    EXPECT_EQ(all(), nodes);
+    index_nonterminal_list();
+    EXPECT_EQ(all(), nodes);
+    free_nonterminal_list();
+    EXPECT_EQ(nonterminal_node(0), nullptr);
 }
 
 TEST_F(GrammarStoreTest, StackIsLastInFirstOut)

@@ -1,5 +1,8 @@
 // scanner_tests.cpp: tokens, skipped bytes, long symbols, restarts and positions of the scanner.
 // Each text is read through a temporary file, as the driver reads its own.
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -112,6 +115,26 @@ TEST_F(Scanner, ByteClassesAgreeWithTheScanner)
     }
 }
 
+// Without a stream asked for, skipped bytes are counted and written nowhere, standard output
+// included (which may be a pipe that nobody reads, or closed and reused).
+TEST_F(Scanner, SkippedBytesAreCountedAndWrittenNowhere)
+{
+    scanner_set_echo(nullptr);
+    FILE *out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    std::fflush(stdout);
+    int saved = dup(1);
+    ASSERT_EQ(dup2(fileno(out), 1), 1);
+    std::vector<int> seen = codes(" \t\r$%A\xBF ");
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    EXPECT_EQ(seen, (std::vector<int>{262, 0}));
+    EXPECT_EQ(scanner_skipped_bytes(), 7u);
+    EXPECT_EQ(std::ftell(out), 0L) << "skipped bytes reached standard output";
+    std::fclose(out);
+}
+
 TEST_F(Scanner, EndOfInputIsReturnedAgain)
 {
     EXPECT_EQ(codes("A ::= b"), (std::vector<int>{262, 259, 262, 0}));
@@ -156,7 +179,8 @@ TEST_F(Scanner, RestartDropsTheRestOfTheText)
 }
 
 struct Where {
-    int32_t line, column, length;
+    int64_t line, column;
+    int32_t length;
     bool operator==(const Where &) const = default;
 };
 
@@ -200,6 +224,30 @@ TEST_F(Scanner, PositionOfALongSymbol)
     EXPECT_EQ(where(scanner_last_token()), (Where{1, 20008, 1}));
 }
 
+// The left-hand side of each production, noted while reading: after empty lines, skipped bytes
+// and a carriage return, and for a long name; positions past the last production, or of a text
+// read before the restart, are not there.
+TEST_F(Scanner, WhereEachProductionStarts)
+{
+    struct Case { std::string text; std::vector<Where> starts; } cases[] = {
+        {"A ::= b\n\n  \xBF Bc ::= d | e\r\nC::=f", {{1, 1, 1}, {3, 5, 2}, {4, 1, 1}}},
+        {"\n\n" + std::string(20000, 'L') + " ::= x", {{3, 1, 20000}}},
+        {"", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        codes(c.text);
+        std::vector<Where> seen;
+        for (int32_t i = 0; i < static_cast<int32_t>(c.starts.size()); ++i)
+            seen.push_back(where(production_start(i)));
+        EXPECT_EQ(seen, c.starts);
+        EXPECT_EQ(where(production_start(static_cast<int32_t>(c.starts.size()))), (Where{1, 1, 0}));
+        EXPECT_EQ(where(production_start(-1)), (Where{1, 1, 0}));
+    }
+    restart("");
+    EXPECT_EQ(where(production_start(0)), (Where{1, 1, 0}));
+}
+
 using ScannerDeathTest = ReaderTest;
 
 TEST_F(ScannerDeathTest, FatalWritesTheMessageAndExitsWith2)
@@ -234,6 +282,58 @@ TEST_F(ScannerDeathTest, FlexMessagesAreMapped)
         EXPECT_EXIT(scanner_flex_fatal(c[0]), ::testing::ExitedWithCode(2),
                     std::string("^") + c[1] + "\n$")
             << c[0];
+}
+
+// A stream of "A ::= b", then `spaces` spaces, then "::=": made as it is read, so that a line
+// longer than any 32-bit count needs no memory.
+struct LongLine {
+    uint64_t spaces;
+    uint64_t at = 0;  // bytes delivered
+};
+
+ssize_t read_long_line(void *cookie, char *buffer, size_t size)
+{
+    auto *line = static_cast<LongLine *>(cookie);
+    const std::string head = "A ::= b", tail = "::=";
+    const uint64_t total = head.size() + line->spaces + tail.size();
+    size_t n = 0;
+    for (; n < size && line->at < total; ++n, ++line->at) {
+        uint64_t i = line->at;
+        buffer[n] = i < head.size() ? head[i]
+                    : i < head.size() + line->spaces ? ' '
+                                                     : tail[i - head.size() - line->spaces];
+    }
+    return static_cast<ssize_t>(n);
+}
+
+bool under_a_sanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
+// The second "::=" stands past column 2^31 of the first line: its position is counted exactly.
+TEST_F(Scanner, ColumnPastTwoToTheThirtyFirst)
+{
+    if (under_a_sanitizer())
+        GTEST_SKIP() << "2^31 bytes take too long to scan under a sanitizer";
+    LongLine line{(uint64_t{1} << 31) + 100};
+    FILE *stream = fopencookie(&line, "r", cookie_io_functions_t{read_long_line, nullptr, nullptr, nullptr});
+    ASSERT_NE(stream, nullptr);
+    scanner_restart(stream);
+    EXPECT_EQ(parse_grammar(), 1);
+    TokenPosition at = scanner_last_token();
+    EXPECT_EQ(at.line, 1);
+    EXPECT_EQ(at.column, static_cast<int64_t>(8 + line.spaces));
+    EXPECT_EQ(at.length, 3);
+    EXPECT_EQ(scanner_skipped_bytes(), line.spaces + 2);  // the spaces of "A ::= b" too
+    std::fclose(stream);
 }
 
 }  // namespace

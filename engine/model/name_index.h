@@ -1,0 +1,84 @@
+// name_index.h: the symbol table's names by hash and by index. It answers "which index has this
+// name" and "which name, of what length, has index i", which walking SymbolTable would answer.
+// Internal to engine/model; the lookups are inline, since every token and printed name asks.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string_view>
+
+#include "engine/model/storage.h"
+
+// A slot holds the name's own pointer as well, so that a lookup reads the slot and the name only.
+struct NameSlot {
+    uint32_t hash;     // the low bits of the name's hash (the slots are fewer than 2^32)
+    int32_t index;     // the name's symbol index; -1 for a free slot
+    const char *name;  // the entry's own name
+};
+// An entry's own name and its length.
+struct NameRef {
+    const char *name;
+    std::size_t length;
+};
+
+// The index's own state, reset by drop_name_index() (which free_symbol_table() calls).
+extern ModelVector<NameSlot> name_slots;  // open-addressed by hash; a power of two in size
+extern ModelVector<NameRef> symbol_names; // by symbol index
+
+bool grow_name_slots();  // twice the slots; false without storage
+// Indexes `name` (the entry's own copy) as index indexed_name_count(); false without storage,
+// with nothing changed. make_name_room() must have said yes.
+bool add_name(const char *name, std::size_t length, uint64_t hash);
+void drop_name_index();
+
+inline uint64_t name_hash(const char *name, std::size_t length)
+{
+    return std::hash<std::string_view>{}(std::string_view(name, length));
+}
+
+// The slot that holds `name`, or the free slot where it would go; null before the first name.
+inline NameSlot *find_slot(const char *name, uint64_t hash)
+{
+    if (name_slots.empty())
+        return nullptr;
+    std::size_t mask = name_slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        NameSlot &slot = name_slots[i];
+        if (slot.index < 0)
+            return &slot;
+        if (slot.hash == static_cast<uint32_t>(hash) && std::strcmp(slot.name, name) == 0)
+            return &slot;
+    }
+}
+
+inline int32_t find_name(const char *name, uint64_t hash)  // the name's index; -1: not indexed
+{
+    const NameSlot *slot = find_slot(name, hash);
+    return slot ? slot->index : -1;
+}
+
+inline const char *indexed_name(int32_t index)  // null when index is out of range
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= symbol_names.size())
+        return nullptr;
+    return symbol_names[static_cast<std::size_t>(index)].name;
+}
+
+inline std::size_t indexed_name_length(int32_t index)  // 0 when index is out of range
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= symbol_names.size())
+        return 0;
+    return symbol_names[static_cast<std::size_t>(index)].length;
+}
+
+// Room for one more name, with at least half of the slots free; false without storage.
+inline bool make_name_room()
+{
+    return 2 * (symbol_names.size() + 1) <= name_slots.size() || grow_name_slots();
+}
+
+inline int32_t indexed_name_count()
+{
+    return static_cast<int32_t>(symbol_names.size());
+}

@@ -1,0 +1,397 @@
+// cli_file_tests.cpp: qel-cli under file and process faults: outputs that cannot be written,
+// replaced whole or written directly, runs at the same time in one folder, signals in the middle
+// of a run, low memory limits, inputs too large, unreadable or changing while read.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "tests/cli/cli_fixture.h"
+
+namespace {
+
+const char kOld[] = "old bytes, longer than nothing\n";
+
+// A name of letters only (digits would split it into symbols).
+std::string name_of(int i)
+{
+    std::string s;
+    do
+        s += static_cast<char>('a' + i % 26), i /= 26;
+    while (i > 0);
+    return s;
+}
+
+// `n` pairs of rules that the correction rewrites: a large input with a larger output.
+std::string large_grammar(int n)
+{
+    std::string text;
+    for (int i = 0; i < n; ++i) {
+        std::string a = "A" + name_of(i), b = "B" + name_of(i);
+        text += a + " ::= " + a + " x | y " + b + "\n" + b + " ::= c | c d\n";
+    }
+    return text;
+}
+
+// Rules whose FIRST rows grow one by one: a short input with a long output.
+std::string tower_grammar(int n)
+{
+    std::string text = "T ::= t\n";
+    for (int i = 1; i <= n; ++i)
+        text += "T" + name_of(i) + " ::= T" + (i > 1 ? name_of(i - 1) : "") + " x | t" + name_of(i) + "\n";
+    return text;
+}
+
+bool exists(const std::string &path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// Names in `folder` beginning with `prefix`: the temporary files that -o leaves, if any.
+std::vector<std::string> names_beginning(const std::string &folder, const std::string &prefix)
+{
+    std::vector<std::string> found;
+    for (const auto &e : std::filesystem::directory_iterator(folder))
+        if (e.path().filename().string().rfind(prefix, 0) == 0)
+            found.push_back(e.path().filename().string());
+    return found;
+}
+
+class CliFileTest : public CliTest {
+protected:
+    void SetUp() override
+    {
+        CliTest::SetUp();
+        write_file(dir_ + "/g.qel", "E ::= E + T | T\nT ::= T * F | F\nF ::= ( E ) | a\n");
+        write_file(dir_ + "/tower.qel", tower_grammar(16));
+        expected_ = cli("g.qel").out;
+        ASSERT_FALSE(expected_.empty());
+    }
+    // A character device with the numbers of /dev/`name` (1, minor): one of our own where we may
+    // make one, so that no test can harm the machine's; the machine's otherwise.
+    std::string device(const char *name, unsigned minor)
+    {
+        std::string path = dir_ + "/" + name;
+        return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0 ? path
+                                                                          : std::string("/dev/") + name;
+    }
+    std::string expected_;  // qel-cli's output for g.qel
+};
+
+TEST_F(CliFileTest, EveryFailedWriteIsReportedWithItsReasonAndKeepsTheOldFile)
+{
+    const std::string full = device("full", 7);
+    ASSERT_EQ(mkdir((dir_ + "/folder").c_str(), 0755), 0);
+    const std::string closed = "standardowe wyjście jest zamknięte";
+    struct Case {
+        const char *what;
+        std::string args, before, streams, reason;
+        bool other_user;  // run as a user other than root, who may not write a read-only file
+    } cases[] = {
+        {"-o onto a full device", "-o '" + full + "' g.qel", "", "", std::strerror(ENOSPC), false},
+        {"-o into a missing folder", "-o no/such/out.txt g.qel", "", "", std::strerror(ENOENT), false},
+        {"-o onto a folder", "-o folder g.qel", "", "", std::strerror(EISDIR), false},
+        {"-o onto a read-only file", "-o ro.txt g.qel", "", "", std::strerror(EACCES), true},
+        {"-o onto a disk that fails to keep it", "-o old.txt g.qel",
+         "export ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" LD_PRELOAD='" QEL_FAILING_FSYNC "'", "",
+         std::strerror(EIO), false},
+        {"-o beyond the file-size limit", "-o old.txt tower.qel", "ulimit -f 1", "",
+         std::strerror(EFBIG), false},
+        {"standard output full", "g.qel", "", "</dev/null >'" + full + "'", std::strerror(ENOSPC), false},
+        {"standard output closed", "g.qel", "", "</dev/null >&-", closed, false},
+        {"--help onto a full device", "--help", "", "</dev/null >'" + full + "'",
+         std::strerror(ENOSPC), false},
+        {"--version onto a full device", "--version", "", "</dev/null >'" + full + "'",
+         std::strerror(ENOSPC), false},
+        {"--version with standard output closed", "--version", "", "</dev/null >&-", closed, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(dir_ + "/old.txt", kOld);
+        write_file(dir_ + "/ro.txt", kOld);
+        ASSERT_EQ(chmod((dir_ + "/ro.txt").c_str(), 0444), 0);
+        if (c.other_user && geteuid() == 0) {
+            ASSERT_EQ(std::system(("chmod -R a+rwX '" + dir_ + "'; chmod a-w '" + dir_ + "/ro.txt'").c_str()), 0);
+            runner_ = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        }
+        Outcome r = cli(c.args, "", c.before, c.streams);
+        runner_.clear();
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(read_file(dir_ + "/old.txt"), kOld);
+        EXPECT_EQ(read_file(dir_ + "/ro.txt"), kOld);
+        EXPECT_EQ(names_beginning(dir_, "."), std::vector<std::string>{}) << "a temporary output was left";
+    }
+    struct stat st;
+    ASSERT_EQ(stat(full.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device was replaced";
+}
+
+TEST_F(CliFileTest, OutputFileIsReplacedWholeThroughLinksAndDevicesAreWrittenDirectly)
+{
+    // An existing longer file: neither appended to nor overwritten only in part; its mode stays.
+    write_file(dir_ + "/out.txt", std::string(20000, 'x'));
+    ASSERT_EQ(chmod((dir_ + "/out.txt").c_str(), 0640), 0);
+    ASSERT_EQ(cli("-o out.txt g.qel").status, 0);
+    EXPECT_EQ(read_file(dir_ + "/out.txt"), expected_);
+    struct stat st;
+    ASSERT_EQ(stat((dir_ + "/out.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    // A symbolic link stays one; what it names is replaced, or made when it is missing.
+    ASSERT_EQ(mkdir((dir_ + "/sub").c_str(), 0755), 0);
+    write_file(dir_ + "/sub/target.txt", kOld);
+    ASSERT_EQ(symlink("sub/target.txt", (dir_ + "/link.txt").c_str()), 0);
+    ASSERT_EQ(symlink("new.txt", (dir_ + "/sub/dangling.txt").c_str()), 0);
+    EXPECT_EQ(cli("-o link.txt g.qel").status, 0);
+    EXPECT_EQ(cli("-o sub/dangling.txt g.qel").status, 0);
+    ASSERT_EQ(lstat((dir_ + "/link.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(read_file(dir_ + "/sub/target.txt"), expected_);
+    EXPECT_EQ(read_file(dir_ + "/sub/new.txt"), expected_);
+
+    // A device node and a FIFO are written, never replaced by a regular file.
+    const std::string null = device("null", 3);
+    EXPECT_EQ(cli("-o '" + null + "' g.qel").status, 0);
+    ASSERT_EQ(stat(null.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    ASSERT_EQ(mkfifo((dir_ + "/fifo").c_str(), 0600), 0);
+    std::string through_fifo;
+    std::thread reader([&] { through_fifo = read_file(dir_ + "/fifo"); });
+    EXPECT_EQ(cli("-o fifo g.qel").status, 0);
+    reader.join();
+    EXPECT_EQ(through_fifo, expected_);
+    ASSERT_EQ(lstat((dir_ + "/fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(names_beginning(dir_, "."), std::vector<std::string>{});
+    EXPECT_EQ(names_beginning(dir_ + "/sub", "."), std::vector<std::string>{});
+
+    // With the standard descriptors closed, no file of qel-cli's takes their place.
+    Outcome r = cli("-o closed.txt g.qel", "", "", "<&- >&- 2>&-");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(dir_ + "/closed.txt"), expected_);
+}
+
+// Two runs at a time in one folder, each on its own grammar: every output is its own grammar's,
+// and the -o file that both write holds one complete result.
+TEST_F(CliFileTest, RunsAtTheSameTimeInOneFolderKeepTheirOwnResults)
+{
+    write_file(dir_ + "/a.qel", large_grammar(3000));
+    write_file(dir_ + "/b.qel", large_grammar(2000));
+    const std::string a = cli("a.qel").out, b = cli("b.qel").out;
+    ASSERT_NE(a, b);
+    const int runs = 12;
+    std::string loop = "for i in $(seq " + std::to_string(runs) + "); do '" QEL_CLI "' X.qel >X.$i && '" QEL_CLI
+                       "' -o shared.txt X.qel || echo failed >>failures; done";
+    auto loop_for = [&](const char *x) {
+        std::string s = loop;
+        for (std::size_t at; (at = s.find('X')) != std::string::npos;)
+            s.replace(at, 1, x);
+        return s;
+    };
+    std::string cmd = "cd '" + dir_ + "' && export TMPDIR='" + tmp_ + "' && { (" + loop_for("a") + ") & (" +
+                      loop_for("b") + ") & wait; }";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_FALSE(exists(dir_ + "/failures")) << read_file(dir_ + "/failures");
+    for (int i = 1; i <= runs; ++i) {
+        EXPECT_TRUE(read_file(dir_ + "/a." + std::to_string(i)) == a) << "run " << i;
+        EXPECT_TRUE(read_file(dir_ + "/b." + std::to_string(i)) == b) << "run " << i;
+    }
+    const std::string shared = read_file(dir_ + "/shared.txt");
+    EXPECT_TRUE(shared == a || shared == b) << "mixed output of " << shared.size() << " bytes";
+    EXPECT_EQ(names_beginning(dir_, "."), std::vector<std::string>{});
+}
+
+// qel-cli started with $TMPDIR set and nothing else in its environment; its process id.
+pid_t spawn_cli(const std::string &tmp, const std::vector<std::string> &args)
+{
+    std::vector<std::string> words{QEL_CLI};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::string tmpdir = "TMPDIR=" + tmp;
+    std::vector<char *> env{tmpdir.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // The signals at their default, even where this test was started with them ignored.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int s : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&defaults, s);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, QEL_CLI, &actions, &attributes, argv.data(), env.data()) != 0)
+        pid = -1;
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// A signal while the check runs, or while the results are being written: the private folder and
+// the temporary output are gone, and the old output file is as it was.
+TEST_F(CliFileTest, SignalInTheMiddleOfARunLeavesNothingBehind)
+{
+    const std::string input = dir_ + "/large.qel", out = dir_ + "/out.txt";
+    write_file(input, large_grammar(60000));
+    struct Case {
+        int signal;
+        bool while_writing;  // else while checking
+    } cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false},
+                 {SIGINT, true},  {SIGTERM, true},  {SIGHUP, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.while_writing ? " while writing" : " while checking"));
+        bool signalled = false;
+        for (int attempt = 0; attempt < 5 && !signalled; ++attempt) {
+            write_file(out, kOld);
+            pid_t pid = spawn_cli(tmp_, {"-o", out, input});
+            ASSERT_GT(pid, 0);
+            auto in_phase = [&] {
+                return c.while_writing ? !names_beginning(dir_, ".out.txt.").empty() : !tmp_is_empty();
+            };
+            int status = 0;
+            while (!in_phase() && waitpid(pid, &status, WNOHANG) == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            kill(pid, c.signal);
+            waitpid(pid, &status, 0);
+            signalled = WIFSIGNALED(status) && WTERMSIG(status) == c.signal;
+            if (!signalled)  // it ended before the signal came: no phase to test this time
+                continue;
+            EXPECT_TRUE(tmp_is_empty()) << "the private folder was left behind";
+            EXPECT_EQ(read_file(out), kOld);
+            EXPECT_EQ(names_beginning(dir_, "."), std::vector<std::string>{});
+        }
+        EXPECT_TRUE(signalled) << "the run always ended before the signal";
+    }
+}
+
+bool under_address_sanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
+// Limits of the address space from 8 MB up: every run ends in a result or a message (the
+// scanner's fatal end included), never in a signal, and leaves no private folder.
+TEST_F(CliFileTest, LowMemoryLimitsEndInAMessageNeverACrash)
+{
+    if (under_address_sanitizer())
+        GTEST_SKIP() << "AddressSanitizer needs more address space than the limits allow";
+    write_file(dir_ + "/mid.qel", large_grammar(3000));
+    write_file(dir_ + "/symbol.qel", "S ::= " + std::string(6 << 20, 'q') + " | b\n");
+    for (const char *file : {"mid.qel", "symbol.qel"}) {
+        int refused = 0, accepted = 0;
+        for (int mb = 8; mb <= 64; mb += 4) {
+            SCOPED_TRACE(std::string(file) + " in " + std::to_string(mb) + " MB");
+            Outcome r = cli(file, "", "ulimit -v " + std::to_string(mb * 1024));
+            ASSERT_TRUE(r.status == 0 || r.status == 2) << "status " << r.status << ": " << r.err;
+            if (r.status == 2) {
+                EXPECT_EQ(r.out, "");
+                EXPECT_NE(r.err, "");
+            }
+            (r.status == 0 ? accepted : refused) += 1;
+        }
+        EXPECT_GT(refused, 0) << file;
+        EXPECT_EQ(cli(file, "", "ulimit -v 1000000").status, 0) << file;
+    }
+}
+
+TEST_F(CliFileTest, InputsTooLargeUnreadableOrClosedExitWithTwo)
+{
+    write_file(dir_ + "/kb.qel", "S ::= a" + std::string(1016, ' ') + "\n");  // 1024 bytes
+    write_file(dir_ + "/sparse.qel", "");
+    ASSERT_EQ(truncate((dir_ + "/sparse.qel").c_str(), off_t{1} << 40), 0);  // 1 TB, none of it on disk
+    struct Case {
+        std::string args, streams, err;  // err: a part of the one error line
+    } cases[] = {
+        {"/dev/zero", "", "--max-input"},
+        {"--max-input=1023 kb.qel", "", "1023 bajtów"},
+        {"--max-input=100 -", "<'" + dir_ + "/kb.qel' >'" + dir_ + "/stdout'", "100 bajtów"},
+        {"--max-input=2048G sparse.qel", "", "Brak pamięci do sprawdzenia gramatyki."},
+        {"/proc/self/mem", "", std::string("nie można odczytać pliku: ") + std::strerror(EIO)},
+        {"tmp", "", std::string("nie można odczytać pliku: ") + std::strerror(EISDIR)},
+        {"-", "<&- >'" + dir_ + "/stdout'", "standardowe wejście jest zamknięte"},
+        {"--max-input=5T g.qel", "", "--max-input: 5T"},
+        {"--max-input=-1 g.qel", "", "--max-input: -1"},
+        {"--max-input=99999999999G g.qel", "", "--max-input: 99999999999G"},
+        {"--max-input= g.qel", "", "--max-input: "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args);
+        Outcome r = cli(c.args, "", "", c.streams);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    for (const char *ok : {"--max-input=1024 kb.qel", "--max-input=1k kb.qel", "--max-input=2M g.qel",
+                           "--max-input 1G g.qel"}) {
+        SCOPED_TRACE(ok);
+        EXPECT_EQ(cli(ok).status, 0);
+    }
+}
+
+// The file grows or shrinks all the while qel-cli reads it: reported, never a result of a part.
+TEST_F(CliFileTest, InputThatChangesSizeWhileReadIsReported)
+{
+    const std::string input = dir_ + "/moving.qel";
+    for (bool grows : {true, false}) {
+        SCOPED_TRACE(grows ? "grows" : "shrinks");
+        const std::string text = large_grammar(200000);
+        write_file(input, text);
+        std::atomic<bool> done{false};
+        std::thread changer([&] {
+            int fd = open(input.c_str(), O_WRONLY | O_APPEND);
+            off_t size = static_cast<off_t>(text.size());
+            while (!done && fd >= 0) {
+                if (grows)
+                    (void)!write(fd, "Z ::= z\n", 8);
+                else if (ftruncate(fd, size -= 8) != 0)
+                    break;
+            }
+            close(fd);
+        });
+        Outcome r = cli("moving.qel");
+        done = true;
+        changer.join();
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("plik zmienił rozmiar podczas czytania"), std::string::npos) << r.err;
+    }
+}
+
+// "qel.tmp" cut short by a file-size limit is a failure, not a check of a part of the text.
+TEST_F(CliFileTest, ShortWriteOfTheTemporaryFileIsReported)
+{
+    write_file(dir_ + "/long.qel", large_grammar(500));
+    Outcome r = cli("long.qel", "", "ulimit -f 4");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("qel.tmp"), std::string::npos) << r.err;
+}
+
+}  // namespace
