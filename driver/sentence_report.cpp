@@ -148,6 +148,13 @@ void step_table(const SentenceReport &r, std::string &out)
                          : cells[i + k] + "\n";
 }
 
+// "oczekiwano: …" with the tokens that the table allows there; an empty row allows none.
+std::string expected_text(const SentenceReport &r)
+{
+    const std::string tokens = list(r.g, r.predictive.expected);
+    return tokens.empty() ? "żaden symbol nie może tu wystąpić" : "oczekiwano: " + tokens;
+}
+
 // The verdict of the predictive parse after its table.
 std::string predictive_verdict(const SentenceReport &r)
 {
@@ -159,7 +166,7 @@ std::string predictive_verdict(const SentenceReport &r)
                conflict_text(r, r.a.conflicts[r.predictive.conflict]) + ".\n";
     default:
         return "Wynik: błąd w miejscu " + position(r, last.position) + ": " +
-               unexpected(r, last.position) + "; oczekiwano: " + list(r.g, r.predictive.expected) + ".\n";
+               unexpected(r, last.position) + "; " + expected_text(r) + ".\n";
     }
 }
 
@@ -298,7 +305,7 @@ std::string sentence_failure(const SentenceReport &r)
     if (r.a.ll1() && !r.predictive.steps.empty()) {
         const int32_t at = r.predictive.steps.back().position;
         return position(r, at) + ": zdanie nie jest wyprowadzalne: " + unexpected(r, at) +
-               "; oczekiwano: " + list(r.g, r.predictive.expected);
+               "; " + expected_text(r);
     }
     return position(r, r.general.stop) + ": zdanie nie jest wyprowadzalne: " + unexpected(r, r.general.stop);
 }

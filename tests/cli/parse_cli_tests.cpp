@@ -117,6 +117,10 @@ const VerdictCase kVerdicts[] = {
      "(zdanie):1:5: zdanie nie jest wyprowadzalne: nieoczekiwany symbol „*”; oczekiwano: (, a\n"},
     {"EndsTooEarly", {"--parse", "( a"}, "", 1, "Gramatyka nie wyprowadza zdania",
      "(zdanie):1:4: zdanie nie jest wyprowadzalne: nieoczekiwany koniec zdania (⊣); oczekiwano: )\n"},
+    {"RuleWithoutAlternatives", {"--parse", "b"}, "S ::= a | b B\nB ::= B c\n", 1,
+     "Wynik: błąd w miejscu 1:2: nieoczekiwany koniec zdania (⊣); żaden symbol nie może tu wystąpić.\n",
+     "(zdanie):1:2: zdanie nie jest wyprowadzalne: nieoczekiwany koniec zdania (⊣); żaden symbol nie "
+     "może tu wystąpić\n"},
     {"NotLL1Rejected", {"--parse", "a a", "--parse-with", "input"}, "", 1,
      "nieoczekiwany symbol „a” w miejscu 1:3",
      "(zdanie):1:3: zdanie nie jest wyprowadzalne: nieoczekiwany symbol „a”\n"},
