@@ -315,7 +315,8 @@ function showImages() {
 
 // For the tests and for scripts: one whole check of `bytes` as a file named `name`, with the
 // results file that Open, Check, Show corrected and Save would give. The Analyzer keeps the
-// corrected flag that this check may have set, as after any check.
+// corrected flag that this check may have set, as after any check; a textbook analysis not
+// drawn yet is given up.
 window.qelPage = {
   async analyse(name, bytes) {
     const { codes } = await textsReady;
@@ -325,6 +326,7 @@ window.qelPage = {
     answer.results = answer.result === codes.ok
       ? await ask("resultsFile", bytes, corrected, answer.sets) : null;
     await ask("setSourcePath", view.sourceName);
+    textbookChecked(false);  // the Analyzer no longer holds the page's own grammar
     return answer;
   },
 };

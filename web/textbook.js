@@ -59,6 +59,11 @@ function differenceText(d) {
   return `${d.line === "first" ? "pierw" : "nast"}(${d.nonterminal}): ${parts.join("; ")}`;
 }
 
+// The Polish texts of a difference's reasons, for the codes in `reasons`.
+function reasonsText(d, reasons) {
+  return d.reasons.map((r) => reasons[r]).join("; ");
+}
+
 function heading(section, text) {
   section.appendChild(element("h3", "", text));
 }
@@ -81,7 +86,7 @@ function setsTable(section, g, reasons) {
     const d = differing.get(line + " " + name);
     if (d) {
       td.className = "differs";
-      td.title = `Qel: ${differenceText(d)} (${d.reasons.map((r) => reasons[r]).join("; ")})`;
+      td.title = `Qel: ${differenceText(d)} (${reasonsText(d, reasons)})`;
     }
   };
   pagedList(body, table, g.nonterminals, (name) => {
@@ -112,34 +117,33 @@ function rulesByName(g) {
   return new Map(g.rules.map((rule) => [rule.lhs, rule.alternatives]));
 }
 
-// The LL(1) table as a grid (nonterminals by lookaheads), or as the list of its non-empty cells
-// when it has too many columns; cells with more than one alternative are conflicts.
-function ll1Table(section, g) {
-  heading(section, "Tablica LL(1)");
+// The LL(1) table as the list of its non-empty cells (symbol → the alternatives' numbers).
+function ll1Cells(section, g, columns) {
+  section.appendChild(element("p", "note", `Tablica ma ${columns} kolumn, więcej niż ` +
+    `${TEXTBOOK_GRID_COLUMNS}: pokazano jej niepuste komórki (symbol → numery alternatyw).`));
+  const list = element("ul", "cells");
+  section.appendChild(list);
+  pagedList(list, list, g.nonterminals, (name) => {
+    const item = element("li", "", name + ":");
+    item.dataset.nonterminal = name;
+    for (const [lookahead, alternatives] of tableRow(g, name)) {
+      const symbol = lookahead === null ? END_OF_INPUT : lookahead;
+      item.appendChild(document.createTextNode(" "));
+      item.appendChild(element("span", alternatives.length > 1 ? "conflict" : "",
+        `${symbol} → ${alternatives.map((a) => a + 1).join(", ")}`));
+    }
+    return item;
+  });
+}
+
+// The LL(1) table as a grid, nonterminals by lookaheads, each cell with its productions.
+function ll1Grid(section, g, lookaheads) {
   const rules = rulesByName(g);
-  const lookaheads = g.terminals.concat([null]);
-  const production = (name, alternative) => `${name} → ${alternativeText(rules.get(name)[alternative])}`;
-  if (lookaheads.length > TEXTBOOK_GRID_COLUMNS) {
-    section.appendChild(element("p", "note", `Tablica ma ${lookaheads.length} kolumn, więcej niż ` +
-      `${TEXTBOOK_GRID_COLUMNS}: pokazano jej niepuste komórki (symbol → numery alternatyw).`));
-    const list = element("ul", "cells");
-    section.appendChild(list);
-    pagedList(list, list, g.nonterminals, (name) => {
-      const item = element("li", "", name + ":");
-      item.dataset.nonterminal = name;
-      for (const [lookahead, alternatives] of tableRow(g, name)) {
-        const text = `${lookahead === null ? END_OF_INPUT : lookahead} → ${alternatives.map((a) => a + 1).join(", ")}`;
-        item.appendChild(document.createTextNode(" "));
-        item.appendChild(element("span", alternatives.length > 1 ? "conflict" : "", text));
-      }
-      return item;
-    });
-    return;
-  }
   const table = element("table", "grid");
   const head = table.createTHead().insertRow();
   head.appendChild(element("th", "", ""));
-  for (const lookahead of lookaheads) head.appendChild(element("th", "", lookahead === null ? END_OF_INPUT : lookahead));
+  for (const lookahead of lookaheads)
+    head.appendChild(element("th", "", lookahead === null ? END_OF_INPUT : lookahead));
   section.appendChild(table);
   pagedList(table.createTBody(), table, g.nonterminals, (name) => {
     const row = document.createElement("tr");
@@ -149,11 +153,21 @@ function ll1Table(section, g) {
     for (const lookahead of lookaheads) {
       const td = row.insertCell();
       const alternatives = cells.get(lookahead) || [];
-      td.textContent = alternatives.map((a) => production(name, a)).join("\n");
+      td.textContent = alternatives
+        .map((a) => `${name} → ${alternativeText(rules.get(name)[a])}`).join("\n");
       if (alternatives.length > 1) td.className = "conflict";
     }
     return row;
   });
+}
+
+// The grid while its columns fit, else the cell list; a cell with more than one alternative
+// is a conflict.
+function ll1Table(section, g) {
+  heading(section, "Tablica LL(1)");
+  const lookaheads = g.terminals.concat([null]);
+  if (lookaheads.length > TEXTBOOK_GRID_COLUMNS) ll1Cells(section, g, lookaheads.length);
+  else ll1Grid(section, g, lookaheads);
 }
 
 function verdict(section, g) {
@@ -188,7 +202,7 @@ function differences(section, g, reasons) {
   section.appendChild(list);
   pagedList(list, list, g.qel_differences, (d) => {
     const item = element("li", "differs", differenceText(d));
-    item.appendChild(element("span", "reason", ` (${d.reasons.map((r) => reasons[r]).join("; ")})`));
+    item.appendChild(element("span", "reason", ` (${reasonsText(d, reasons)})`));
     return item;
   });
 }

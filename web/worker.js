@@ -23,7 +23,7 @@ const requests = {
     const started = performance.now();
     const answer = m.check(text);
     answer.milliseconds = performance.now() - started;
-    lastCheckAccepted = answer.result === 0;
+    lastCheckAccepted = answer.result === m.resultCodes().ok;
     return answer;
   },
   resultsFile: (m, input, corrected, sets) => m.resultsFile(input, corrected, sets),
