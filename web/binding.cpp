@@ -1,14 +1,17 @@
 // binding.cpp: the page's module: the Analyzer and the results file's layout offered to the
-// page's worker through embind. Texts cross as code page 1250 bytes (Uint8Array both ways).
+// page's worker through embind. Texts cross as code page 1250 bytes (Uint8Array both ways); the
+// textbook analysis comes as one JSON document in UTF-8.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "driver/analyzer.h"
 #include "driver/messages.h"
 #include "driver/results.h"
+#include "driver/textbook_report.h"
 #include "engine/reader/reader.h"
 
 using emscripten::val;
@@ -21,14 +24,16 @@ static val byte_array(const std::string &bytes)
     return val::global("Uint8Array").new_(view);
 }
 
-// Once, before the first check: "qel.tmp" goes to the in-memory /tmp, and the bytes that the
-// scanner skips go nowhere instead of the console.
+// Once, before the first check: "qel.tmp" goes to the in-memory /tmp, the bytes that the
+// scanner skips go nowhere instead of the console, and every run keeps the copies of its
+// grammars that the textbook analysis reads.
 static void start()
 {
     std::FILE *sink = std::fopen("/dev/null", "w");
     if (sink)
         scanner_set_echo(sink);
     Analyzer::instance()->set_work_directory("/tmp");
+    Analyzer::instance()->set_keep_snapshots(true);
 }
 
 static void set_source_path(const std::string &path)
@@ -56,6 +61,31 @@ static val results_file(const std::string &input, const std::string &corrected,
                         const std::string &sets)
 {
     return byte_array(results_file_bytes(input, corrected, sets));
+}
+
+// The textbook analysis of the grammars of the last check, which was accepted, as qel-cli
+// --textbook --json writes it; empty when storage ran out.
+static std::string textbook_json()
+{
+    const Analyzer &analyzer = *Analyzer::instance();
+    bool changed = !analyzer.corrected_snapshot().grammar.rules.empty();
+    try {
+        return textbook_report_json(build_textbook_report(
+            analyzer.input_snapshot(), analyzer.corrected_snapshot(), changed, ""));
+    } catch (const std::bad_alloc &) {
+        return "";
+    }
+}
+
+// The Polish text of each reason code that the JSON's differences name.
+static val reason_texts()
+{
+    val texts = val::object();
+    for (int k = 0; k <= int(textbook::Reason::EpsilonTerminal); ++k) {
+        auto reason = static_cast<textbook::Reason>(k);
+        texts.set(reason_code(reason), reason_text(reason, ""));
+    }
+    return texts;
 }
 
 // The captions and message texts of the check's answers, in UTF-8 (they become JS strings).
@@ -91,6 +121,8 @@ EMSCRIPTEN_BINDINGS(qel)
     emscripten::function("setSourcePath", &set_source_path);
     emscripten::function("check", &check);
     emscripten::function("resultsFile", &results_file);
+    emscripten::function("textbookJson", &textbook_json);
+    emscripten::function("reasonTexts", &reason_texts);
     emscripten::function("messages", &messages);
     emscripten::function("resultCodes", &result_codes);
 }

@@ -1,5 +1,6 @@
 // page.js: the page's commands (Open, Save results, Check, Show corrected, About), the bundled
-// examples, the link that carries a grammar, and the talk with the worker that runs the module.
+// examples, the link that carries a grammar, the textbook analysis' area, and the talk with the
+// worker that runs the module.
 "use strict";
 
 const READY = "Ready";
@@ -15,6 +16,7 @@ const view = {
   analyzerCorrected: new Uint8Array(0),  // and its corrected-grammar text
   texts: null,              // the check's captions and messages, and the result codes
   checkMilliseconds: 0,     // the last check, from the command to the panes filled
+  textbookDue: false,       // an accepted check whose textbook analysis is not drawn yet
 };
 
 // ==== the worker ====
@@ -128,6 +130,7 @@ async function answerCheck(text, answer, started) {
     setPane("pane-sets", answer.sets);
   }
   view.checkMilliseconds = performance.now() - started;
+  textbookChecked(answer.result === codes.ok);
   switch (answer.result) {
     case codes.ok:
       return showMessage(messages.information, messages.checkOk);
@@ -153,6 +156,47 @@ function selectStopToken(text, answer) {
   pane.focus();
   pane.setSelectionRange(panePositionOfByte(text, start, view.lineEnd),
                          panePositionOfByte(text, end, view.lineEnd));
+}
+
+// ==== the textbook analysis ====
+
+// The area is drawn only while it is open: an accepted check fills it at once then, or when it
+// is opened later. A later rejected check keeps what it shows, like the sets' pane.
+const TEXTBOOK_AFTER_CHECK = "Analiza podręcznikowa pojawi się po kolejnym udanym sprawdzeniu gramatyki.";
+
+function textbookChecked(accepted) {
+  if (accepted) {
+    view.textbookDue = true;
+    drawTextbookIfOpen();
+  } else if (view.textbookDue) {
+    view.textbookDue = false;
+    setTextbookNote(TEXTBOOK_AFTER_CHECK);
+  }
+}
+
+function setTextbookNote(text) {
+  $("textbook-report").replaceChildren(Object.assign(document.createElement("p"),
+    { className: "note", textContent: text }));
+}
+
+async function drawTextbookIfOpen() {
+  if (!view.textbookDue || !$("textbook").open) return;
+  view.textbookDue = false;
+  setTextbookNote("Trwa analiza podręcznikowa…");
+  let json = null;
+  try {
+    json = await ask("textbook");
+  } catch (error) {
+    json = "";
+  }
+  if (view.textbookDue) return;  // another accepted check came first and draws its own
+  if (json === null) setTextbookNote(TEXTBOOK_AFTER_CHECK);
+  else if (json === "") setTextbookNote(view.texts.messages.noMemory);
+  else {
+    const doc = JSON.parse(json);
+    await new Promise((resolve) => setTimeout(resolve));  // the page's thread free in between
+    if (!view.textbookDue) drawTextbook($("textbook-report"), doc, view.texts.reasons);
+  }
 }
 
 // ==== Show corrected grammar ====
@@ -252,6 +296,7 @@ function wireCommands() {
     button.addEventListener("blur", () => setStatus(READY));
   }
   $("file-chooser").addEventListener("change", fileChosen);
+  $("textbook").addEventListener("toggle", drawTextbookIfOpen);
   document.addEventListener("keydown", (event) => {
     const keys = { Enter: checkCommand, o: openCommand, O: openCommand, s: saveCommand, S: saveCommand };
     if (event.ctrlKey && !event.altKey && keys[event.key] && !document.querySelector("dialog[open]")) {
@@ -270,7 +315,8 @@ function showImages() {
 
 // For the tests and for scripts: one whole check of `bytes` as a file named `name`, with the
 // results file that Open, Check, Show corrected and Save would give. The Analyzer keeps the
-// corrected flag that this check may have set, as after any check.
+// corrected flag that this check may have set, as after any check; a textbook analysis not
+// drawn yet is given up.
 window.qelPage = {
   async analyse(name, bytes) {
     const { codes } = await textsReady;
@@ -280,6 +326,7 @@ window.qelPage = {
     answer.results = answer.result === codes.ok
       ? await ask("resultsFile", bytes, corrected, answer.sets) : null;
     await ask("setSourcePath", view.sourceName);
+    textbookChecked(false);  // the Analyzer no longer holds the page's own grammar
     return answer;
   },
 };

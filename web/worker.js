@@ -11,9 +11,10 @@ function startModule() {
 
 let modulePromise = startModule();
 let sourcePath = "";
+let lastCheckAccepted = false;  // the Analyzer's copies of the grammars are of an accepted text
 
 const requests = {
-  texts: (m) => ({ messages: m.messages(), codes: m.resultCodes() }),
+  texts: (m) => ({ messages: m.messages(), codes: m.resultCodes(), reasons: m.reasonTexts() }),
   setSourcePath: (m, path) => {
     sourcePath = path;
     m.setSourcePath(path);
@@ -22,9 +23,11 @@ const requests = {
     const started = performance.now();
     const answer = m.check(text);
     answer.milliseconds = performance.now() - started;
+    lastCheckAccepted = answer.result === m.resultCodes().ok;
     return answer;
   },
   resultsFile: (m, input, corrected, sets) => m.resultsFile(input, corrected, sets),
+  textbook: (m) => (lastCheckAccepted ? m.textbookJson() : null),
 };
 
 let queue = Promise.resolve();
@@ -37,6 +40,7 @@ self.onmessage = (event) => {
     } catch (error) {
       reply = { id, failed: String(error) };
       modulePromise = startModule();
+      lastCheckAccepted = false;
       modulePromise.then((m) => m.setSourcePath(sourcePath));
     }
     self.postMessage(reply);

@@ -1,10 +1,12 @@
 """page_test.py: the page (qel.html) from file:// in headless Chromium, driven by Selenium, its
 results files compared byte for byte with qel-cli's.
-  page_test.py page     the commands, dialogs, caret, code page, line ends, link, prompts
+  page_test.py page     the commands, dialogs, caret, code page, line ends, link, prompts, and
+                        the textbook analysis' area against qel-cli --textbook --json
   page_test.py corpus   generated grammar texts through the page's engine; a large grammar timed
 Exits 77 (skipped) with a line saying why when the page, Selenium or Chromium is absent."""
 import base64
 import glob
+import json
 import os
 import re
 import shutil
@@ -70,6 +72,12 @@ def qel_cli(path):
     run = subprocess.run([QEL_CLI, path], capture_output=True)
     place = re.match(rb".*:(\d+):(\d+): ", run.stderr)
     return run.returncode, run.stdout, place and (int(place[1]), int(place[2]))
+
+
+def qel_cli_textbook(path):
+    """qel-cli's textbook analysis of `path` as a parsed JSON document."""
+    run = subprocess.run([QEL_CLI, "--textbook", "--json", path], capture_output=True, check=True)
+    return json.loads(run.stdout)
 
 
 class Page:
@@ -143,6 +151,27 @@ class Page:
             data = f.read()
         os.remove(path)
         return data
+
+    def open_textbook(self):
+        self.driver.find_element(By.CSS_SELECTOR, "#textbook summary").click()
+
+    def textbook(self, grammar, selector):
+        """Texts and classes of the elements under `selector` in one grammar's section
+        ("input" or "corrected") of the textbook area, once the area shows that section."""
+        section = self.wait(lambda d: d.find_element(By.ID, "textbook-" + grammar))
+        return self.driver.execute_script(
+            "return [...arguments[0].querySelectorAll(arguments[1])]"
+            ".map((e) => [e.textContent, e.className]);", section, selector)
+
+    def textbook_rows(self, grammar, table):
+        """A table ("sets" or "grid") of a section by nonterminal: its cells' texts and classes."""
+        section = self.wait(lambda d: d.find_element(By.ID, "textbook-" + grammar))
+        rows = self.driver.execute_script("""
+            return [...arguments[0].querySelectorAll(`table.${arguments[1]} tbody tr`)].map((r) =>
+              [r.querySelector("th").textContent,
+               [...r.querySelectorAll("td")].map((c) => [c.textContent, c.className])]);""",
+            section, table)
+        return {name: [tuple(cell) for cell in cells] for name, cells in rows}
 
     def analyse(self, name, data):
         """The page's engine on `data`: its answer, the results file as bytes."""
@@ -335,6 +364,137 @@ class Commands(PageTest):
         self.assertTrue(self.page.driver.save_screenshot(SCREENSHOT))
 
 
+def textbook_set(terminals, special, mark):
+    """A set as the textbook area writes it: "{ a, b, ⊣ }"."""
+    symbols = terminals + ([mark] if special else [])
+    return "{ " + ", ".join(symbols) + " }" if symbols else "{ }"
+
+
+def letters(i):
+    """A letters-only name part for `i`: "aa", "ab", …"""
+    return "abcdefghijklmnopqrstuvwxyz"[i // 26] + "abcdefghijklmnopqrstuvwxyz"[i % 26]
+
+
+class TextbookArea(PageTest):
+    AFTER_CHECK = "Analiza podręcznikowa pojawi się po kolejnym udanym sprawdzeniu gramatyki."
+
+    def setUp(self):
+        super().setUp()
+        self.page.open_textbook()
+
+    def check_textbook(self, path=None):
+        """Opens `path` (unless None), checks it, and returns once the area shows its analysis."""
+        if path:
+            self.page.open_file(path)
+        self.page.driver.execute_script("document.getElementById('textbook-report').replaceChildren()")
+        self.assertEqual(self.page.check(), MESSAGES["ok"])
+        self.page.textbook("input", "h2")
+
+    def test_expression_example_gives_the_textbook_sets_and_verdicts(self):
+        self.page.driver.find_element(
+            By.XPATH, "//nav[@id='examples']/button[text()='expression.qel']").click()
+        self.check_textbook()
+        corrected = self.page.textbook_rows("corrected", "sets")
+        self.assertEqual({name: (first[0], follow[0]) for name, (first, follow) in corrected.items()}, {
+            "E": ("{ (, a }", "{ ), ⊣ }"),
+            "E'": ("{ +, ε }", "{ ), ⊣ }"),
+            "T": ("{ (, a }", "{ +, ), ⊣ }"),
+            "T'": ("{ *, ε }", "{ +, ), ⊣ }"),
+            "F": ("{ (, a }", "{ +, *, ), ⊣ }"),
+        })
+        verdicts = [self.page.textbook(g, "p.verdict")[0][0] for g in ("input", "corrected")]
+        self.assertEqual(verdicts, ["Gramatyka nie jest LL(1); konflikty: 4", "Gramatyka jest LL(1)."])
+        self.assertEqual(self.page.textbook("corrected", "td.conflict"), [])
+        self.assertEqual(self.page.textbook_rows("corrected", "grid")["E'"],
+                         [("E' → + T E'", ""), ("", ""), ("", ""), ("E' → ε", ""), ("", ""),
+                          ("E' → ε", "")])
+
+    def test_qel_lines_that_differ_are_marked(self):
+        self.check_textbook(os.path.join(EXAMPLES, "expression.qel"))
+        rows = self.page.textbook_rows("input", "sets")
+        self.assertEqual({name: (first[1], follow[1]) for name, (first, follow) in rows.items()},
+                         {name: ("", "differs") for name in ("E", "T", "F")})
+        self.assertEqual([text for text, _ in self.page.textbook("input", "li.differs")],
+                         [f"nast({name}): brakuje ⊣ (zbiory następne Qel nie zawierają znacznika "
+                          "końca)" for name in ("E", "T", "F")])
+
+    def test_examples_show_what_qel_cli_json_holds(self):
+        for path in sorted(glob.glob(os.path.join(EXAMPLES, "*.qel"))):
+            doc = qel_cli_textbook(path)
+            self.check_textbook(path)
+            grammars = [("input", doc["input"])]
+            if doc["corrected_changed"]:
+                grammars.append(("corrected", doc["corrected"]))
+            self.assertEqual(bool(self.page.driver.find_elements(By.ID, "textbook-corrected")),
+                             doc["corrected_changed"])
+            for name, g in grammars:
+                with self.subTest(example=os.path.basename(path), grammar=name):
+                    differing = {(d["line"], d["nonterminal"]) for d in g["qel_differences"]}
+                    expected = {a: [(textbook_set(g["first"][a]["terminals"], g["first"][a]["empty"], "ε"),
+                                     "differs" if ("first", a) in differing else ""),
+                                    (textbook_set(g["follow"][a]["terminals"], g["follow"][a]["end"], "⊣"),
+                                     "differs" if ("follow", a) in differing else "")]
+                                for a in g["nonterminals"]}
+                    self.assertEqual(self.page.textbook_rows(name, "sets"), expected)
+                    self.assertEqual(len(self.page.textbook(name, "ul.conflicts li")), len(g["conflicts"]))
+                    self.assertEqual(len(self.page.textbook(name, "li.differs")), len(differing))
+
+    def test_conflicts_are_marked_in_the_grid_and_listed(self):
+        cases = [  # grammar, section, nonterminal, lookahead, the cell, the conflict listed
+            (b"S ::= if c then S | if c then S else S | x\r\n", "input", "S", "if",
+             "S → if c then S\nS → if c then S else S", "S przy if: alternatywy 1, 2 (FIRST/FIRST)"),
+            (b"S ::= A a\r\nA ::= A a | b\r\n", "corrected", "A'", "a",
+             "A' → a A'\nA' → ε", "A' przy a: alternatywy 1, 2 (FIRST/FOLLOW)"),
+        ]
+        for data, grammar, nonterminal, lookahead, cell, conflict in cases:
+            with self.subTest(data=data):
+                self.check_textbook(self.grammar_file("conflict.qel", data))
+                heads = [text for text, _ in self.page.textbook(grammar, "table.grid thead th")]
+                row = self.page.textbook_rows(grammar, "grid")[nonterminal]
+                self.assertEqual(row[heads.index(lookahead) - 1], (cell, "conflict"))
+                self.assertEqual([text for text, _ in self.page.textbook(grammar, "td.conflict")], [cell])
+                self.assertEqual([text for text, _ in self.page.textbook(grammar, "ul.conflicts li")],
+                                 [conflict])
+
+    def test_wide_and_long_tables_come_as_cells_a_page_at_a_time(self):
+        rules = 150
+        text = "".join(f"N{letters(i)} ::= t{letters(i % 45)} N{letters(i + 1)}\r\n"
+                       for i in range(rules - 1)) + f"N{letters(rules - 1)} ::= taa\r\n"
+        self.check_textbook(self.grammar_file("wide.qel", text.encode()))
+        self.assertFalse(self.page.driver.find_elements(By.ID, "textbook-corrected"))
+        notes = [text for text, _ in self.page.textbook("input", "p.note")]
+        self.assertTrue(notes[0].startswith("Tablica ma 46 kolumn"))
+        cells = self.page.textbook("input", "ul.cells li")
+        self.assertEqual(len(cells), 100)
+        self.assertEqual(cells[1][0], "Nab: tab → 1")
+        more = self.page.driver.find_element(By.CSS_SELECTOR, "#textbook-input ul.cells + button.more")
+        self.assertEqual(more.text, "Pokaż kolejne (pozostało 50)")
+        more.click()
+        self.assertEqual(len(self.page.textbook("input", "ul.cells li")), rules)
+        self.assertFalse(self.page.driver.find_elements(By.CSS_SELECTOR, "ul.cells + button.more"))
+        self.assertEqual(len(self.page.textbook_rows("input", "sets")), 100)
+
+    def test_area_is_drawn_when_opened_and_kept_after_a_rejected_check(self):
+        area = self.page.element("textbook-report")
+        self.page.open_textbook()  # closed again
+        self.page.open_file(os.path.join(EXAMPLES, "expression.qel"))
+        self.assertEqual(self.page.check(), MESSAGES["ok"])
+        self.assertFalse(self.page.driver.find_elements(By.ID, "textbook-input"))
+        self.page.open_textbook()
+        self.page.textbook("input", "h2")
+        drawn = area.text
+        self.page.element("pane-input").send_keys(Keys.CONTROL, Keys.END, Keys.NULL, "::= ::=")
+        self.assertEqual(self.page.check(), MESSAGES["syntax"])
+        self.assertEqual(area.text, drawn)
+        self.page.open_textbook()
+        self.page.open_file(os.path.join(EXAMPLES, "expression.qel"))
+        self.assertEqual(self.page.check(), MESSAGES["ok"])
+        self.page.element("pane-input").send_keys(Keys.CONTROL, Keys.END, Keys.NULL, "::= ::=")
+        self.assertEqual(self.page.check(), MESSAGES["syntax"])
+        self.page.open_textbook()
+        self.assertEqual(area.text, self.AFTER_CHECK)
+
+
 class Corpus(PageTest):
     CASES = 300
 
@@ -388,7 +548,8 @@ class Corpus(PageTest):
 
 
 if __name__ == "__main__":
-    suites = {"page": Commands, "corpus": Corpus}
-    suite = unittest.defaultTestLoader.loadTestsFromTestCase(suites[sys.argv[1]])
+    suites = {"page": [Commands, TextbookArea], "corpus": [Corpus]}
+    suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(case)
+                               for case in suites[sys.argv[1]])
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     sys.exit(0 if result.wasSuccessful() else 1)
