@@ -48,8 +48,10 @@ static val check(const std::string &text)
     Analyzer *analyzer = Analyzer::instance();
     val answer = val::object();
     answer.set("result", analyzer->run(text));
-    answer.set("stopLine", analyzer->stop_line());
-    answer.set("stopColumn", analyzer->stop_column());
+    // Positions are 64-bit; embind has no 64-bit integers without BigInt, and a double holds
+    // every position a page can reach exactly.
+    answer.set("stopLine", static_cast<double>(analyzer->stop_line()));
+    answer.set("stopColumn", static_cast<double>(analyzer->stop_column()));
     answer.set("stopLength", analyzer->stop_length());
     answer.set("sets", byte_array(analyzer->sets_text_ref()));
     answer.set("corrected", byte_array(analyzer->corrected_text_ref()));
