@@ -78,7 +78,7 @@ bool CQelApp::initInstance(const QStringList &arguments)
 bool CQelApp::openDocumentFile(const QString &path)
 {
     CQelView *view = m_pMainWnd->view();
-    bool reported = false;  // the view has said why already (a file too large)
+    bool reported = false;  // the view has said why already (too large, or changed size while read)
     if (view->openGrammar(path, &reported)) {
         m_pDocument->onOpenDocument(path);
         view->onInitialUpdate();

@@ -115,9 +115,47 @@ void CQelView::onFileOpen()
         openGrammar(dialog.selectedFiles().constFirst());
 }
 
+// What reading a grammar file came to.
+enum class GrammarRead { Loaded, Unreadable, TooLarge, SizeChanged };
+
+QByteArray (*CQelView::readGrammarBytes)(QFile &file, qint64 most) = [](QFile &file, qint64 most) {
+    return file.read(most);
+};
+
+// Reads the open `file` whole into `bytes`, asking for one byte more than its size. A size over
+// `limit`, before the read or after it, or more bytes than that, is a file too large; more bytes
+// or fewer than its size, or another size after the read, is a file that changed size while it
+// was read, whose bytes would be a part or a mix of two versions.
+static GrammarRead readGrammar(QFile &file, qint64 limit, QByteArray &bytes)
+{
+    const qint64 size = file.size();
+    if (size > limit)
+        return GrammarRead::TooLarge;
+    bytes = CQelView::readGrammarBytes(file, size + 1);
+    if (file.error() != QFileDevice::NoError)
+        return GrammarRead::Unreadable;
+    const qint64 after = file.size();
+    if (after > limit || bytes.size() > limit)
+        return GrammarRead::TooLarge;
+    if (bytes.size() != size || after != size)
+        return GrammarRead::SizeChanged;
+    return GrammarRead::Loaded;
+}
+
+// The box's text for a file that was read but is not loaded.
+static QString refusalText(GrammarRead outcome, const QString &path, qint64 limit)
+{
+    QString name = QDir::toNativeSeparators(path);
+    if (outcome == GrammarRead::SizeChanged)
+        return QStringLiteral("Plik %1 zmienił rozmiar podczas wczytywania.").arg(name);
+    return QStringLiteral("Plik %1 jest większy niż %2 bajtów, ile program może wczytać.")
+        .arg(name).arg(limit);
+}
+
 // Records the path, then puts the file's bytes up to its first zero byte into the input pane. A
-// file larger than the input limit, or too large for the memory left, is refused with a box, and
-// `reported` says that the user has been told; a file that cannot be read is refused silently.
+// file larger than the input limit, one that changed size while read, or one too large for the
+// memory left, is refused with a box, and `reported` says that the user has been told; a file
+// that cannot be read is refused silently.
 bool CQelView::openGrammar(const QString &path, bool *reported)
 {
     m_strSourcePath = path;
@@ -129,11 +167,10 @@ bool CQelView::openGrammar(const QString &path, bool *reported)
     bool loaded = false;
     try {
         QByteArray bytes;
-        if (file.size() <= limit)
-            bytes = file.read(file.size() + 1);  // one byte more shows a file grown past the limit
-        if (file.error() != QFileDevice::NoError)
+        GrammarRead outcome = readGrammar(file, limit, bytes);
+        if (outcome == GrammarRead::Unreadable)
             return false;  // a read that failed part-way: no half of a grammar in the pane
-        loaded = file.size() <= limit && bytes.size() <= limit;
+        loaded = outcome == GrammarRead::Loaded;
         if (loaded) {
             qsizetype zero = bytes.indexOf('\0');
             if (zero >= 0)
@@ -141,9 +178,7 @@ bool CQelView::openGrammar(const QString &path, bool *reported)
             m_editInput->setBytes(bytes);
             m_editInput->repaint();
         } else {
-            showMessage(CAPTION_ERROR, QStringLiteral("Plik %1 jest większy niż %2 bajtów, ile "
-                                                      "program może wczytać.")
-                                           .arg(QDir::toNativeSeparators(path)).arg(limit));
+            showMessage(CAPTION_ERROR, refusalText(outcome, path, limit));
         }
     } catch (const std::bad_alloc &) {
         showMessage(CAPTION_ERROR, MSG_NO_MEMORY);

@@ -8,6 +8,7 @@
 
 class Analyzer;
 class CPaneEdit;
+class QFile;
 class QGroupBox;
 
 class CQelView : public QWidget, public CCmdTarget {
@@ -33,6 +34,9 @@ public:
     Analyzer *m_pAnalyzer;       // the process's Analyzer, not owned
     int m_bShowCorrected;        // 1 while the corrected-grammar pane is switched on
     QByteArray m_memInfoPath = "/proc/meminfo";  // where Check reads the memory available
+    // Reads up to `most` bytes of the grammar file that Open has opened: QFile::read, or in a
+    // test a read that changes the file around the real one.
+    static QByteArray (*readGrammarBytes)(QFile &file, qint64 most);
 
 private:
     static const CommandEntry<CQelView> kCommandTable[];  // command identifier -> handler

@@ -74,10 +74,33 @@ struct FifoReader {
     }
 };
 
+// Bytes that another writer adds to the grammar file's end (or cuts off it, when negative) just
+// before Open reads it and just after.
+static qint64 g_growsBefore, g_growsAfter;
+
+static void changeFile(const QString &path, qint64 by)
+{
+    QFile file(path);
+    if (by > 0)
+        QVERIFY(file.open(QIODevice::Append) && file.write(QByteArray(by, 'a')) == by);
+    else if (by < 0)
+        QVERIFY(file.resize(file.size() + by));
+}
+
+// Open's read of the grammar file, with the file changed around it.
+static QByteArray readWhileTheFileChanges(QFile &file, qint64 most)
+{
+    changeFile(file.fileName(), g_growsBefore);
+    QByteArray bytes = file.read(most);
+    changeFile(file.fileName(), g_growsAfter);
+    return bytes;
+}
+
 class TestQelView : public QObject {
     Q_OBJECT
     AppUnderTest t;
     QTemporaryDir files;
+    decltype(CQelView::readGrammarBytes) realRead = CQelView::readGrammarBytes;
 
     QString file(const char *name, const QByteArray &bytes)
     {
@@ -100,6 +123,24 @@ class TestQelView : public QObject {
         t.command(ID_FILE_OPEN);
         QVERIFY(answers.allAnswered());
     }
+    // Opens `path` by the Open command's member or from the command line, expecting it refused
+    // with one box, answered OK, and no other modal widget; `box` is what that box showed.
+    void openRefused(const QString &path, bool commandLine, SeenBox &box)
+    {
+        ModalAnswerer answers;
+        answers.answerBox(QMessageBox::Ok);
+        answers.expectNone();
+        if (commandLine) {
+            t.stop();
+            QVERIFY(!t.start({QStringLiteral("qel"), path}));
+        } else {
+            QVERIFY(!t.view->openGrammar(path));
+        }
+        QTest::qWait(30);
+        QCOMPARE(answers.unexpected(), QString());
+        QCOMPARE(answers.boxes.size(), 1);
+        box = answers.boxes[0];
+    }
     static QString tempPath() { return QString::fromStdString(privateFolderPath()) + "/qel.tmp"; }
     QByteArray tempFile() const { return readFile(tempPath()); }
 
@@ -112,6 +153,7 @@ private slots:
     void cleanup()
     {
         model_alloc_fail_at(0);
+        CQelView::readGrammarBytes = realRead;
         t.stop();
     }
 
@@ -191,24 +233,52 @@ private slots:
         QString path = file("huge.qel", "S ::= a\r\n");
         QVERIFY(QFile::resize(path, qint64(kDefaultInputLimit) + 1));  // sparse: costs no disk
         t.view->m_editInput->setBytes("typed");
-        ModalAnswerer answers;
-        answers.answerBox(QMessageBox::Ok);
-        answers.expectNone();
-        if (commandLine) {
-            t.stop();
-            QVERIFY(!t.start({QStringLiteral("qel"), path}));
-        } else {
-            QVERIFY(!t.view->openGrammar(path));
-        }
-        QTest::qWait(30);
-        QCOMPARE(answers.unexpected(), QString());
-        QCOMPARE(answers.boxes.size(), 1);
-        QCOMPARE(answers.boxes[0].caption, QString::fromUtf8(CAPTION_ERROR));
-        QCOMPARE(answers.boxes[0].text,
+        SeenBox box;
+        openRefused(path, commandLine, box);
+        QCOMPARE(box.caption, QString::fromUtf8(CAPTION_ERROR));
+        QCOMPARE(box.text,
                  QString::fromUtf8("Plik %1 jest większy niż %2 bajtów, ile program może "
                                    "wczytać.")
                      .arg(path).arg(kDefaultInputLimit));
         QCOMPARE(t.view->m_editInput->bytes(), QByteArray(commandLine ? "" : "typed"));
+        QCOMPARE(t.view->m_strSourcePath, path);
+    }
+
+    // A file that changes size while it is read is refused with a box and loads nothing, from
+    // the Open command and from the command line (one box, not a second about opening); the
+    // panes and the document stay as they were.
+    void openRefusesAFileThatChangesSize_data()
+    {
+        QTest::addColumn<qint64>("growsBefore");
+        QTest::addColumn<qint64>("growsAfter");
+        QTest::addColumn<bool>("commandLine");
+        QTest::newRow("grows before the read") << qint64(9) << qint64(0) << false;
+        QTest::newRow("shrinks before the read") << qint64(-4) << qint64(0) << false;
+        QTest::newRow("grows after the read") << qint64(0) << qint64(9) << false;
+        QTest::newRow("grows, then back to its size") << qint64(9) << qint64(-9) << false;
+        QTest::newRow("command line") << qint64(9) << qint64(0) << true;
+    }
+    void openRefusesAFileThatChangesSize()
+    {
+        QFETCH(qint64, growsBefore);
+        QFETCH(qint64, growsAfter);
+        QFETCH(bool, commandLine);
+        QString path = file("moving.qel", "S ::= a\r\nB ::= b\r\n");
+        t.view->m_editInput->setBytes("typed");
+        t.view->m_editSets->setBytes("earlier sets");
+        g_growsBefore = growsBefore;
+        g_growsAfter = growsAfter;
+        CQelView::readGrammarBytes = readWhileTheFileChanges;
+        SeenBox box;
+        openRefused(path, commandLine, box);
+        QCOMPARE(box.caption, QString::fromUtf8(CAPTION_ERROR));
+        QCOMPARE(box.text,
+                 QString::fromUtf8("Plik %1 zmienił rozmiar podczas wczytywania.").arg(path));
+        QCOMPARE(box.icon, QMessageBox::NoIcon);
+        QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+        QCOMPARE(t.view->m_editInput->bytes(), QByteArray(commandLine ? "" : "typed"));
+        QCOMPARE(t.view->m_editSets->bytes(), QByteArray(commandLine ? "" : "earlier sets"));
+        QVERIFY(!t.frame->windowTitle().contains(QStringLiteral("moving")));
         QCOMPARE(t.view->m_strSourcePath, path);
     }
 
