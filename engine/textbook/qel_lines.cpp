@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "engine/model/symbol_sets.h"
@@ -75,20 +76,19 @@ Snapshot take_snapshot()
 static ClosedSets qel_first(const Grammar &p)
 {
     const int32_t dollar = static_cast<int32_t>(p.terminals.size());
-    Sets own(p.rules.size());
-    Edges edges(p.rules.size());
+    ListBuilder own, edges;
     for (std::size_t r = 0; r < p.rules.size(); ++r)
         for (const auto &alt : p.rules[r].alternatives) {
+            const int32_t rule = static_cast<int32_t>(r);
             if (alt.empty())
-                own[r].push_back(dollar);
+                own.add(rule, dollar);
             else if (p.rule_of[alt[0]] < 0)
-                own[r].push_back(p.terminal_pos[alt[0]]);
+                own.add(rule, p.terminal_pos[alt[0]]);
             else
-                edges[r].push_back(p.rule_of[alt[0]]);
+                edges.add(rule, p.rule_of[alt[0]]);
         }
-    sort_unique(own);
-    sort_unique(edges);
-    return close_sets(own, edges, dollar + 1);
+    const int32_t n = static_cast<int32_t>(p.rules.size());
+    return close_sets(own.build(n), edges.build(n), dollar + 1);
 }
 
 // FOLLOW from the one symbol after each occurrence, a nonterminal's FIRST given by `first_of`
@@ -96,32 +96,29 @@ static ClosedSets qel_first(const Grammar &p)
 template <typename FirstOf>
 static ClosedSets neighbour_follow(const Grammar &p, FirstOf first_of)
 {
-    const std::size_t n = p.rules.size();
-    Sets own(n);
-    Edges edges(n);
-    for (std::size_t r = 0; r < n; ++r)
+    const int32_t n = static_cast<int32_t>(p.rules.size());
+    ListBuilder own, edges;
+    for (int32_t r = 0; r < n; ++r)
         for (const auto &alt : p.rules[r].alternatives)
             for (std::size_t i = 0; i < alt.size(); ++i) {
                 int32_t b = p.rule_of[alt[i]];
                 if (b < 0)
                     continue;
                 if (i + 1 == alt.size())
-                    edges[b].push_back(static_cast<int32_t>(r));
+                    edges.add(b, r);
                 else if (p.rule_of[alt[i + 1]] < 0)
-                    own[b].push_back(p.terminal_pos[alt[i + 1]]);
+                    own.add(b, p.terminal_pos[alt[i + 1]]);
                 else
                     for (int32_t t : first_of(p.rule_of[alt[i + 1]]))
                         if (p.terminal_pos[t] >= 0)
-                            own[b].push_back(p.terminal_pos[t]);
+                            own.add(b, p.terminal_pos[t]);
             }
-    sort_unique(own);
-    sort_unique(edges);
-    return close_sets(own, edges, static_cast<int32_t>(p.terminals.size()) + 1);
+    return close_sets(own.build(n), edges.build(n), static_cast<int32_t>(p.terminals.size()) + 1);
 }
 
 // ==== the differences ====
 
-static bool holds(const Grammar &p, const std::vector<int32_t> &positions, int32_t id)
+static bool holds(const Grammar &p, std::span<const int32_t> positions, int32_t id)
 {
     int32_t pos = p.terminal_pos[id];
     auto it = std::lower_bound(positions.begin(), positions.end(), pos);
@@ -194,7 +191,7 @@ struct Explainer {
     }
     Reason empty_reason(int32_t r, int32_t epsilon)
     {
-        const std::vector<int32_t> &closed = qel_first_closed()[r];
+        std::span<const int32_t> closed = qel_first_closed()[r];
         if (!closed.empty() && closed.back() == static_cast<int32_t>(plain.terminals.size()))
             return Reason::Unresolved;
         return epsilon >= 0 ? Reason::EpsilonTerminal : Reason::FirstSymbolOnly;

@@ -4,6 +4,7 @@
 #include "engine/textbook/textbook.h"
 
 #include <algorithm>
+#include <span>
 
 #include "engine/model/grammar_store.h"
 #include "engine/model/symbol_table.h"
@@ -99,19 +100,21 @@ Grammar with_epsilon(const Grammar &g, const std::string &name)
 
 // What follows a place in an alternative: a node of the graph (0 or more), or the terminal at
 // position p, written -2 - p.
-static void add_follower(Sets &own, Edges &edges, int32_t node, int32_t follower)
+static void add_follower(ListBuilder &own, ListBuilder &edges, int32_t node, int32_t follower)
 {
     if (follower >= 0)
-        edges[node].push_back(follower);
+        edges.add(node, follower);
     else
-        own[node].push_back(-2 - follower);
+        own.add(node, -2 - follower);
 }
 
 // FOLLOW of the nonterminals of one alternative of rule r, read from its end: each place gets
-// what follows it, and a nullable nonterminal gets a node of its own for "its FIRST and what
-// follows it", so that a long run of nullable symbols costs one node each, not a pair each.
+// what follows it, and a nullable nonterminal gets a node of its own (numbered from `nodes` on)
+// for "its FIRST and what follows it", so that a long run of nullable symbols costs one node
+// each, not a pair each.
 static void follow_alternative(const Grammar &g, const std::vector<bool> &nullable, int32_t r,
-                               const std::vector<int32_t> &alt, Sets &own, Edges &edges)
+                               const std::vector<int32_t> &alt, ListBuilder &own,
+                               ListBuilder &edges, int32_t &nodes)
 {
     const int32_t n = static_cast<int32_t>(g.rules.size());
     int32_t follower = n + r;
@@ -126,9 +129,8 @@ static void follow_alternative(const Grammar &g, const std::vector<bool> &nullab
             follower = b;
             continue;
         }
-        const int32_t node = static_cast<int32_t>(own.size());
-        own.emplace_back();
-        edges.emplace_back(1, b);
+        const int32_t node = nodes++;
+        edges.add(node, b);
         add_follower(own, edges, node, follower);
         follower = node;
     }
@@ -141,30 +143,28 @@ static ClosedSets first_and_follow(const Grammar &g, const std::vector<bool> &nu
 {
     const int32_t n = static_cast<int32_t>(g.rules.size());
     const int32_t end = static_cast<int32_t>(g.terminals.size());
-    Sets own(2 * n);
-    Edges edges = first_edges(g, nullable);
-    edges.resize(2 * n);
+    int32_t nodes = 2 * n;
+    ListBuilder own, edges;
+    add_first_edges(g, nullable, edges);
     for (int32_t r = 0; r < n; ++r)
         for (const auto &alt : g.rules[r].alternatives) {
             for (int32_t s : alt) {  // FIRST: the terminal after a prefix that derives ε
                 if (g.rule_of[s] < 0) {
-                    own[r].push_back(g.terminal_pos[s]);
+                    own.add(r, g.terminal_pos[s]);
                     break;
                 }
                 if (!nullable[g.rule_of[s]])
                     break;
             }
-            follow_alternative(g, nullable, r, alt, own, edges);
+            follow_alternative(g, nullable, r, alt, own, edges, nodes);
         }
     if (n > 0)
-        own[n].push_back(end);
-    sort_unique(own);
-    sort_unique(edges);
-    return close_sets(own, edges, end + 1);
+        own.add(n, end);
+    return close_sets(own.build(nodes), edges.build(nodes), end + 1);
 }
 
 // Terminal ids of sorted positions, the end marker's position, if present, made `special`.
-static TerminalSet to_set(const Grammar &g, const std::vector<int32_t> &positions, bool special)
+static TerminalSet to_set(const Grammar &g, std::span<const int32_t> positions, bool special)
 {
     TerminalSet set;
     set.special = special;
