@@ -20,10 +20,12 @@ namespace textbook {
 
 // The terminal ids of a row, each once; `dollar` set when the row shows "$". `id_of` maps
 // symbol-table indexes to ids (-1: "$" or unknown); `seen` is all false on entry and on return.
+// The ids are gathered in `ids` and returned in a copy of their size.
 static std::vector<int32_t> row_ids(const SetEntry *row, const std::vector<int32_t> &id_of,
-                                    int32_t dollar_symbol, std::vector<bool> &seen, bool &dollar)
+                                    int32_t dollar_symbol, std::vector<bool> &seen, bool &dollar,
+                                    std::vector<int32_t> &ids)
 {
-    std::vector<int32_t> ids;
+    ids.clear();
     for (const SetEntry *e = row; e; e = e->next) {
         if (e->rule || e->symbol < 0 || e->symbol >= static_cast<int32_t>(id_of.size()))
             continue;
@@ -37,7 +39,7 @@ static std::vector<int32_t> row_ids(const SetEntry *row, const std::vector<int32
     }
     for (int32_t id : ids)
         seen[id] = false;
-    return ids;
+    return std::vector<int32_t>(ids.begin(), ids.end());
 }
 
 // The lines of the rows as compute_sets() left them, for the grammar copied with `id_of`.
@@ -49,12 +51,13 @@ static QelLines copy_lines(const Grammar &g, const std::vector<int32_t> &id_of, 
     q.follow.resize(n);
     q.first_empty.assign(n, false);
     std::vector<bool> seen(g.names.size(), false);
+    std::vector<int32_t> ids;
     for (std::size_t r = 0; r < n; ++r) {
         bool dollar = false, ignored = false;
         if (FirstSets && static_cast<int32_t>(r) < rule_count)
-            q.first[r] = row_ids(FirstSets[r], id_of, dollar_symbol, seen, dollar);
+            q.first[r] = row_ids(FirstSets[r], id_of, dollar_symbol, seen, dollar, ids);
         if (FollowSets && static_cast<int32_t>(r) < follow_count)
-            q.follow[r] = row_ids(FollowSets[r], id_of, dollar_symbol, seen, ignored);
+            q.follow[r] = row_ids(FollowSets[r], id_of, dollar_symbol, seen, ignored, ids);
         q.first_empty[r] = dollar;
     }
     return q;

@@ -4,6 +4,7 @@
 #include "engine/textbook/textbook.h"
 
 #include <algorithm>
+#include <iterator>
 #include <span>
 
 #include "engine/model/grammar_store.h"
@@ -63,18 +64,26 @@ Grammar snapshot_grammar_ids(std::vector<int32_t> &id_of, int32_t &empty_symbol)
     g.rule_of.assign(g.names.size(), -1);
     for (std::size_t i = g.rules.size(); i-- > 0;)
         g.rule_of[g.rules[i].lhs] = static_cast<int32_t>(i);  // the first rule of a symbol wins
+    // Each alternative and each rule's list of them is gathered in `seq` and `alts` first and
+    // then copied once, at its size: most are short, and growing them costs more than the copy.
     std::size_t i = 0;
+    std::vector<int32_t> seq;
+    std::vector<std::vector<int32_t>> alts;
     for (GrammarNode *r = first_rule(); r; r = r->rule_next) {
         if (!r->seq_next)
             continue;
+        alts.clear();
         for (GrammarNode *alt = r->alt_next; alt; alt = alt->alt_next) {
-            std::vector<int32_t> &seq = g.rules[i].alternatives.emplace_back();
+            seq.clear();
             for (GrammarNode *occ = alt->seq_next; occ; occ = occ->seq_next)
                 if (!is_empty_word(occ->symbol))
                     seq.push_back(dense_id(g, id_of, occ->symbol));
                 else
                     empty_symbol = occ->symbol;
+            alts.emplace_back(seq.begin(), seq.end());
         }
+        g.rules[i].alternatives.reserve(alts.size());
+        std::move(alts.begin(), alts.end(), std::back_inserter(g.rules[i].alternatives));
         ++i;
     }
     g.rule_of.resize(g.names.size(), -1);
