@@ -215,11 +215,12 @@ static void add_prediction(const Grammar &g, int32_t p, int32_t alt, bool via_fo
 
 // The predictions of every alternative of rule r, into a.predict[r] and `out`.
 static void predict_rule(const Grammar &g, const ClosedSets &sets, int32_t r, Analysis &a,
-                         std::vector<Prediction> &out, std::vector<int32_t> &mark)
+                         std::vector<Prediction> &out, std::vector<int32_t> &mark,
+                         std::vector<int32_t> &positions)
 {
     const int32_t n = static_cast<int32_t>(g.rules.size());
     const auto &alts = g.rules[r].alternatives;
-    std::vector<int32_t> positions;
+    a.predict[r].reserve(alts.size());
     for (int32_t alt = 0; alt < static_cast<int32_t>(alts.size()); ++alt) {
         positions.clear();
         bool empty = true;
@@ -246,19 +247,27 @@ static void predict_rule(const Grammar &g, const ClosedSets &sets, int32_t r, An
 }
 
 // Cells and conflicts of rule r from its predictions, sorted by lookahead then alternative.
+// Most cells hold one alternative: a conflict is made only for a cell with more.
 static void fill_table(const Grammar &g, int32_t r, std::vector<Prediction> &preds, Analysis &a)
 {
     std::sort(preds.begin(), preds.end());
+    std::size_t cells = 0;
+    for (std::size_t i = 0; i < preds.size(); ++i)
+        cells += i == 0 || preds[i].key != preds[i - 1].key;
+    a.table[r].reserve(cells);
     for (std::size_t i = 0; i < preds.size();) {
-        std::size_t j = i;
-        Conflict c{r, preds[i].key < 0 ? END_MARKER : g.terminals[preds[i].key], {}, false};
-        for (; j < preds.size() && preds[j].key == preds[i].key; ++j) {
-            c.alternatives.push_back(preds[j].alternative);
-            c.first_follow = c.first_follow || preds[j].via_follow;
+        const int32_t lookahead = preds[i].key < 0 ? END_MARKER : g.terminals[preds[i].key];
+        std::size_t j = i + 1;
+        while (j < preds.size() && preds[j].key == preds[i].key)
+            ++j;
+        a.table[r].push_back(Cell{lookahead, preds[i].alternative});
+        if (j - i > 1) {
+            Conflict &c = a.conflicts.emplace_back(Conflict{r, lookahead, {}, false});
+            for (std::size_t k = i; k < j; ++k) {
+                c.alternatives.push_back(preds[k].alternative);
+                c.first_follow = c.first_follow || preds[k].via_follow;
+            }
         }
-        a.table[r].push_back(Cell{c.lookahead, preds[i].alternative});
-        if (c.alternatives.size() > 1)
-            a.conflicts.push_back(std::move(c));
         i = j;
     }
 }
@@ -271,13 +280,15 @@ Analysis analyse(const Grammar &g)
     ClosedSets sets = first_and_follow(g, a.nullable);
     a.predict.resize(n);
     a.table.resize(n);
-    std::vector<int32_t> mark(g.terminals.size() + 1, -1);
+    a.first.reserve(n);
+    a.follow.reserve(n);
+    std::vector<int32_t> mark(g.terminals.size() + 1, -1), positions;
     std::vector<Prediction> preds;
     for (int32_t r = 0; r < n; ++r) {
         a.first.push_back(to_set(g, sets[r], a.nullable[r]));
         a.follow.push_back(to_set(g, sets[n + r], false));
         preds.clear();
-        predict_rule(g, sets, r, a, preds, mark);
+        predict_rule(g, sets, r, a, preds, mark, positions);
         fill_table(g, r, preds, a);
     }
     return a;
