@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <span>
 
 #include "driver/textbook_report.h"
 
@@ -11,7 +12,7 @@ using textbook::Grammar;
 
 namespace {
 
-Json names(const Grammar &g, const std::vector<int32_t> &ids)
+Json names(const Grammar &g, std::span<const int32_t> ids)
 {
     Json out = Json::array();
     for (int32_t id : ids)

@@ -130,7 +130,7 @@ static bool holds(const Grammar &p, std::span<const int32_t> positions, int32_t 
 
 // Symbols of `want` missing from `have` and those of `have` not in `want`, with their reasons.
 template <typename Explain>
-static void compare(const std::vector<int32_t> &want, const std::vector<int32_t> &have,
+static void compare(std::span<const int32_t> want, const std::vector<int32_t> &have,
                     std::vector<int32_t> &mark, int32_t epsilon, Explain explain, Difference &d)
 {
     for (int32_t t : have)
@@ -169,7 +169,7 @@ struct Explainer {
     const ClosedSets &qel_follow_closed()
     {
         if (!follow1)
-            follow1 = neighbour_follow(plain, [&](int32_t k) -> const std::vector<int32_t> & {
+            follow1 = neighbour_follow(plain, [&](int32_t k) -> std::span<const int32_t> {
                 return q.first[k];
             });
         return *follow1;
@@ -177,7 +177,7 @@ struct Explainer {
     const ClosedSets &full_follow_closed()
     {
         if (!follow_full)
-            follow_full = neighbour_follow(plain, [&](int32_t k) -> const std::vector<int32_t> & {
+            follow_full = neighbour_follow(plain, [&](int32_t k) -> std::span<const int32_t> {
                 return a.first[k].terminals;
             });
         return *follow_full;

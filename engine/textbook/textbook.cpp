@@ -172,20 +172,43 @@ static ClosedSets first_and_follow(const Grammar &g, const std::vector<bool> &nu
     return close_sets(own.build(nodes), edges.build(nodes), end + 1);
 }
 
-// Terminal ids of sorted positions, the end marker's position, if present, made `special`.
-static TerminalSet to_set(const Grammar &g, std::span<const int32_t> positions, bool special)
-{
-    TerminalSet set;
-    set.special = special;
-    set.terminals.reserve(positions.size());
-    for (int32_t p : positions) {
-        if (p == static_cast<int32_t>(g.terminals.size()))
-            set.special = true;
-        else
-            set.terminals.push_back(g.terminals[p]);
+// The sets' terminal ids, gathered in one array (Analysis::set_items): each set's place in it
+// is noted as it is made, and its view set once the array is whole and will not move.
+struct SetPool {
+    std::vector<int32_t> &items;
+    std::vector<std::pair<std::size_t, std::size_t>> places;  // start and length, in order made
+
+    // Terminal ids of sorted positions, the end marker's position, if present, made `special`.
+    TerminalSet add(const Grammar &g, std::span<const int32_t> positions, bool special)
+    {
+        TerminalSet set;
+        set.special = special;
+        const std::size_t start = items.size();
+        for (int32_t p : positions) {
+            if (p == static_cast<int32_t>(g.terminals.size()))
+                set.special = true;
+            else
+                items.push_back(g.terminals[p]);
+        }
+        places.emplace_back(start, items.size() - start);
+        return set;
     }
-    return set;
-}
+    // Gives each set its view, visiting them in the order in which they were made.
+    void place(Analysis &a) const
+    {
+        std::size_t k = 0;
+        auto view = [&](TerminalSet &set) {
+            set.terminals = std::span<const int32_t>(items).subspan(places[k].first, places[k].second);
+            ++k;
+        };
+        for (std::size_t r = 0; r < a.first.size(); ++r) {
+            view(a.first[r]);
+            view(a.follow[r]);
+            for (TerminalSet &set : a.predict[r])
+                view(set);
+        }
+    }
+};
 
 // ==== prediction, table and conflicts ====
 
@@ -216,7 +239,7 @@ static void add_prediction(const Grammar &g, int32_t p, int32_t alt, bool via_fo
 // The predictions of every alternative of rule r, into a.predict[r] and `out`.
 static void predict_rule(const Grammar &g, const ClosedSets &sets, int32_t r, Analysis &a,
                          std::vector<Prediction> &out, std::vector<int32_t> &mark,
-                         std::vector<int32_t> &positions)
+                         std::vector<int32_t> &positions, SetPool &pool)
 {
     const int32_t n = static_cast<int32_t>(g.rules.size());
     const auto &alts = g.rules[r].alternatives;
@@ -242,7 +265,7 @@ static void predict_rule(const Grammar &g, const ClosedSets &sets, int32_t r, An
         for (int32_t p : positions)
             mark[p] = -1;
         std::sort(positions.begin(), positions.end());
-        a.predict[r].push_back(to_set(g, positions, false));
+        a.predict[r].push_back(pool.add(g, positions, false));
     }
 }
 
@@ -284,13 +307,15 @@ Analysis analyse(const Grammar &g)
     a.follow.reserve(n);
     std::vector<int32_t> mark(g.terminals.size() + 1, -1), positions;
     std::vector<Prediction> preds;
+    SetPool pool{a.set_items, {}};
     for (int32_t r = 0; r < n; ++r) {
-        a.first.push_back(to_set(g, sets[r], a.nullable[r]));
-        a.follow.push_back(to_set(g, sets[n + r], false));
+        a.first.push_back(pool.add(g, sets[r], a.nullable[r]));
+        a.follow.push_back(pool.add(g, sets[n + r], false));
         preds.clear();
-        predict_rule(g, sets, r, a, preds, mark, positions);
+        predict_rule(g, sets, r, a, preds, mark, positions, pool);
         fill_table(g, r, preds, a);
     }
+    pool.place(a);
     return a;
 }
 

@@ -4,6 +4,7 @@
 // the snapshot functions, which copy the grammar store as it stands.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,10 +41,10 @@ Grammar with_epsilon(const Grammar &g, const std::string &name);
 constexpr int32_t END_MARKER = -1;  // the lookahead "end of input" in cells and conflicts
 
 // A set of terminals (ids, in the order of Grammar::terminals) with the empty word or the end
-// marker beside them.
+// marker beside them. The ids lie in the Analysis that holds the set.
 struct TerminalSet {
-    std::vector<int32_t> terminals;  // terminal ids, ordered by terminal_pos
-    bool special = false;            // FIRST: holds the empty word; FOLLOW/predict: the end marker
+    std::span<const int32_t> terminals;  // terminal ids, ordered by terminal_pos
+    bool special = false;  // FIRST: holds the empty word; FOLLOW/predict: the end marker
 };
 
 struct Conflict {
@@ -67,7 +68,16 @@ struct Analysis {
     std::vector<std::vector<Cell>> table;           // by rule index, ordered by lookahead
                                                     // (END_MARKER first, then terminal_pos)
     std::vector<Conflict> conflicts;                // by rule, then lookahead
+    std::vector<int32_t> set_items;                 // the ids of all the sets above, in one
+                                                    // array that the sets view
     bool ll1() const { return conflicts.empty(); }
+
+    // Moved, never copied: a copy's sets would view the original's array.
+    Analysis() = default;
+    Analysis(Analysis &&) = default;
+    Analysis &operator=(Analysis &&) = default;
+    Analysis(const Analysis &) = delete;
+    Analysis &operator=(const Analysis &) = delete;
 };
 
 Analysis analyse(const Grammar &g);
