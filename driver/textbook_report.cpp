@@ -172,7 +172,6 @@ private:
                 rules.push_back(static_cast<int32_t>(r));
         names_line(head, rules, true);
     }
-    // An alternative and a set go into one part whole: they are short.
     void alternative(const std::vector<int32_t> &alt)
     {
         for (std::size_t i = 0; i < alt.size(); ++i)
