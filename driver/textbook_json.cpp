@@ -73,7 +73,7 @@ Json conflicts(const Grammar &g, const textbook::Analysis &a)
         out.push_back({{"nonterminal", g.names[g.rules[c.rule].lhs]},
                        {"lookahead", c.lookahead == textbook::END_MARKER ? Json(nullptr)
                                                                          : Json(g.names[c.lookahead])},
-                       {"alternatives", c.alternatives},
+                       {"alternatives", std::vector<int32_t>(c.alternatives.begin(), c.alternatives.end())},
                        {"kind", c.first_follow ? "first-follow" : "first-first"}});
     return out;
 }

@@ -193,8 +193,9 @@ struct SetPool {
         places.emplace_back(start, items.size() - start);
         return set;
     }
-    // Gives each set its view, visiting them in the order in which they were made.
-    void place(Analysis &a) const
+    // Gives each set its view, visiting them in the order in which they were made: by rule,
+    // FIRST, FOLLOW, then the rule's predictions, predict_items[predict_start[r] ..).
+    void place(Analysis &a, const std::vector<std::size_t> &predict_start) const
     {
         std::size_t k = 0;
         auto view = [&](TerminalSet &set) {
@@ -204,8 +205,8 @@ struct SetPool {
         for (std::size_t r = 0; r < a.first.size(); ++r) {
             view(a.first[r]);
             view(a.follow[r]);
-            for (TerminalSet &set : a.predict[r])
-                view(set);
+            for (std::size_t i = predict_start[r]; i < predict_start[r + 1]; ++i)
+                view(a.predict_items[i]);
         }
     }
 };
@@ -243,7 +244,6 @@ static void predict_rule(const Grammar &g, const ClosedSets &sets, int32_t r, An
 {
     const int32_t n = static_cast<int32_t>(g.rules.size());
     const auto &alts = g.rules[r].alternatives;
-    a.predict[r].reserve(alts.size());
     for (int32_t alt = 0; alt < static_cast<int32_t>(alts.size()); ++alt) {
         positions.clear();
         bool empty = true;
@@ -265,34 +265,45 @@ static void predict_rule(const Grammar &g, const ClosedSets &sets, int32_t r, An
         for (int32_t p : positions)
             mark[p] = -1;
         std::sort(positions.begin(), positions.end());
-        a.predict[r].push_back(pool.add(g, positions, false));
+        a.predict_items.push_back(pool.add(g, positions, false));
     }
 }
 
 // Cells and conflicts of rule r from its predictions, sorted by lookahead then alternative.
-// Most cells hold one alternative: a conflict is made only for a cell with more.
-static void fill_table(const Grammar &g, int32_t r, std::vector<Prediction> &preds, Analysis &a)
+// Most cells hold one alternative: a conflict is made only for a cell with more; the start and
+// length of its alternatives in conflict_items go to `places`.
+static void fill_table(const Grammar &g, int32_t r, std::vector<Prediction> &preds, Analysis &a,
+                       std::vector<std::pair<std::size_t, std::size_t>> &places)
 {
     std::sort(preds.begin(), preds.end());
-    std::size_t cells = 0;
-    for (std::size_t i = 0; i < preds.size(); ++i)
-        cells += i == 0 || preds[i].key != preds[i - 1].key;
-    a.table[r].reserve(cells);
     for (std::size_t i = 0; i < preds.size();) {
         const int32_t lookahead = preds[i].key < 0 ? END_MARKER : g.terminals[preds[i].key];
         std::size_t j = i + 1;
         while (j < preds.size() && preds[j].key == preds[i].key)
             ++j;
-        a.table[r].push_back(Cell{lookahead, preds[i].alternative});
+        a.cell_items.push_back(Cell{lookahead, preds[i].alternative});
         if (j - i > 1) {
             Conflict &c = a.conflicts.emplace_back(Conflict{r, lookahead, {}, false});
+            places.emplace_back(a.conflict_items.size(), j - i);
             for (std::size_t k = i; k < j; ++k) {
-                c.alternatives.push_back(preds[k].alternative);
+                a.conflict_items.push_back(preds[k].alternative);
                 c.first_follow = c.first_follow || preds[k].via_follow;
             }
         }
         i = j;
     }
+}
+
+// The views of rows start[r] .. start[r + 1] of `items`, by rule.
+template <typename T>
+static std::vector<std::span<const T>> rows(const std::vector<T> &items,
+                                            const std::vector<std::size_t> &start)
+{
+    std::vector<std::span<const T>> out;
+    out.reserve(start.size() - 1);
+    for (std::size_t r = 0; r + 1 < start.size(); ++r)
+        out.push_back(std::span<const T>(items).subspan(start[r], start[r + 1] - start[r]));
+    return out;
 }
 
 Analysis analyse(const Grammar &g)
@@ -301,21 +312,28 @@ Analysis analyse(const Grammar &g)
     Analysis a;
     a.nullable = deriving_rules(g, false);
     ClosedSets sets = first_and_follow(g, a.nullable);
-    a.predict.resize(n);
-    a.table.resize(n);
     a.first.reserve(n);
     a.follow.reserve(n);
     std::vector<int32_t> mark(g.terminals.size() + 1, -1), positions;
     std::vector<Prediction> preds;
+    std::vector<std::size_t> predict_start{0}, cell_start{0};
+    std::vector<std::pair<std::size_t, std::size_t>> conflict_places;
     SetPool pool{a.set_items, {}};
     for (int32_t r = 0; r < n; ++r) {
         a.first.push_back(pool.add(g, sets[r], a.nullable[r]));
         a.follow.push_back(pool.add(g, sets[n + r], false));
         preds.clear();
         predict_rule(g, sets, r, a, preds, mark, positions, pool);
-        fill_table(g, r, preds, a);
+        fill_table(g, r, preds, a, conflict_places);
+        predict_start.push_back(a.predict_items.size());
+        cell_start.push_back(a.cell_items.size());
     }
-    pool.place(a);
+    pool.place(a, predict_start);
+    a.predict = rows(a.predict_items, predict_start);
+    a.table = rows(a.cell_items, cell_start);
+    for (std::size_t i = 0; i < a.conflicts.size(); ++i)
+        a.conflicts[i].alternatives = std::span<const int32_t>(a.conflict_items)
+                                          .subspan(conflict_places[i].first, conflict_places[i].second);
     return a;
 }
 

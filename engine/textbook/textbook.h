@@ -50,7 +50,7 @@ struct TerminalSet {
 struct Conflict {
     int32_t rule;                       // index in Grammar::rules
     int32_t lookahead;                  // terminal id, or END_MARKER
-    std::vector<int32_t> alternatives;  // indexes of the competing alternatives, ascending
+    std::span<const int32_t> alternatives;  // indexes of the competing alternatives, ascending
     bool first_follow;                  // FIRST/FOLLOW when an empty-deriving one takes part
 };
 
@@ -60,16 +60,20 @@ struct Cell {
     int32_t alternative;  // the lowest alternative predicted on it
 };
 
+// The sets, rows and lists of an analysis view arrays that it holds, each filled whole before
+// it is viewed, so that a large grammar costs a few blocks rather than several per rule.
 struct Analysis {
-    std::vector<bool> nullable;                     // by rule index
-    std::vector<TerminalSet> first;                 // by rule index; special = ε in FIRST
-    std::vector<TerminalSet> follow;                // by rule index; special = ⊣ in FOLLOW
-    std::vector<std::vector<TerminalSet>> predict;  // by rule index, by alternative
-    std::vector<std::vector<Cell>> table;           // by rule index, ordered by lookahead
-                                                    // (END_MARKER first, then terminal_pos)
-    std::vector<Conflict> conflicts;                // by rule, then lookahead
-    std::vector<int32_t> set_items;                 // the ids of all the sets above, in one
-                                                    // array that the sets view
+    std::vector<bool> nullable;                          // by rule index
+    std::vector<TerminalSet> first;                      // by rule index; special = ε in FIRST
+    std::vector<TerminalSet> follow;                     // by rule index; special = ⊣ in FOLLOW
+    std::vector<std::span<const TerminalSet>> predict;  // by rule index, by alternative
+    std::vector<std::span<const Cell>> table;           // by rule index, ordered by lookahead
+                                                         // (END_MARKER first, then terminal_pos)
+    std::vector<Conflict> conflicts;                     // by rule, then lookahead
+    std::vector<int32_t> set_items;           // the terminal ids of all the sets
+    std::vector<TerminalSet> predict_items;   // the prediction sets, rule after rule
+    std::vector<Cell> cell_items;             // the cells, rule after rule
+    std::vector<int32_t> conflict_items;      // competing alternatives, conflict after conflict
     bool ll1() const { return conflicts.empty(); }
 
     // Moved, never copied: a copy's sets would view the original's array.
