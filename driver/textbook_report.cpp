@@ -284,8 +284,13 @@ private:
     void symbols_by_reason(const char *head, const std::vector<std::pair<int32_t, Reason>> &list,
                            const char *special, Reason special_reason, bool &first_group)
     {
+        unsigned present = special ? 1u << static_cast<int>(special_reason) : 0u;
+        for (const auto &entry : list)
+            present |= 1u << static_cast<int>(entry.second);
         bool first_of_head = true;
         for (int k = 0; k < kReasons; ++k) {
+            if (!(present >> k & 1u))
+                continue;  // most lines name one reason or two
             bool any = false;
             auto name_one = [&](const std::string &symbol) {
                 if (!any)
