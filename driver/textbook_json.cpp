@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <span>
 
 #include "driver/textbook_report.h"
 
@@ -11,7 +12,7 @@ using textbook::Grammar;
 
 namespace {
 
-Json names(const Grammar &g, const std::vector<int32_t> &ids)
+Json names(const Grammar &g, std::span<const int32_t> ids)
 {
     Json out = Json::array();
     for (int32_t id : ids)
@@ -72,7 +73,7 @@ Json conflicts(const Grammar &g, const textbook::Analysis &a)
         out.push_back({{"nonterminal", g.names[g.rules[c.rule].lhs]},
                        {"lookahead", c.lookahead == textbook::END_MARKER ? Json(nullptr)
                                                                          : Json(g.names[c.lookahead])},
-                       {"alternatives", c.alternatives},
+                       {"alternatives", std::vector<int32_t>(c.alternatives.begin(), c.alternatives.end())},
                        {"kind", c.first_follow ? "first-follow" : "first-first"}});
     return out;
 }

@@ -4,6 +4,8 @@
 #include "driver/textbook_report.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 #include <unordered_set>
 
 using textbook::Difference;
@@ -89,12 +91,50 @@ const char *reason_code(Reason reason)
 
 namespace {
 
+// Text written into parts of about kPart bytes through a pointer into the open part's room, so
+// that no part is copied as it grows and a short piece costs one small copy.
+class TextSink {
+public:
+    explicit TextSink(std::vector<std::string> &parts) : parts_(parts) {}
+    void append(std::string_view text)
+    {
+        if (static_cast<std::size_t>(end_ - at_) <= text.size())
+            next_part(text.size());
+        std::memcpy(at_, text.data(), text.size());
+        at_ += text.size();
+    }
+    // Cuts the open part to what was written into it.
+    void finish()
+    {
+        if (at_)
+            parts_.back().resize(static_cast<std::size_t>(at_ - parts_.back().data()));
+        at_ = end_ = nullptr;
+    }
+
+private:
+    // Rare (once a megabyte): kept out of append(), so that append() stays small enough to be
+    // inlined at every piece.
+    [[gnu::cold, gnu::noinline]] void next_part(std::size_t n)
+    {
+        finish();
+        std::string &part = parts_.emplace_back();
+        part.resize(std::max(kPart, n + 1));
+        at_ = part.data();
+        end_ = at_ + part.size();
+    }
+
+    static constexpr std::size_t kPart = std::size_t{1} << 20;
+    std::vector<std::string> &parts_;
+    char *at_ = nullptr;   // where the next byte goes in the open part
+    char *end_ = nullptr;  // the end of the open part's room
+};
+
 // Builds one grammar's part of the report.
 class Writer {
 public:
-    Writer(std::vector<std::string> &parts, const TextbookGrammarReport &r,
-           const std::string &epsilon, bool tells_removal)
-        : parts_(parts), r_(r), g_(r.g()), epsilon_(epsilon), tells_removal_(tells_removal)
+    Writer(TextSink &out, const TextbookGrammarReport &r, const std::string &epsilon,
+           bool tells_removal)
+        : out_(out), r_(r), g_(r.g()), epsilon_(epsilon), tells_removal_(tells_removal)
     {
     }
     void write()
@@ -108,31 +148,21 @@ public:
     }
 
 private:
-    // The part being written; a new one once it holds kPart bytes, so that no part is copied
-    // as it grows.
-    std::string &out()
-    {
-        if (parts_.back().size() >= kPart) {
-            parts_.emplace_back();
-            parts_.back().reserve(kPart + 4096);
-        }
-        return parts_.back();
-    }
+    // Each piece goes in with its length, which is known here for the literals.
     template <typename... Parts>
     void put(const Parts &...parts)
     {
-        std::string &o = out();
-        (o.append(parts), ...);
+        (out_.append(std::string_view(parts)), ...);
     }
     const std::string &name(int32_t id) const { return g_.names[id]; }
     const std::string &rule_name(int32_t r) const { return name(g_.rules[r].lhs); }
 
     void names_line(const char *head, const std::vector<int32_t> &ids, bool of_rules)
     {
-        out() += head;
+        put(head);
         for (std::size_t i = 0; i < ids.size(); ++i)
             put(i ? ", " : " ", of_rules ? rule_name(ids[i]) : name(ids[i]));
-        out() += ids.empty() ? " brak\n" : "\n";
+        put(ids.empty() ? " brak\n" : "\n");
     }
     void flagged_line(const char *head, const std::vector<bool> &flags)
     {
@@ -142,43 +172,33 @@ private:
                 rules.push_back(static_cast<int32_t>(r));
         names_line(head, rules, true);
     }
-    // An alternative and a set go into one part whole: they are short.
     void alternative(const std::vector<int32_t> &alt)
     {
-        std::string &o = out();
-        for (std::size_t i = 0; i < alt.size(); ++i) {
-            if (i)
-                o += ' ';
-            o += name(alt[i]);
-        }
+        for (std::size_t i = 0; i < alt.size(); ++i)
+            put(i ? " " : "", name(alt[i]));
         if (alt.empty())
-            o += "ε";
+            put("ε");
     }
     void set(const TerminalSet &s, const char *special)
     {
-        std::string &o = out();
-        o += '{';
-        for (std::size_t i = 0; i < s.terminals.size(); ++i) {
-            o += i ? ", " : " ";
-            o += name(s.terminals[i]);
-        }
-        if (s.special) {
-            o += s.terminals.empty() ? " " : ", ";
-            o += special;
-        }
-        o += " }";
+        put("{");
+        for (std::size_t i = 0; i < s.terminals.size(); ++i)
+            put(i ? ", " : " ", name(s.terminals[i]));
+        if (s.special)
+            put(s.terminals.empty() ? " " : ", ", special);
+        put(" }");
     }
 
     void rules()
     {
-        out() += "Reguły:\n";
+        put("Reguły:\n");
         for (const auto &rule : g_.rules) {
             put("  ", name(rule.lhs), " ::=");
             for (std::size_t i = 0; i < rule.alternatives.size(); ++i) {
-                out() += i ? " | " : " ";
+                put(i ? " | " : " ");
                 alternative(rule.alternatives[i]);
             }
-            out() += rule.alternatives.empty() ? " (bez alternatyw)\n" : "\n";
+            put(rule.alternatives.empty() ? " (bez alternatyw)\n" : "\n");
         }
     }
     void symbols()
@@ -194,43 +214,43 @@ private:
     {
         flagged_line("Nieosiągalne z symbolu początkowego:", r_.unreachable);
         flagged_line("Niewyprowadzające żadnego słowa z terminali:", r_.unproductive);
-        out() += r_.left.empty() ? "Rekursja lewostronna: brak\n" : "Rekursja lewostronna:\n";
+        put(r_.left.empty() ? "Rekursja lewostronna: brak\n" : "Rekursja lewostronna:\n");
         for (std::size_t i = 0; i < r_.left.size(); ++i) {
             const auto &l = r_.left[i];
             put("  ", rule_name(l.rule), ": ");
             for (std::size_t k = 0; k < l.cycle.size(); ++k)
                 put(k ? " → " : "", rule_name(l.cycle[k]));
-            out() += l.direct                ? " (bezpośrednia"
-                    : l.cycle.size() == 2 ? " (ukryta za symbolem dającym słowo puste"
-                                          : " (pośrednia";
+            put(l.direct                ? " (bezpośrednia"
+                : l.cycle.size() == 2 ? " (ukryta za symbolem dającym słowo puste"
+                                      : " (pośrednia");
             if (tells_removal_)
-                out() += r_.removed[i] ? "; poprawianie ją usunęło" : "; poprawianie jej nie usunęło";
-            out() += ")\n";
+                put(r_.removed[i] ? "; poprawianie ją usunęło" : "; poprawianie jej nie usunęło");
+            put(")\n");
         }
     }
     void sets()
     {
         flagged_line("Dające słowo puste:", r_.a.nullable);
-        out() += "Zbiory pierwsze:\n";
+        put("Zbiory pierwsze:\n");
         for (std::size_t r = 0; r < g_.rules.size(); ++r) {
             put("  FIRST(", rule_name(static_cast<int32_t>(r)), ") = ");
             set(r_.a.first[r], "ε");
-            out() += "\n";
+            put("\n");
         }
-        out() += "Zbiory następne:\n";
+        put("Zbiory następne:\n");
         for (std::size_t r = 0; r < g_.rules.size(); ++r) {
             put("  FOLLOW(", rule_name(static_cast<int32_t>(r)), ") = ");
             set(r_.a.follow[r], "⊣");
-            out() += "\n";
+            put("\n");
         }
-        out() += "Zbiory wyboru (alternatywy numerowane od 1):\n";
+        put("Zbiory wyboru (alternatywy numerowane od 1):\n");
         for (std::size_t r = 0; r < g_.rules.size(); ++r)
             for (std::size_t i = 0; i < g_.rules[r].alternatives.size(); ++i) {
                 put("  ", rule_name(static_cast<int32_t>(r)), " ", std::to_string(i + 1), ": ");
                 alternative(g_.rules[r].alternatives[i]);
-                out() += "  ";
+                put("  ");
                 set(r_.a.predict[r][i], "⊣");
-                out() += "\n";
+                put("\n");
             }
     }
     const std::string &lookahead(int32_t l) const
@@ -241,30 +261,36 @@ private:
     void verdict()
     {
         const auto &conflicts = r_.a.conflicts;
-        out() += conflicts.empty() ? "Gramatyka jest LL(1).\n"
-                                  : "Gramatyka nie jest LL(1); konflikty: " +
-                                        std::to_string(conflicts.size()) + "\n";
+        if (conflicts.empty())
+            put("Gramatyka jest LL(1).\n");
+        else
+            put("Gramatyka nie jest LL(1); konflikty: ", std::to_string(conflicts.size()), "\n");
         for (const auto &c : conflicts) {
             put("  ", rule_name(c.rule), " przy ", lookahead(c.lookahead), ": alternatywy");
             for (std::size_t i = 0; i < c.alternatives.size(); ++i)
                 put(i ? ", " : " ", std::to_string(c.alternatives[i] + 1));
-            out() += c.first_follow ? " (FIRST/FOLLOW)\n" : " (FIRST/FIRST)\n";
+            put(c.first_follow ? " (FIRST/FOLLOW)\n" : " (FIRST/FIRST)\n");
         }
-        out() += "Tablica LL(1), niepuste komórki (symbol → numer alternatywy):\n";
+        put("Tablica LL(1), niepuste komórki (symbol → numer alternatywy):\n");
         for (std::size_t r = 0; r < g_.rules.size(); ++r) {
             put("  ", rule_name(static_cast<int32_t>(r)), ":");
             for (std::size_t i = 0; i < r_.a.table[r].size(); ++i)
                 put(i ? ", " : " ", lookahead(r_.a.table[r][i].lookahead), " → ",
                     std::to_string(r_.a.table[r][i].alternative + 1));
-            out() += r_.a.table[r].empty() ? " brak\n" : "\n";
+            put(r_.a.table[r].empty() ? " brak\n" : "\n");
         }
     }
     // " brakuje a, b [1]; c [4]": the symbols grouped by the number of their reason.
     void symbols_by_reason(const char *head, const std::vector<std::pair<int32_t, Reason>> &list,
                            const char *special, Reason special_reason, bool &first_group)
     {
+        unsigned present = special ? 1u << static_cast<int>(special_reason) : 0u;
+        for (const auto &entry : list)
+            present |= 1u << static_cast<int>(entry.second);
         bool first_of_head = true;
         for (int k = 0; k < kReasons; ++k) {
+            if (!(present >> k & 1u))
+                continue;  // most lines name one reason or two
             bool any = false;
             auto name_one = [&](const std::string &symbol) {
                 if (!any)
@@ -303,10 +329,10 @@ private:
     void differences()
     {
         if (r_.differences.empty()) {
-            out() += "Wiersze pierw(…) i nast(…) Qel są zgodne ze zbiorami podręcznikowymi.\n";
+            put("Wiersze pierw(…) i nast(…) Qel są zgodne ze zbiorami podręcznikowymi.\n");
             return;
         }
-        out() += "Gdzie wiersze Qel różnią się od zbiorów podręcznikowych (powód w nawiasie):\n";
+        put("Gdzie wiersze Qel różnią się od zbiorów podręcznikowych (powód w nawiasie):\n");
         reason_legend();
         for (const Difference &d : r_.differences) {
             put("  ", d.follow ? "nast(" : "pierw(", rule_name(d.rule), "):");
@@ -316,13 +342,12 @@ private:
                               d.special_reason, first_group);
             symbols_by_reason("nadmiar", d.extra, d.extra_empty ? "$" : nullptr,
                               Reason::EmptyTooEarly, first_group);
-            out() += "\n";
+            put("\n");
         }
     }
 
     static constexpr int kReasons = static_cast<int>(Reason::EpsilonTerminal) + 1;
-    static constexpr std::size_t kPart = std::size_t{1} << 20;
-    std::vector<std::string> &parts_;
+    TextSink &out_;
     const TextbookGrammarReport &r_;
     const Grammar &g_;
     const std::string &epsilon_;
@@ -333,23 +358,25 @@ private:
 
 std::vector<std::string> textbook_report_text(const TextbookReport &report)
 {
-    std::vector<std::string> parts(1);
-    std::string &head = parts[0];
-    head = "Analiza podręcznikowa\n"
-           "Oznaczenia: ε to słowo puste, ⊣ to koniec wejścia (w wynikach Qel słowo puste to $).\n";
-    if (!report.epsilon.empty() && epsilon_id(*report.input.plain, report.epsilon) < 0)
-        head += "Symbol " + report.epsilon +
-                " nie jest terminalem gramatyki wejściowej, więc nie zmienia tej analizy.\n";
-    else if (!report.epsilon.empty())
-        head += "Symbol " + report.epsilon +
-                " oznacza tu słowo puste; w analizie Qel pozostaje zwykłym terminalem.\n";
-    head += "\n=== Gramatyka wejściowa ===\n";
-    Writer(parts, report.input, report.epsilon, true).write();
-    if (!report.corrected) {
-        parts.back() += "\nPoprawianie nie zmieniło gramatyki: analizowana jest tylko gramatyka wejściowa.\n";
-        return parts;
+    std::vector<std::string> parts;
+    TextSink out(parts);
+    out.append("Analiza podręcznikowa\n"
+               "Oznaczenia: ε to słowo puste, ⊣ to koniec wejścia (w wynikach Qel słowo puste to $).\n");
+    if (!report.epsilon.empty()) {
+        const bool used = epsilon_id(*report.input.plain, report.epsilon) >= 0;
+        out.append("Symbol ");
+        out.append(report.epsilon);
+        out.append(used ? " oznacza tu słowo puste; w analizie Qel pozostaje zwykłym terminalem.\n"
+                        : " nie jest terminalem gramatyki wejściowej, więc nie zmienia tej analizy.\n");
     }
-    parts.back() += "\n=== Gramatyka poprawiona ===\n";
-    Writer(parts, *report.corrected, report.epsilon, false).write();
+    out.append("\n=== Gramatyka wejściowa ===\n");
+    Writer(out, report.input, report.epsilon, true).write();
+    if (report.corrected) {
+        out.append("\n=== Gramatyka poprawiona ===\n");
+        Writer(out, *report.corrected, report.epsilon, false).write();
+    } else {
+        out.append("\nPoprawianie nie zmieniło gramatyki: analizowana jest tylko gramatyka wejściowa.\n");
+    }
+    out.finish();
     return parts;
 }

@@ -66,45 +66,55 @@ ClosedSets close_sets(const Sets &own, const Edges &edges, int32_t width)
     std::vector<int32_t> fill(start.begin(), start.end() - 1);
     for (int32_t v = 0; v < n; ++v)
         order[fill[comp[v]]++] = v;
+    // Components are closed in order, each appended to value.items; a successor's set is read
+    // by index, since appending may move the array.
     Sets &value = closed.value;
-    value.resize(count);
+    value.start.reserve(count + 1);
+    std::vector<int32_t> &items = value.items;
     std::vector<int32_t> mark(width, -1);
     for (int32_t c = 0; c < count; ++c) {
-        std::vector<int32_t> &out = value[c];
-        auto take = [&](const std::vector<int32_t> &set) {
-            for (int32_t p : set)
+        const std::size_t first = items.size();
+        auto take = [&](std::size_t from, std::size_t to, const std::vector<int32_t> &source) {
+            for (std::size_t i = from; i < to; ++i) {
+                const int32_t p = source[i];
                 if (mark[p] != c) {
                     mark[p] = c;
-                    out.push_back(p);
+                    items.push_back(p);
                 }
+            }
         };
         for (int32_t i = start[c]; i < start[c + 1]; ++i) {
             const int32_t v = order[i];
-            take(own[v]);
+            take(own.start[v], own.start[v + 1], own.items);
             for (int32_t w : edges[v])
                 if (comp[w] != c)
-                    take(value[comp[w]]);
+                    take(value.start[comp[w]], value.start[comp[w] + 1], items);
         }
-        std::sort(out.begin(), out.end());
+        std::sort(items.begin() + static_cast<std::ptrdiff_t>(first), items.end());
+        value.start.push_back(static_cast<int32_t>(items.size()));
     }
     return closed;
 }
 
-Edges first_edges(const Grammar &g, const std::vector<bool> &nullable)
+void add_first_edges(const Grammar &g, const std::vector<bool> &nullable, ListBuilder &edges)
 {
-    Edges edges(g.rules.size());
     for (std::size_t r = 0; r < g.rules.size(); ++r)
         for (const auto &alt : g.rules[r].alternatives)
             for (int32_t s : alt) {
                 int32_t k = g.rule_of[s];
                 if (k < 0)
                     break;
-                edges[r].push_back(k);
+                edges.add(static_cast<int32_t>(r), k);
                 if (!nullable[k])
                     break;
             }
-    sort_unique(edges);
-    return edges;
+}
+
+Edges first_edges(const Grammar &g, const std::vector<bool> &nullable)
+{
+    ListBuilder edges;
+    add_first_edges(g, nullable, edges);
+    return edges.build(static_cast<int32_t>(g.rules.size()));
 }
 
 std::vector<bool> deriving_rules(const Grammar &g, bool with_terminals)
@@ -157,12 +167,32 @@ std::vector<bool> deriving_rules(const Grammar &g, bool with_terminals)
     return done;
 }
 
-void sort_unique(std::vector<std::vector<int32_t>> &lists)
+// A counting sort by node, then each list sorted and closed up over the repeats it dropped.
+Lists ListBuilder::build(int32_t nodes) const
 {
-    for (auto &l : lists) {
-        std::sort(l.begin(), l.end());
-        l.erase(std::unique(l.begin(), l.end()), l.end());
+    Lists lists;
+    std::vector<int32_t> &start = lists.start;
+    std::vector<int32_t> &items = lists.items;
+    start.assign(static_cast<std::size_t>(nodes) + 1, 0);
+    for (const auto &pair : pairs)
+        ++start[pair.first + 1];
+    for (int32_t v = 0; v < nodes; ++v)
+        start[v + 1] += start[v];
+    std::vector<int32_t> fill(start.begin(), start.end() - 1);
+    items.resize(pairs.size());
+    for (const auto &[v, number] : pairs)
+        items[fill[v]++] = number;
+    int32_t kept = 0;
+    for (int32_t v = 0; v < nodes; ++v) {
+        auto begin = items.begin() + start[v], end = items.begin() + start[v + 1];
+        std::sort(begin, end);
+        end = std::unique(begin, end);
+        start[v] = kept;
+        kept = static_cast<int32_t>(std::move(begin, end, items.begin() + kept) - items.begin());
     }
+    start[nodes] = kept;
+    items.resize(kept);
+    return lists;
 }
 
 }  // namespace textbook

@@ -3,14 +3,36 @@
 // the edges "A may begin with B".
 #pragma once
 #include <cstdint>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/textbook/textbook.h"
 
 namespace textbook {
 
-using Edges = std::vector<std::vector<int32_t>>;  // by node, the nodes it points to
-using Sets = std::vector<std::vector<int32_t>>;   // by node, sorted positions
+// One sorted list of numbers per node, all in one array, so that a large grammar costs a few
+// blocks rather than one per node.
+struct Lists {
+    std::vector<int32_t> start{0};  // node v's list is items[start[v] .. start[v + 1])
+    std::vector<int32_t> items;
+    std::size_t size() const { return start.size() - 1; }
+    std::span<const int32_t> operator[](std::size_t v) const
+    {
+        return {items.data() + start[v], items.data() + start[v + 1]};
+    }
+};
+
+using Edges = Lists;  // by node, the nodes it points to
+using Sets = Lists;   // by node, sorted positions
+
+// Pairs (node, number) gathered in any order and made into Lists, each list sorted and each
+// number in it once.
+struct ListBuilder {
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    void add(int32_t node, int32_t number) { pairs.emplace_back(node, number); }
+    Lists build(int32_t nodes) const;
+};
 
 // Component of every node; components are numbered so that every edge goes from a component
 // to one with the same or a lower number (successors first).
@@ -20,7 +42,7 @@ std::vector<int32_t> components(const Edges &edges, int32_t &count);
 struct ClosedSets {
     std::vector<int32_t> comp;  // by node, its component
     Sets value;                 // by component, sorted positions
-    const std::vector<int32_t> &operator[](std::size_t node) const { return value[comp[node]]; }
+    std::span<const int32_t> operator[](std::size_t node) const { return value[comp[node]]; }
 };
 
 // For every node: its own positions with those of every node it reaches. Positions lie in
@@ -30,6 +52,8 @@ ClosedSets close_sets(const Sets &own, const Edges &edges, int32_t width);
 // By rule: the rules whose symbols can stand first in one of its alternatives (through a
 // prefix that derives the empty word), the rule itself included; sorted, each once.
 Edges first_edges(const Grammar &g, const std::vector<bool> &nullable);
+// The same edges, added to `edges` (rule indexes are its nodes).
+void add_first_edges(const Grammar &g, const std::vector<bool> &nullable, ListBuilder &edges);
 
 // By rule: it derives a string of terminals (`with_terminals`) or the empty word (otherwise).
 // A work list: each alternative waits for its nonterminals, one by one.
@@ -38,8 +62,5 @@ std::vector<bool> deriving_rules(const Grammar &g, bool with_terminals);
 // snapshot_grammar() that also gives, by symbol-table index, the id of each symbol copied (-1
 // for the others) and the index of "$" (-1 when the table lacks it).
 Grammar snapshot_grammar_ids(std::vector<int32_t> &id_of, int32_t &empty_symbol);
-
-// Sorts and removes repeats in every list.
-void sort_unique(std::vector<std::vector<int32_t>> &lists);
 
 }  // namespace textbook

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "engine/model/symbol_sets.h"
@@ -19,10 +20,12 @@ namespace textbook {
 
 // The terminal ids of a row, each once; `dollar` set when the row shows "$". `id_of` maps
 // symbol-table indexes to ids (-1: "$" or unknown); `seen` is all false on entry and on return.
+// The ids are gathered in `ids` and returned in a copy of their size.
 static std::vector<int32_t> row_ids(const SetEntry *row, const std::vector<int32_t> &id_of,
-                                    int32_t dollar_symbol, std::vector<bool> &seen, bool &dollar)
+                                    int32_t dollar_symbol, std::vector<bool> &seen, bool &dollar,
+                                    std::vector<int32_t> &ids)
 {
-    std::vector<int32_t> ids;
+    ids.clear();
     for (const SetEntry *e = row; e; e = e->next) {
         if (e->rule || e->symbol < 0 || e->symbol >= static_cast<int32_t>(id_of.size()))
             continue;
@@ -36,7 +39,7 @@ static std::vector<int32_t> row_ids(const SetEntry *row, const std::vector<int32
     }
     for (int32_t id : ids)
         seen[id] = false;
-    return ids;
+    return std::vector<int32_t>(ids.begin(), ids.end());
 }
 
 // The lines of the rows as compute_sets() left them, for the grammar copied with `id_of`.
@@ -48,12 +51,13 @@ static QelLines copy_lines(const Grammar &g, const std::vector<int32_t> &id_of, 
     q.follow.resize(n);
     q.first_empty.assign(n, false);
     std::vector<bool> seen(g.names.size(), false);
+    std::vector<int32_t> ids;
     for (std::size_t r = 0; r < n; ++r) {
         bool dollar = false, ignored = false;
         if (FirstSets && static_cast<int32_t>(r) < rule_count)
-            q.first[r] = row_ids(FirstSets[r], id_of, dollar_symbol, seen, dollar);
+            q.first[r] = row_ids(FirstSets[r], id_of, dollar_symbol, seen, dollar, ids);
         if (FollowSets && static_cast<int32_t>(r) < follow_count)
-            q.follow[r] = row_ids(FollowSets[r], id_of, dollar_symbol, seen, ignored);
+            q.follow[r] = row_ids(FollowSets[r], id_of, dollar_symbol, seen, ignored, ids);
         q.first_empty[r] = dollar;
     }
     return q;
@@ -75,20 +79,19 @@ Snapshot take_snapshot()
 static ClosedSets qel_first(const Grammar &p)
 {
     const int32_t dollar = static_cast<int32_t>(p.terminals.size());
-    Sets own(p.rules.size());
-    Edges edges(p.rules.size());
+    ListBuilder own, edges;
     for (std::size_t r = 0; r < p.rules.size(); ++r)
         for (const auto &alt : p.rules[r].alternatives) {
+            const int32_t rule = static_cast<int32_t>(r);
             if (alt.empty())
-                own[r].push_back(dollar);
+                own.add(rule, dollar);
             else if (p.rule_of[alt[0]] < 0)
-                own[r].push_back(p.terminal_pos[alt[0]]);
+                own.add(rule, p.terminal_pos[alt[0]]);
             else
-                edges[r].push_back(p.rule_of[alt[0]]);
+                edges.add(rule, p.rule_of[alt[0]]);
         }
-    sort_unique(own);
-    sort_unique(edges);
-    return close_sets(own, edges, dollar + 1);
+    const int32_t n = static_cast<int32_t>(p.rules.size());
+    return close_sets(own.build(n), edges.build(n), dollar + 1);
 }
 
 // FOLLOW from the one symbol after each occurrence, a nonterminal's FIRST given by `first_of`
@@ -96,32 +99,29 @@ static ClosedSets qel_first(const Grammar &p)
 template <typename FirstOf>
 static ClosedSets neighbour_follow(const Grammar &p, FirstOf first_of)
 {
-    const std::size_t n = p.rules.size();
-    Sets own(n);
-    Edges edges(n);
-    for (std::size_t r = 0; r < n; ++r)
+    const int32_t n = static_cast<int32_t>(p.rules.size());
+    ListBuilder own, edges;
+    for (int32_t r = 0; r < n; ++r)
         for (const auto &alt : p.rules[r].alternatives)
             for (std::size_t i = 0; i < alt.size(); ++i) {
                 int32_t b = p.rule_of[alt[i]];
                 if (b < 0)
                     continue;
                 if (i + 1 == alt.size())
-                    edges[b].push_back(static_cast<int32_t>(r));
+                    edges.add(b, r);
                 else if (p.rule_of[alt[i + 1]] < 0)
-                    own[b].push_back(p.terminal_pos[alt[i + 1]]);
+                    own.add(b, p.terminal_pos[alt[i + 1]]);
                 else
                     for (int32_t t : first_of(p.rule_of[alt[i + 1]]))
                         if (p.terminal_pos[t] >= 0)
-                            own[b].push_back(p.terminal_pos[t]);
+                            own.add(b, p.terminal_pos[t]);
             }
-    sort_unique(own);
-    sort_unique(edges);
-    return close_sets(own, edges, static_cast<int32_t>(p.terminals.size()) + 1);
+    return close_sets(own.build(n), edges.build(n), static_cast<int32_t>(p.terminals.size()) + 1);
 }
 
 // ==== the differences ====
 
-static bool holds(const Grammar &p, const std::vector<int32_t> &positions, int32_t id)
+static bool holds(const Grammar &p, std::span<const int32_t> positions, int32_t id)
 {
     int32_t pos = p.terminal_pos[id];
     auto it = std::lower_bound(positions.begin(), positions.end(), pos);
@@ -130,7 +130,7 @@ static bool holds(const Grammar &p, const std::vector<int32_t> &positions, int32
 
 // Symbols of `want` missing from `have` and those of `have` not in `want`, with their reasons.
 template <typename Explain>
-static void compare(const std::vector<int32_t> &want, const std::vector<int32_t> &have,
+static void compare(std::span<const int32_t> want, const std::vector<int32_t> &have,
                     std::vector<int32_t> &mark, int32_t epsilon, Explain explain, Difference &d)
 {
     for (int32_t t : have)
@@ -169,7 +169,7 @@ struct Explainer {
     const ClosedSets &qel_follow_closed()
     {
         if (!follow1)
-            follow1 = neighbour_follow(plain, [&](int32_t k) -> const std::vector<int32_t> & {
+            follow1 = neighbour_follow(plain, [&](int32_t k) -> std::span<const int32_t> {
                 return q.first[k];
             });
         return *follow1;
@@ -177,7 +177,7 @@ struct Explainer {
     const ClosedSets &full_follow_closed()
     {
         if (!follow_full)
-            follow_full = neighbour_follow(plain, [&](int32_t k) -> const std::vector<int32_t> & {
+            follow_full = neighbour_follow(plain, [&](int32_t k) -> std::span<const int32_t> {
                 return a.first[k].terminals;
             });
         return *follow_full;
@@ -194,7 +194,7 @@ struct Explainer {
     }
     Reason empty_reason(int32_t r, int32_t epsilon)
     {
-        const std::vector<int32_t> &closed = qel_first_closed()[r];
+        std::span<const int32_t> closed = qel_first_closed()[r];
         if (!closed.empty() && closed.back() == static_cast<int32_t>(plain.terminals.size()))
             return Reason::Unresolved;
         return epsilon >= 0 ? Reason::EpsilonTerminal : Reason::FirstSymbolOnly;

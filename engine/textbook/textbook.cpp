@@ -4,6 +4,8 @@
 #include "engine/textbook/textbook.h"
 
 #include <algorithm>
+#include <iterator>
+#include <span>
 
 #include "engine/model/grammar_store.h"
 #include "engine/model/symbol_table.h"
@@ -62,18 +64,26 @@ Grammar snapshot_grammar_ids(std::vector<int32_t> &id_of, int32_t &empty_symbol)
     g.rule_of.assign(g.names.size(), -1);
     for (std::size_t i = g.rules.size(); i-- > 0;)
         g.rule_of[g.rules[i].lhs] = static_cast<int32_t>(i);  // the first rule of a symbol wins
+    // Each alternative and each rule's list of them is gathered in `seq` and `alts` first and
+    // then copied once, at its size: most are short, and growing them costs more than the copy.
     std::size_t i = 0;
+    std::vector<int32_t> seq;
+    std::vector<std::vector<int32_t>> alts;
     for (GrammarNode *r = first_rule(); r; r = r->rule_next) {
         if (!r->seq_next)
             continue;
+        alts.clear();
         for (GrammarNode *alt = r->alt_next; alt; alt = alt->alt_next) {
-            std::vector<int32_t> &seq = g.rules[i].alternatives.emplace_back();
+            seq.clear();
             for (GrammarNode *occ = alt->seq_next; occ; occ = occ->seq_next)
                 if (!is_empty_word(occ->symbol))
                     seq.push_back(dense_id(g, id_of, occ->symbol));
                 else
                     empty_symbol = occ->symbol;
+            alts.emplace_back(seq.begin(), seq.end());
         }
+        g.rules[i].alternatives.reserve(alts.size());
+        std::move(alts.begin(), alts.end(), std::back_inserter(g.rules[i].alternatives));
         ++i;
     }
     g.rule_of.resize(g.names.size(), -1);
@@ -99,19 +109,21 @@ Grammar with_epsilon(const Grammar &g, const std::string &name)
 
 // What follows a place in an alternative: a node of the graph (0 or more), or the terminal at
 // position p, written -2 - p.
-static void add_follower(Sets &own, Edges &edges, int32_t node, int32_t follower)
+static void add_follower(ListBuilder &own, ListBuilder &edges, int32_t node, int32_t follower)
 {
     if (follower >= 0)
-        edges[node].push_back(follower);
+        edges.add(node, follower);
     else
-        own[node].push_back(-2 - follower);
+        own.add(node, -2 - follower);
 }
 
 // FOLLOW of the nonterminals of one alternative of rule r, read from its end: each place gets
-// what follows it, and a nullable nonterminal gets a node of its own for "its FIRST and what
-// follows it", so that a long run of nullable symbols costs one node each, not a pair each.
+// what follows it, and a nullable nonterminal gets a node of its own (numbered from `nodes` on)
+// for "its FIRST and what follows it", so that a long run of nullable symbols costs one node
+// each, not a pair each.
 static void follow_alternative(const Grammar &g, const std::vector<bool> &nullable, int32_t r,
-                               const std::vector<int32_t> &alt, Sets &own, Edges &edges)
+                               const std::vector<int32_t> &alt, ListBuilder &own,
+                               ListBuilder &edges, int32_t &nodes)
 {
     const int32_t n = static_cast<int32_t>(g.rules.size());
     int32_t follower = n + r;
@@ -126,9 +138,8 @@ static void follow_alternative(const Grammar &g, const std::vector<bool> &nullab
             follower = b;
             continue;
         }
-        const int32_t node = static_cast<int32_t>(own.size());
-        own.emplace_back();
-        edges.emplace_back(1, b);
+        const int32_t node = nodes++;
+        edges.add(node, b);
         add_follower(own, edges, node, follower);
         follower = node;
     }
@@ -141,42 +152,64 @@ static ClosedSets first_and_follow(const Grammar &g, const std::vector<bool> &nu
 {
     const int32_t n = static_cast<int32_t>(g.rules.size());
     const int32_t end = static_cast<int32_t>(g.terminals.size());
-    Sets own(2 * n);
-    Edges edges = first_edges(g, nullable);
-    edges.resize(2 * n);
+    int32_t nodes = 2 * n;
+    ListBuilder own, edges;
+    add_first_edges(g, nullable, edges);
     for (int32_t r = 0; r < n; ++r)
         for (const auto &alt : g.rules[r].alternatives) {
             for (int32_t s : alt) {  // FIRST: the terminal after a prefix that derives ε
                 if (g.rule_of[s] < 0) {
-                    own[r].push_back(g.terminal_pos[s]);
+                    own.add(r, g.terminal_pos[s]);
                     break;
                 }
                 if (!nullable[g.rule_of[s]])
                     break;
             }
-            follow_alternative(g, nullable, r, alt, own, edges);
+            follow_alternative(g, nullable, r, alt, own, edges, nodes);
         }
     if (n > 0)
-        own[n].push_back(end);
-    sort_unique(own);
-    sort_unique(edges);
-    return close_sets(own, edges, end + 1);
+        own.add(n, end);
+    return close_sets(own.build(nodes), edges.build(nodes), end + 1);
 }
 
-// Terminal ids of sorted positions, the end marker's position, if present, made `special`.
-static TerminalSet to_set(const Grammar &g, const std::vector<int32_t> &positions, bool special)
-{
-    TerminalSet set;
-    set.special = special;
-    set.terminals.reserve(positions.size());
-    for (int32_t p : positions) {
-        if (p == static_cast<int32_t>(g.terminals.size()))
-            set.special = true;
-        else
-            set.terminals.push_back(g.terminals[p]);
+// The sets' terminal ids, gathered in one array (Analysis::set_items): each set's place in it
+// is noted as it is made, and its view set once the array is whole and will not move.
+struct SetPool {
+    std::vector<int32_t> &items;
+    std::vector<std::pair<std::size_t, std::size_t>> places;  // start and length, in order made
+
+    // Terminal ids of sorted positions, the end marker's position, if present, made `special`.
+    TerminalSet add(const Grammar &g, std::span<const int32_t> positions, bool special)
+    {
+        TerminalSet set;
+        set.special = special;
+        const std::size_t start = items.size();
+        for (int32_t p : positions) {
+            if (p == static_cast<int32_t>(g.terminals.size()))
+                set.special = true;
+            else
+                items.push_back(g.terminals[p]);
+        }
+        places.emplace_back(start, items.size() - start);
+        return set;
     }
-    return set;
-}
+    // Gives each set its view, visiting them in the order in which they were made: by rule,
+    // FIRST, FOLLOW, then the rule's predictions, predict_items[predict_start[r] ..).
+    void place(Analysis &a, const std::vector<std::size_t> &predict_start) const
+    {
+        std::size_t k = 0;
+        auto view = [&](TerminalSet &set) {
+            set.terminals = std::span<const int32_t>(items).subspan(places[k].first, places[k].second);
+            ++k;
+        };
+        for (std::size_t r = 0; r < a.first.size(); ++r) {
+            view(a.first[r]);
+            view(a.follow[r]);
+            for (std::size_t i = predict_start[r]; i < predict_start[r + 1]; ++i)
+                view(a.predict_items[i]);
+        }
+    }
+};
 
 // ==== prediction, table and conflicts ====
 
@@ -206,11 +239,11 @@ static void add_prediction(const Grammar &g, int32_t p, int32_t alt, bool via_fo
 
 // The predictions of every alternative of rule r, into a.predict[r] and `out`.
 static void predict_rule(const Grammar &g, const ClosedSets &sets, int32_t r, Analysis &a,
-                         std::vector<Prediction> &out, std::vector<int32_t> &mark)
+                         std::vector<Prediction> &out, std::vector<int32_t> &mark,
+                         std::vector<int32_t> &positions, SetPool &pool)
 {
     const int32_t n = static_cast<int32_t>(g.rules.size());
     const auto &alts = g.rules[r].alternatives;
-    std::vector<int32_t> positions;
     for (int32_t alt = 0; alt < static_cast<int32_t>(alts.size()); ++alt) {
         positions.clear();
         bool empty = true;
@@ -232,26 +265,45 @@ static void predict_rule(const Grammar &g, const ClosedSets &sets, int32_t r, An
         for (int32_t p : positions)
             mark[p] = -1;
         std::sort(positions.begin(), positions.end());
-        a.predict[r].push_back(to_set(g, positions, false));
+        a.predict_items.push_back(pool.add(g, positions, false));
     }
 }
 
 // Cells and conflicts of rule r from its predictions, sorted by lookahead then alternative.
-static void fill_table(const Grammar &g, int32_t r, std::vector<Prediction> &preds, Analysis &a)
+// Most cells hold one alternative: a conflict is made only for a cell with more; the start and
+// length of its alternatives in conflict_items go to `places`.
+static void fill_table(const Grammar &g, int32_t r, std::vector<Prediction> &preds, Analysis &a,
+                       std::vector<std::pair<std::size_t, std::size_t>> &places)
 {
     std::sort(preds.begin(), preds.end());
     for (std::size_t i = 0; i < preds.size();) {
-        std::size_t j = i;
-        Conflict c{r, preds[i].key < 0 ? END_MARKER : g.terminals[preds[i].key], {}, false};
-        for (; j < preds.size() && preds[j].key == preds[i].key; ++j) {
-            c.alternatives.push_back(preds[j].alternative);
-            c.first_follow = c.first_follow || preds[j].via_follow;
+        const int32_t lookahead = preds[i].key < 0 ? END_MARKER : g.terminals[preds[i].key];
+        std::size_t j = i + 1;
+        while (j < preds.size() && preds[j].key == preds[i].key)
+            ++j;
+        a.cell_items.push_back(Cell{lookahead, preds[i].alternative});
+        if (j - i > 1) {
+            Conflict &c = a.conflicts.emplace_back(Conflict{r, lookahead, {}, false});
+            places.emplace_back(a.conflict_items.size(), j - i);
+            for (std::size_t k = i; k < j; ++k) {
+                a.conflict_items.push_back(preds[k].alternative);
+                c.first_follow = c.first_follow || preds[k].via_follow;
+            }
         }
-        a.table[r].push_back(Cell{c.lookahead, preds[i].alternative});
-        if (c.alternatives.size() > 1)
-            a.conflicts.push_back(std::move(c));
         i = j;
     }
+}
+
+// The views of rows start[r] .. start[r + 1] of `items`, by rule.
+template <typename T>
+static std::vector<std::span<const T>> rows(const std::vector<T> &items,
+                                            const std::vector<std::size_t> &start)
+{
+    std::vector<std::span<const T>> out;
+    out.reserve(start.size() - 1);
+    for (std::size_t r = 0; r + 1 < start.size(); ++r)
+        out.push_back(std::span<const T>(items).subspan(start[r], start[r + 1] - start[r]));
+    return out;
 }
 
 Analysis analyse(const Grammar &g)
@@ -260,17 +312,28 @@ Analysis analyse(const Grammar &g)
     Analysis a;
     a.nullable = deriving_rules(g, false);
     ClosedSets sets = first_and_follow(g, a.nullable);
-    a.predict.resize(n);
-    a.table.resize(n);
-    std::vector<int32_t> mark(g.terminals.size() + 1, -1);
+    a.first.reserve(n);
+    a.follow.reserve(n);
+    std::vector<int32_t> mark(g.terminals.size() + 1, -1), positions;
     std::vector<Prediction> preds;
+    std::vector<std::size_t> predict_start{0}, cell_start{0};
+    std::vector<std::pair<std::size_t, std::size_t>> conflict_places;
+    SetPool pool{a.set_items, {}};
     for (int32_t r = 0; r < n; ++r) {
-        a.first.push_back(to_set(g, sets[r], a.nullable[r]));
-        a.follow.push_back(to_set(g, sets[n + r], false));
+        a.first.push_back(pool.add(g, sets[r], a.nullable[r]));
+        a.follow.push_back(pool.add(g, sets[n + r], false));
         preds.clear();
-        predict_rule(g, sets, r, a, preds, mark);
-        fill_table(g, r, preds, a);
+        predict_rule(g, sets, r, a, preds, mark, positions, pool);
+        fill_table(g, r, preds, a, conflict_places);
+        predict_start.push_back(a.predict_items.size());
+        cell_start.push_back(a.cell_items.size());
     }
+    pool.place(a, predict_start);
+    a.predict = rows(a.predict_items, predict_start);
+    a.table = rows(a.cell_items, cell_start);
+    for (std::size_t i = 0; i < a.conflicts.size(); ++i)
+        a.conflicts[i].alternatives = std::span<const int32_t>(a.conflict_items)
+                                          .subspan(conflict_places[i].first, conflict_places[i].second);
     return a;
 }
 

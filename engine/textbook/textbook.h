@@ -4,6 +4,7 @@
 // the snapshot functions, which copy the grammar store as it stands.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,16 +41,16 @@ Grammar with_epsilon(const Grammar &g, const std::string &name);
 constexpr int32_t END_MARKER = -1;  // the lookahead "end of input" in cells and conflicts
 
 // A set of terminals (ids, in the order of Grammar::terminals) with the empty word or the end
-// marker beside them.
+// marker beside them. The ids lie in the Analysis that holds the set.
 struct TerminalSet {
-    std::vector<int32_t> terminals;  // terminal ids, ordered by terminal_pos
-    bool special = false;            // FIRST: holds the empty word; FOLLOW/predict: the end marker
+    std::span<const int32_t> terminals;  // terminal ids, ordered by terminal_pos
+    bool special = false;  // FIRST: holds the empty word; FOLLOW/predict: the end marker
 };
 
 struct Conflict {
     int32_t rule;                       // index in Grammar::rules
     int32_t lookahead;                  // terminal id, or END_MARKER
-    std::vector<int32_t> alternatives;  // indexes of the competing alternatives, ascending
+    std::span<const int32_t> alternatives;  // indexes of the competing alternatives, ascending
     bool first_follow;                  // FIRST/FOLLOW when an empty-deriving one takes part
 };
 
@@ -59,15 +60,28 @@ struct Cell {
     int32_t alternative;  // the lowest alternative predicted on it
 };
 
+// The sets, rows and lists of an analysis view arrays that it holds, each filled whole before
+// it is viewed, so that a large grammar costs a few blocks rather than several per rule.
 struct Analysis {
-    std::vector<bool> nullable;                     // by rule index
-    std::vector<TerminalSet> first;                 // by rule index; special = ε in FIRST
-    std::vector<TerminalSet> follow;                // by rule index; special = ⊣ in FOLLOW
-    std::vector<std::vector<TerminalSet>> predict;  // by rule index, by alternative
-    std::vector<std::vector<Cell>> table;           // by rule index, ordered by lookahead
-                                                    // (END_MARKER first, then terminal_pos)
-    std::vector<Conflict> conflicts;                // by rule, then lookahead
+    std::vector<bool> nullable;                          // by rule index
+    std::vector<TerminalSet> first;                      // by rule index; special = ε in FIRST
+    std::vector<TerminalSet> follow;                     // by rule index; special = ⊣ in FOLLOW
+    std::vector<std::span<const TerminalSet>> predict;  // by rule index, by alternative
+    std::vector<std::span<const Cell>> table;           // by rule index, ordered by lookahead
+                                                         // (END_MARKER first, then terminal_pos)
+    std::vector<Conflict> conflicts;                     // by rule, then lookahead
+    std::vector<int32_t> set_items;           // the terminal ids of all the sets
+    std::vector<TerminalSet> predict_items;   // the prediction sets, rule after rule
+    std::vector<Cell> cell_items;             // the cells, rule after rule
+    std::vector<int32_t> conflict_items;      // competing alternatives, conflict after conflict
     bool ll1() const { return conflicts.empty(); }
+
+    // Moved, never copied: a copy's sets would view the original's array.
+    Analysis() = default;
+    Analysis(Analysis &&) = default;
+    Analysis &operator=(Analysis &&) = default;
+    Analysis(const Analysis &) = delete;
+    Analysis &operator=(const Analysis &) = delete;
 };
 
 Analysis analyse(const Grammar &g);
