@@ -51,8 +51,11 @@ std::string alternative(const textbook::Grammar &g, int32_t rule, int32_t alt)
 std::string list(const textbook::Grammar &g, const std::vector<int32_t> &ids)
 {
     std::string out;
-    for (int32_t s : ids)
-        out += (out.empty() ? "" : ", ") + symbol(g, s);
+    for (int32_t s : ids) {
+        if (!out.empty())
+            out += ", ";
+        out += symbol(g, s);
+    }
     return out;
 }
 
@@ -104,8 +107,11 @@ std::string conflict_text(const SentenceReport &r, const textbook::Conflict &c)
 std::string stack_cell(const SentenceReport &r, const Step &s)
 {
     std::string out;
-    for (int32_t x : s.top)
-        out += (out.empty() ? "" : " ") + symbol(r.g, x);
+    for (int32_t x : s.top) {
+        if (!out.empty())
+            out += ' ';
+        out += symbol(r.g, x);
+    }
     return static_cast<std::size_t>(s.depth) > s.top.size() ? out + " …" : out;
 }
 
@@ -201,8 +207,11 @@ void tree_text(const SentenceReport &r, const sentence::Tree &t, std::string &ou
         todo.pop_back();
         const auto &node = t.nodes[n];
         out += std::string(2 * std::min(depth, DEEPEST_INDENT), ' ');
-        if (depth > DEEPEST_INDENT)
-            out += "[" + std::to_string(depth) + "] ";
+        if (depth > DEEPEST_INDENT) {
+            out += '[';
+            out += std::to_string(depth);
+            out += "] ";
+        }
         out += r.g.names[node.symbol] + "\n";
         if (node.token < 0 && node.children.empty())
             out += std::string(2 * std::min(depth + 1, DEEPEST_INDENT), ' ') + "ε\n";
