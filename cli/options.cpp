@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "driver/readable_grammar.h"
+
 static const char *const kUsage = "Użycie: qel-cli [OPCJE] PLIK\n";
 static const char *const kHelp =
     "Sprawdza gramatykę zapisaną w PLIKU (\"-\" oznacza standardowe wejście), wyznacza symbole\n"
@@ -81,14 +83,6 @@ static int refused_option(char **argv, int code)
     return usage_error("nieznana opcja: " + arg);
 }
 
-static bool letters_only(const std::string &s)
-{
-    for (unsigned char c : s)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
-            return false;
-    return !s.empty();
-}
-
 // The options that only go with others; -1 when the combination holds.
 static int check_combination(const Options &opt)
 {
@@ -103,7 +97,7 @@ static int check_combination(const Options &opt)
     if (opt.epsilon_given) {
         if (opt.what != Output::Textbook && opt.what != Output::Readable && !parse)
             return usage_error("opcja --epsilon działa tylko z --textbook, --readable lub --parse");
-        if (!letters_only(opt.epsilon))
+        if (!is_epsilon_name(opt.epsilon))
             return usage_error("nazwa słowa pustego musi składać się z samych liter: " + opt.epsilon);
     }
     return -1;

@@ -1,14 +1,13 @@
 // readable_grammar.cpp: the names written for a grammar's symbols, then its productions.
 #include "driver/readable_grammar.h"
 
-#include <algorithm>
 #include <unordered_set>
 
-static bool letters_only(const std::string &s)
+#include "engine/reader/byte_classes.h"
+
+bool is_epsilon_name(const std::string &name)
 {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    });
+    return is_letters_only(name);
 }
 
 // `wanted` with "X" added until no symbol or earlier name has it; the result is then taken.
@@ -25,7 +24,7 @@ static std::string letters_name(const std::string &name, std::unordered_set<std:
 {
     std::size_t quote = name.find('\'');
     std::string base = name.substr(0, quote);
-    std::string out = letters_only(base) ? base : "Znak";
+    std::string out = is_letters_only(base) ? base : "Znak";
     for (std::size_t i = quote; i < name.size(); ++i)
         if (name[i] == '\'')
             out += "Prim";

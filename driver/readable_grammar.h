@@ -14,6 +14,9 @@ struct ReadableGrammar {
     std::vector<std::string> left_out;   // rules without alternatives, by their written names
 };
 
+// Whether `name` can stand for the empty word in a grammar file: one run of letters.
+bool is_epsilon_name(const std::string &name);
+
 // `g` as a grammar file; `epsilon` is the wanted word for the empty word, made fresh like the
 // new names when the grammar uses it.
 ReadableGrammar readable_grammar(const textbook::Grammar &g, const std::string &epsilon);

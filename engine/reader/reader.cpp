@@ -9,6 +9,7 @@
 
 #include "engine/model/grammar_store.h"
 #include "engine/model/symbol_table.h"
+#include "engine/reader/byte_classes.h"
 #include "engine/reader/production_starts.h"
 #include "engine/reader/scanner_actions.h"
 
@@ -110,7 +111,7 @@ void scanner_set_echo(FILE *stream)
 
 // ==== reading ====
 
-// A run of letters is one symbol (the first rule of scanner.l).
+// A run of letters is one symbol (the first rule of scanner.l, byte_classes.h).
 int has_overlong_symbol(const char *text, std::size_t length)
 {
     if (length <= LONGEST_SYMBOL)
@@ -118,8 +119,7 @@ int has_overlong_symbol(const char *text, std::size_t length)
     std::size_t run = 0;
     for (std::size_t i = 0; i < length; ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        if ((run = letter ? run + 1 : 0) > LONGEST_SYMBOL)
+        if ((run = is_symbol_letter(c) ? run + 1 : 0) > LONGEST_SYMBOL)
             return 1;
     }
     return 0;
