@@ -2,40 +2,16 @@
 // asked for, and the report written to standard output or -o's file.
 #include "cli/parse_mode.h"
 
-#include <cerrno>
+#include <array>
 #include <cstdio>
-#include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 
-#include "cli/output.h"
+#include "cli/streams.h"
 #include "driver/analyzer.h"
 #include "driver/messages.h"
 #include "driver/sentence_report.h"
-
-static bool read_sentence(const Options &opt, std::string &text)
-{
-    if (!opt.sentence_file) {
-        text = opt.sentence;
-        return true;
-    }
-    FILE *in = std::fopen(opt.sentence.c_str(), "rb");
-    if (!in)
-        return false;
-    char buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
-        text.append(buffer, n);
-    const bool ok = !std::ferror(in);
-    std::fclose(in);
-    return ok;
-}
-
-// Standard output, or -o's file replaced whole as for the other outputs.
-static bool write_text(const std::string &name, const std::string &text)
-{
-    OutputFile out;
-    return out.open(name) && out.write(text) && out.finish();
-}
 
 static std::string limit_text(sentence::LimitHit hit, const sentence::Limits &limits)
 {
@@ -56,11 +32,8 @@ static int report(const Options &opt, const SentenceReport &r, const sentence::L
     if (r.unknown < 0 && !(opt.dot && !r.general.derived)) {
         const std::string text = opt.json ? sentence_report_json(r)
                                  : opt.dot ? sentence_report_dot(r) : sentence_report_text(r);
-        if (!write_text(opt.output, text)) {
-            std::fprintf(stderr, "qel-cli: %s: nie można zapisać wyników: %s\n",
-                         opt.output.empty() ? "-" : opt.output.c_str(), std::strerror(errno));
-            return EXIT_TROUBLE;
-        }
+        if (int status = write_output(opt.output, std::array{std::string_view(text)}))
+            return status;
     }
     if (failure.empty())
         return EXIT_ACCEPTED;
@@ -71,11 +44,10 @@ static int report(const Options &opt, const SentenceReport &r, const sentence::L
 
 int run_parse_mode(const Options &opt, const Analyzer &analyzer)
 {
-    std::string text;
-    if (!read_sentence(opt, text)) {
-        std::fprintf(stderr, "qel-cli: %s: nie można odczytać pliku: %s\n", opt.sentence.c_str(),
-                     std::strerror(errno));
-        return EXIT_TROUBLE;
+    std::string text = opt.sentence_file ? std::string() : opt.sentence;
+    if (opt.sentence_file) {
+        if (int status = read_whole_file(opt.sentence, opt.max_input, false, text); status >= 0)
+            return status;
     }
     const bool changed = !analyzer.corrected_snapshot().grammar.rules.empty();
     const bool corrected = changed && !opt.parse_input;

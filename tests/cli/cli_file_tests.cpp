@@ -115,6 +115,11 @@ TEST_F(CliFileTest, EveryFailedWriteIsReportedWithItsReasonAndKeepsTheOldFile)
         {"--version onto a full device", "--version", "", "</dev/null >'" + full + "'",
          std::strerror(ENOSPC), false},
         {"--version with standard output closed", "--version", "", "</dev/null >&-", closed, false},
+        {"--parse with standard output closed", "--parse a g.qel", "", "</dev/null >&-", closed, false},
+        {"--parse onto a full device", "--parse a g.qel", "", "</dev/null >'" + full + "'",
+         std::strerror(ENOSPC), false},
+        {"--textbook with standard output closed", "--textbook g.qel", "", "</dev/null >&-", closed,
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -183,6 +183,7 @@ TEST(ParseCli, BadOptionsAndFilesExitWithTwo)
         {"--parse", "a", "--dot", "--json", kExpression},
         {"--parse", "a", "--epsilon", "e1", kExpression},
         {"--parse-file", "/nonexistent/sentence", kExpression},
+        {"--parse-file", "/dev/zero", "--max-input=1K", kExpression},  // read within the limit
         {"--parse"},
     };
     for (const auto &args : kCases) {

@@ -1,0 +1,129 @@
+// streams.cpp: qel-cli's standard descriptors, bounded reading of a whole file, and the messages
+// of failed reads and writes.
+#include "cli/streams.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "driver/messages.h"
+#include "driver/run_limits.h"
+
+// Standard descriptors that were closed at start-up, now open on /dev/null.
+static bool closed_fds[3];
+
+void ensure_standard_descriptors()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        closed_fds[fd] = true;
+        int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened != fd)  // the lowest free descriptor is fd itself; anything else is hopeless
+            _exit(EXIT_TROUBLE);
+    }
+}
+
+int file_error(const std::string &file, const char *what, const char *reason)
+{
+    std::fprintf(stderr, "qel-cli: %s: %s: %s\n", file.c_str(), what, reason);
+    return EXIT_TROUBLE;
+}
+
+bool closed_at_start(int fd)
+{
+    return fd >= 0 && fd < 3 && closed_fds[fd];
+}
+
+int write_error(const std::string &name, const char *reason)
+{
+    return file_error(name.empty() ? "-" : name, "nie można zapisać wyników",
+                      reason ? reason : std::strerror(errno));
+}
+
+// ==== reading ====
+
+static const char kCannotRead[] = "nie można odczytać pliku";
+
+// Appends what `fd` holds to `text`, at most `limit` + 1 bytes; false with errno on a read error.
+static bool read_bounded(int fd, std::uint64_t limit, std::string &text)
+{
+    const std::size_t chunk = 1 << 20;
+    while (text.size() <= limit) {
+        std::size_t want = static_cast<std::size_t>(
+            std::min<std::uint64_t>(chunk, limit + 1 - text.size()));
+        std::size_t old = text.size();
+        text.resize(old + want);
+        ssize_t n = read(fd, text.data() + old, want);
+        text.resize(old + (n > 0 ? static_cast<std::size_t>(n) : 0));
+        if (n == 0)
+            return true;
+        if (n < 0 && errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+static int too_large(const std::string &file, std::uint64_t limit)
+{
+    std::fprintf(stderr,
+                 "qel-cli: %s: plik jest większy niż %" PRIu64
+                 " bajtów, ile wolno przeczytać (zob. opcję --max-input)\n",
+                 file.c_str(), limit);
+    return EXIT_TROUBLE;
+}
+
+// A check that would not fit in the memory available is not started: the system would kill the
+// process instead of failing an allocation.
+static int refuse_without_memory(const std::string &file, std::uint64_t bytes)
+{
+    std::uint64_t available = 0;
+    available_memory(available);
+    std::fprintf(stderr, "%s: %s (potrzeba ok. %" PRIu64 " MB, dostępne %" PRIu64 " MB)\n",
+                 file.c_str(), MSG_NO_MEMORY, estimated_run_memory(bytes) >> 20, available >> 20);
+    return EXIT_TROUBLE;
+}
+
+// Reads the open file whole into `text`; -1, or the exit status with the message written.
+static int read_open_file(const std::string &name, int fd, std::uint64_t limit, bool check_memory,
+                          std::string &text)
+{
+    struct stat before{}, after{};
+    bool regular = fstat(fd, &before) == 0 && S_ISREG(before.st_mode);
+    std::uint64_t size = regular ? static_cast<std::uint64_t>(before.st_size) : 0;
+    if (size > limit)
+        return too_large(name, limit);
+    if (check_memory && !run_fits_in_memory(size))
+        return refuse_without_memory(name, size);
+    text.reserve(static_cast<std::size_t>(size));  // read in one piece
+    if (!read_bounded(fd, limit, text))
+        return file_error(name, kCannotRead, std::strerror(errno));
+    if (text.size() > limit)
+        return too_large(name, limit);
+    if (regular && (fstat(fd, &after) != 0 || after.st_size != before.st_size ||
+                    (size > 0 && text.size() != size)))
+        return file_error(name, kCannotRead, "plik zmienił rozmiar podczas czytania");
+    if (check_memory && !run_fits_in_memory(text.size()))
+        return refuse_without_memory(name, text.size());
+    return -1;
+}
+
+int read_whole_file(const std::string &name, std::uint64_t limit, bool check_memory,
+                    std::string &text)
+{
+    if (name == "-" && closed_at_start(0))
+        return file_error(name, kCannotRead, "standardowe wejście jest zamknięte");
+    int fd = name == "-" ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return file_error(name, kCannotRead, std::strerror(errno));
+    int status = read_open_file(name, fd, limit, check_memory, text);
+    if (fd != STDIN_FILENO)
+        close(fd);
+    return status;
+}

@@ -1,0 +1,46 @@
+// streams.h: qel-cli's standard streams and files: descriptors 0 to 2 made sure of at start-up,
+// a file read whole within a limit, an output written part after part. Every failure is written
+// as one line with its reason and gives exit status 2. The grammar file and the sentence file of
+// --parse-file are read, and every output written, through these functions.
+#pragma once
+#include <cstdint>
+#include <iterator>
+#include <string>
+
+#include "cli/options.h"
+#include "cli/output.h"
+
+// Opens /dev/null on each of descriptors 0 to 2 that is closed, before anything else is opened,
+// so that no file of ours can take the place of standard output or standard error.
+void ensure_standard_descriptors();
+// Whether descriptor `fd` (0 to 2) was closed when the process started.
+bool closed_at_start(int fd);
+
+// "qel-cli: FILE: what: reason" on standard error; returns EXIT_TROUBLE.
+int file_error(const std::string &file, const char *what, const char *reason);
+
+// Reads `name` ("-" for standard input) whole into `text`, at most `limit` bytes; a regular file
+// that changes size while read is reported. With `check_memory`, a check of the text must fit in
+// the memory available (before and after reading). -1, or the exit status with the message written.
+int read_whole_file(const std::string &name, std::uint64_t limit, bool check_memory,
+                    std::string &text);
+
+// The failure of writing to `name` ("-" when empty) with errno's reason; EXIT_TROUBLE.
+int write_error(const std::string &name, const char *reason);
+
+// Writes the parts one after another to `name` (empty: standard output; a FILE replaced whole,
+// see output.h), so that the output is never held twice. EXIT_ACCEPTED, or the exit status with
+// the message written.
+template <typename Parts>
+int write_output(const std::string &name, const Parts &parts)
+{
+    if (name.empty() && closed_at_start(1))
+        return write_error(name, "standardowe wyjście jest zamknięte");
+    OutputFile out;
+    bool ok = out.open(name);
+    for (auto part = std::begin(parts); ok && part != std::end(parts); ++part)
+        ok = out.write(*part);
+    if (!ok || !out.finish())
+        return write_error(name, nullptr);
+    return EXIT_ACCEPTED;
+}
