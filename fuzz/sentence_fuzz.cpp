@@ -2,39 +2,21 @@
 // grammar text, the rest a sentence. An accepted grammar's input and corrected grammars parse
 // the sentence; a derived sentence's trees must fit the grammar and give back the sentence, an
 // LL(1) grammar's predictive verdict must be the general parser's, and every report is written.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "driver/analyzer.h"
 #include "driver/sentence_report.h"
-#include "engine/reader/reader.h"
 
 namespace {
 
-std::string work_dir;  // private folder of "qel.tmp", removed at exit
-
-void remove_work_dir()
-{
-    unlink((work_dir + "/qel.tmp").c_str());
-    rmdir(work_dir.c_str());
-}
-
+// The text is read from memory: no "qel.tmp" to write and read back on every input.
 Analyzer *start_analyzer()
 {
-    const char *tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qel-fuzz-sentence.XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        std::abort();
-    work_dir = pattern;
-    std::atexit(remove_work_dir);
-    static FILE *sink = std::fopen("/dev/null", "w");
-    scanner_set_echo(sink);
     Analyzer *a = Analyzer::instance();
     a->set_source_path("fuzz.qel");
-    a->set_work_directory(work_dir);
+    a->set_read_from_memory(true);
     a->set_keep_snapshots(true);
     return a;
 }
