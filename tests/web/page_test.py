@@ -240,6 +240,8 @@ class Commands(PageTest):
             (b"A ::= a\r\nB ::= b\nC ::= \xb9 | c\r\n", "syntax", "|"),
             (b"A ::= a\r\nB b c\r\n", "syntax", "b"),
             (b"A ::= a\r\nB ::=", "syntax", ""),
+            (b"S ::= a |\r\nT ::= b\r\n", "syntax", ""),  # a line end: the caret before it
+            (b"S ::= a |\nT ::= b\n", "syntax", ""),
             (b"S ::= x\r\nA ::= a\r\nA ::= b\r\n", "duplicate", "A"),
         ]
         for data, message, token in cases:
@@ -257,11 +259,13 @@ class Commands(PageTest):
                 self.assert_caret(line, column, token)
 
     def assert_caret(self, line, column, token):
-        """The input pane has the focus with `token` selected at line and column (CR LF lines)."""
+        """The input pane has the focus with `token` selected at line and column (a column past
+        the pane's line is a CR LF's LF: its line's end)."""
         pane = self.page.element("pane-input")
         self.assertEqual(self.page.driver.switch_to.active_element, pane)
         text = pane.get_attribute("value")
-        start = sum(len(l) + 1 for l in text.split("\n")[:line - 1]) + column - 1
+        lines = text.split("\n")
+        start = sum(len(l) + 1 for l in lines[:line - 1]) + min(column - 1, len(lines[line - 1]))
         selection = self.page.driver.execute_script(
             "const p = arguments[0]; return [p.selectionStart, p.selectionEnd];", pane)
         self.assertEqual(selection[0], min(start, len(text)))
