@@ -102,6 +102,7 @@ static val messages()
     texts.set("syntaxError", std::string(MSG_SYNTAX_ERROR));
     texts.set("duplicateRule", std::string(MSG_DUPLICATE_RULE));
     texts.set("noMemory", std::string(MSG_NO_MEMORY));
+    texts.set("saveFailed", std::string(MSG_SAVE_FAILED));
     return texts;
 }
 

@@ -219,8 +219,15 @@ function resultsName() {
   return (base || "Qel") + ".txt";
 }
 
+// A results file that the worker could not make is reported as the window reports a failed save.
 async function saveCommand() {
-  const bytes = await ask("resultsFile", inputBytes(), view.correctedBytes, view.setsBytes);
+  let bytes;
+  try {
+    bytes = await ask("resultsFile", inputBytes(), view.correctedBytes, view.setsBytes);
+  } catch (error) {
+    const { messages } = await textsReady;
+    return showMessage(messages.error, messages.saveFailed);
+  }
   download(resultsName(), bytes);
 }
 

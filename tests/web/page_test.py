@@ -55,6 +55,7 @@ MESSAGES = {
                "symboli i spróbuj ponownie."),
     "duplicate": ("Błąd", "Gramatyka zawiera kilka produkcji o tej samej lewej stronie. Połącz je "
                   "w jedną produkcję, oddzielając alternatywy znakiem |."),
+    "save failed": ("Błąd", "Nie można zapisać pliku z wynikami."),
 }
 PROMPTS = {
     "cmd-open": "Otworzenie pliku z gramatyka",
@@ -270,6 +271,15 @@ class Commands(PageTest):
             "const p = arguments[0]; return [p.selectionStart, p.selectionEnd];", pane)
         self.assertEqual(selection[0], min(start, len(text)))
         self.assertEqual(text[selection[0]:selection[1]], token)
+
+    def test_results_file_the_worker_cannot_make_is_reported_and_the_next_save_works(self):
+        path = os.path.join(EXAMPLES, "expression.qel")
+        self.page.open_file(path)
+        self.page.driver.execute_script("view.setsBytes = 0")  # not bytes: the module refuses it
+        self.page.click("cmd-save")
+        self.assertEqual(self.page.message(), MESSAGES["save failed"])
+        self.assertEqual(os.listdir(self.page.downloads), [])
+        self.assert_saved_as_qel_cli(path)
 
     def test_failed_check_leaves_the_sets_of_the_last_good_one(self):
         self.page.open_file(os.path.join(EXAMPLES, "expression.qel"))
