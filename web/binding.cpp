@@ -4,7 +4,6 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <cstdio>
 #include <new>
 #include <string>
 
@@ -12,7 +11,6 @@
 #include "driver/messages.h"
 #include "driver/results.h"
 #include "driver/textbook_report.h"
-#include "engine/reader/reader.h"
 
 using emscripten::val;
 
@@ -24,14 +22,10 @@ static val byte_array(const std::string &bytes)
     return val::global("Uint8Array").new_(view);
 }
 
-// Once, before the first check: "qel.tmp" goes to the in-memory /tmp, the bytes that the
-// scanner skips go nowhere instead of the console, and every run keeps the copies of its
-// grammars that the textbook analysis reads.
+// Once, before the first check: "qel.tmp" goes to the in-memory /tmp, and every run keeps the
+// copies of its grammars that the textbook analysis reads.
 static void start()
 {
-    std::FILE *sink = std::fopen("/dev/null", "w");
-    if (sink)
-        scanner_set_echo(sink);
     Analyzer::instance()->set_work_directory("/tmp");
     Analyzer::instance()->set_keep_snapshots(true);
 }
@@ -102,6 +96,7 @@ static val messages()
     texts.set("syntaxError", std::string(MSG_SYNTAX_ERROR));
     texts.set("duplicateRule", std::string(MSG_DUPLICATE_RULE));
     texts.set("noMemory", std::string(MSG_NO_MEMORY));
+    texts.set("saveFailed", std::string(MSG_SAVE_FAILED));
     return texts;
 }
 

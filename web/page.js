@@ -148,10 +148,12 @@ async function answerCheck(text, answer, started) {
   }
 }
 
-// Gives the input pane the focus with the token at which the check stopped selected.
+// Gives the input pane the focus with the token at which the check stopped selected. A line end
+// is not selected: the caret goes before it, so that the next key typed cannot join two lines.
 function selectStopToken(text, answer) {
   const start = byteOffsetOfLineColumn(text, answer.stopLine, answer.stopColumn);
-  const end = Math.min(text.length, start + Math.max(0, answer.stopLength));
+  const end = text[start] === 10 ? start
+    : Math.min(text.length, start + Math.max(0, answer.stopLength));
   const pane = $("pane-input");
   pane.focus();
   pane.setSelectionRange(panePositionOfByte(text, start, view.lineEnd),
@@ -217,8 +219,15 @@ function resultsName() {
   return (base || "Qel") + ".txt";
 }
 
+// A results file that the worker could not make is reported as the window reports a failed save.
 async function saveCommand() {
-  const bytes = await ask("resultsFile", inputBytes(), view.correctedBytes, view.setsBytes);
+  let bytes;
+  try {
+    bytes = await ask("resultsFile", inputBytes(), view.correctedBytes, view.setsBytes);
+  } catch (error) {
+    const { messages } = await textsReady;
+    return showMessage(messages.error, messages.saveFailed);
+  }
   download(resultsName(), bytes);
 }
 

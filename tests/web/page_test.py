@@ -55,6 +55,7 @@ MESSAGES = {
                "symboli i spróbuj ponownie."),
     "duplicate": ("Błąd", "Gramatyka zawiera kilka produkcji o tej samej lewej stronie. Połącz je "
                   "w jedną produkcję, oddzielając alternatywy znakiem |."),
+    "save failed": ("Błąd", "Nie można zapisać pliku z wynikami."),
 }
 PROMPTS = {
     "cmd-open": "Otworzenie pliku z gramatyka",
@@ -240,6 +241,8 @@ class Commands(PageTest):
             (b"A ::= a\r\nB ::= b\nC ::= \xb9 | c\r\n", "syntax", "|"),
             (b"A ::= a\r\nB b c\r\n", "syntax", "b"),
             (b"A ::= a\r\nB ::=", "syntax", ""),
+            (b"S ::= a |\r\nT ::= b\r\n", "syntax", ""),  # a line end: the caret before it
+            (b"S ::= a |\nT ::= b\n", "syntax", ""),
             (b"S ::= x\r\nA ::= a\r\nA ::= b\r\n", "duplicate", "A"),
         ]
         for data, message, token in cases:
@@ -257,15 +260,26 @@ class Commands(PageTest):
                 self.assert_caret(line, column, token)
 
     def assert_caret(self, line, column, token):
-        """The input pane has the focus with `token` selected at line and column (CR LF lines)."""
+        """The input pane has the focus with `token` selected at line and column (a column past
+        the pane's line is a CR LF's LF: its line's end)."""
         pane = self.page.element("pane-input")
         self.assertEqual(self.page.driver.switch_to.active_element, pane)
         text = pane.get_attribute("value")
-        start = sum(len(l) + 1 for l in text.split("\n")[:line - 1]) + column - 1
+        lines = text.split("\n")
+        start = sum(len(l) + 1 for l in lines[:line - 1]) + min(column - 1, len(lines[line - 1]))
         selection = self.page.driver.execute_script(
             "const p = arguments[0]; return [p.selectionStart, p.selectionEnd];", pane)
         self.assertEqual(selection[0], min(start, len(text)))
         self.assertEqual(text[selection[0]:selection[1]], token)
+
+    def test_results_file_the_worker_cannot_make_is_reported_and_the_next_save_works(self):
+        path = os.path.join(EXAMPLES, "expression.qel")
+        self.page.open_file(path)
+        self.page.driver.execute_script("view.setsBytes = 0")  # not bytes: the module refuses it
+        self.page.click("cmd-save")
+        self.assertEqual(self.page.message(), MESSAGES["save failed"])
+        self.assertEqual(os.listdir(self.page.downloads), [])
+        self.assert_saved_as_qel_cli(path)
 
     def test_failed_check_leaves_the_sets_of_the_last_good_one(self):
         self.page.open_file(os.path.join(EXAMPLES, "expression.qel"))
