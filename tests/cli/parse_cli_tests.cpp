@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,7 @@ TEST(ParseCli, SentenceFromAFile)
     write_file(path, "a +\r\n  * a\n");
     EXPECT_EQ(cli({"--parse-file", path, kExpression}).err,
               path + ":2:3: zdanie nie jest wyprowadzalne: nieoczekiwany symbol „*”; oczekiwano: (, a\n");
+    std::remove(path.c_str());
 }
 
 // The JSON holds what the text says: the same steps, the verdict and the same tree.
