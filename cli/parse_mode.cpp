@@ -49,7 +49,7 @@ int run_parse_mode(const Options &opt, const Analyzer &analyzer)
         if (int status = read_whole_file(opt.sentence, opt.max_input, false, text); status >= 0)
             return status;
     }
-    const bool changed = !analyzer.corrected_snapshot().grammar.rules.empty();
+    const bool changed = analyzer.has_corrected_snapshot();
     const bool corrected = changed && !opt.parse_input;
     try {
         const textbook::Grammar &g = corrected ? analyzer.corrected_snapshot().grammar

@@ -32,7 +32,7 @@ void prepare_textbook_mode(Analyzer &analyzer)
 static std::string readable_output(const Options &opt, const Analyzer &analyzer,
                                    std::string &notes)
 {
-    bool changed = !analyzer.corrected_snapshot().grammar.rules.empty();
+    bool changed = analyzer.has_corrected_snapshot();
     const textbook::Grammar &g =
         changed ? analyzer.corrected_snapshot().grammar : analyzer.input_snapshot().grammar;
     const std::string wanted = opt.epsilon_given ? opt.epsilon : "eps";
@@ -49,7 +49,7 @@ static std::string readable_output(const Options &opt, const Analyzer &analyzer,
 
 static std::vector<std::string> report_output(const Options &opt, const Analyzer &analyzer)
 {
-    bool changed = !analyzer.corrected_snapshot().grammar.rules.empty();
+    bool changed = analyzer.has_corrected_snapshot();
     TextbookReport report = build_textbook_report(
         analyzer.input_snapshot(), analyzer.corrected_snapshot(), changed, opt.epsilon);
     if (opt.json)

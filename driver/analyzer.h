@@ -45,6 +45,8 @@ public:
     void set_keep_snapshots(bool on) { keep_snapshots_ = on; }
     const textbook::Snapshot &input_snapshot() const { return input_snapshot_; }
     const textbook::Snapshot &corrected_snapshot() const { return corrected_snapshot_; }
+    // Whether the last run kept a corrected grammar, that is, its correction changed the grammar.
+    bool has_corrected_snapshot() const { return !corrected_snapshot_.grammar.rules.empty(); }
     // The text reaches the reader from memory instead of through "qel.tmp": for the fuzzer,
     // whose runs would spend most of their time writing and reading the file.
     void set_read_from_memory(bool on) { read_from_memory_ = on; }

@@ -64,7 +64,7 @@ static val results_file(const std::string &input, const std::string &corrected,
 static std::string textbook_json()
 {
     const Analyzer &analyzer = *Analyzer::instance();
-    bool changed = !analyzer.corrected_snapshot().grammar.rules.empty();
+    bool changed = analyzer.has_corrected_snapshot();
     try {
         return textbook_report_json(build_textbook_report(
             analyzer.input_snapshot(), analyzer.corrected_snapshot(), changed, ""));

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +22,6 @@
 #include "engine/model/grammar_store.h"
 #include "engine/model/symbol_sets.h"
 #include "engine/model/symbol_table.h"
-#include "engine/reader/reader.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -47,8 +45,6 @@ protected:
         dir_ = pattern;
         ASSERT_EQ(getcwd(old_cwd_, sizeof old_cwd_), old_cwd_);
         ASSERT_EQ(chdir(dir_.c_str()), 0);
-        static FILE *sink = std::fopen("/dev/null", "w");
-        scanner_set_echo(sink);
         a_ = Analyzer::instance();
         a_->set_work_directory("");
     }

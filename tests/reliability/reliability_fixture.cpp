@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -13,7 +12,6 @@
 #include "engine/model/storage.h"
 #include "engine/model/symbol_sets.h"
 #include "engine/model/symbol_table.h"
-#include "engine/reader/reader.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QEL_HEAP_FROM_SANITIZER 1
@@ -34,8 +32,6 @@ void RunTest::SetUp()
     char pattern[] = "/tmp/qel-reliability.XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
-    static FILE *sink = std::fopen("/dev/null", "w");
-    scanner_set_echo(sink);
     model_alloc_fail_at(0);
     reset_grammar();
     a_ = Analyzer::instance();

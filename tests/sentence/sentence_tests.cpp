@@ -144,8 +144,6 @@ std::vector<int32_t> mutate(const textbook::Grammar &g, std::vector<int32_t> s, 
 
 TEST(SentenceAgreement, PredictiveAndGeneralOnGeneratedGrammars)
 {
-    FILE *sink = std::fopen("/dev/null", "w");
-    scanner_set_echo(sink);
     int grammars = 0, derived = 0, rejected = 0;
     for (uint64_t seed = 0; seed < 400; ++seed) {
         textbook::Grammar both[2];
@@ -171,8 +169,6 @@ TEST(SentenceAgreement, PredictiveAndGeneralOnGeneratedGrammars)
             }
         }
     }
-    scanner_set_echo(nullptr);
-    std::fclose(sink);
     EXPECT_GT(grammars, 20);
     EXPECT_GT(rejected, 20);
     EXPECT_GT(derived, 200);
