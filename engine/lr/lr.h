@@ -251,6 +251,44 @@ struct Analysis {
     std::optional<Kind> strongest() const;
 };
 
+// ==== the LR parse of a sentence (parse.cpp) ====
+
+constexpr std::size_t SHOWN_STACK = 16;  // stack entries kept per step, from the top
+
+struct ParseStep {
+    enum Type { Shift, Reduce, Accept, Error, Conflict } type;
+    std::vector<int32_t> states;   // the stack's top states, bottom to top, at most SHOWN_STACK
+    std::vector<int32_t> symbols;  // the symbols below each shown state but the bottom one
+                                   // (one fewer than `states` when the whole stack is shown)
+    int32_t depth;                 // states on the stack
+    int32_t position;              // index of the next token; the token count at ⊣
+    int32_t value;                 // Shift: the state; Reduce: the production; Conflict: the cell
+};
+
+struct ParseTree {
+    struct Node {
+        int32_t symbol;
+        int32_t token;        // a terminal's token index; -1 for a nonterminal
+        int32_t production;   // a nonterminal's production; -1 for a leaf
+        std::vector<int32_t> children;
+    };
+    std::vector<Node> nodes;
+    int32_t root = -1;
+};
+
+struct ParseResult {
+    std::vector<ParseStep> steps;
+    bool accepted = false;
+    int32_t error_position = -1;    // on an error or a conflict: the token index (count at ⊣)
+    std::vector<int32_t> expected;  // on an error: the lookahead indexes the state accepts
+    ParseTree tree;                 // accepted: built by the reductions
+};
+
+// Runs `table` on `sentence` (terminal ids of the grammar the analysis was made of; a terminal
+// the reduced grammar lost is met as an error), up to accept, the first error or the first cell
+// in conflict.
+ParseResult parse(const Augmented &aug, const Table &table, const std::vector<int32_t> &sentence);
+
 struct Limits {
     std::size_t max_lr1_states = 200000;
 };

@@ -177,6 +177,61 @@ TEST(LrCli, RejectedGrammarAsTheDefaultRun)
     EXPECT_EQ(lr.err.substr(lr.err.find(".qel:")), plain.err.substr(plain.err.find(".qel:")));
 }
 
+TEST(LrCli, ParseShiftsAndReducesToAccept)
+{
+    Outcome o = cli({"--lr", "lalr1", "--parse", "a + a * a", kExpression});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(has(o.out, "Analiza wstępująca LALR(1)\n"
+                           "Stos                    Wejście      Akcja\n"
+                           "0                       a + a * a ⊣  s5\n"
+                           "0 a 5                   + a * a ⊣    r6 (F → a)\n"));
+    EXPECT_TRUE(has(o.out, "0 E 1 + 6 T 9 * 7 F 10  ⊣            r3 (T → T * F)\n"
+                           "0 E 1 + 6 T 9           ⊣            r1 (E → E + T)\n"
+                           "0 E 1                   ⊣            acc\n"
+                           "Wynik: zdanie zaakceptowane.\n"));
+    EXPECT_TRUE(has(o.out, "Analiza ogólna (algorytm Earleya)\nGramatyka wyprowadza zdanie.\n"));
+}
+
+TEST(LrCli, ParseErrorNamesTokenPlaceAndExpectedTerminals)
+{
+    Outcome o = cli({"--lr", "slr1", "--parse", "a + * a", kExpression});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(has(o.out, "Wynik: błąd w miejscu 1:5: nieoczekiwany symbol „*”; oczekiwano: (, a.\n"));
+    EXPECT_EQ(o.err, "(zdanie):1:5: zdanie nie jest wyprowadzalne: nieoczekiwany symbol „*”\n");
+}
+
+TEST(LrCli, ParseStopsAtTheFirstConflictItMeets)
+{
+    const char *grammar = "S ::= i E t S | i E t S e S | a\nE ::= b\n";
+    Outcome o = cli({"--lr", "lalr1", "--parse", "i b t i b t a e a"}, grammar);
+    EXPECT_EQ(o.status, 0);  // the general parser derives it
+    EXPECT_TRUE(has(o.out, "Wynik: analizator zatrzymał się na konflikcie w stanie 7 przy e: "
+                           "s8 / r1 (S → i E t S) (miejsce 1:15).\n")) << o.out;
+    o = cli({"--lr", "lalr1", "--json", "--parse", "i b t a e a"}, grammar);
+    auto j = nlohmann::json::parse(o.out);
+    EXPECT_EQ(j["lr"]["result"], "conflict");
+    EXPECT_EQ(j["lr"]["conflict"], nlohmann::json::parse(R"({"state": 7, "lookahead": "e"})"));
+    EXPECT_EQ(j["derived"], true);
+}
+
+TEST(LrCli, ParseJsonTreeOfTheReductions)
+{
+    Outcome o = cli({"--lr", "lr1", "--json", "--parse", "a * a", kExpression});
+    ASSERT_EQ(o.status, 0);
+    auto j = nlohmann::json::parse(o.out);
+    EXPECT_EQ(j["grammar"], "input");
+    EXPECT_EQ(j["kind"], "lr1");
+    EXPECT_EQ(j["lr"]["result"], "accepted");
+    const auto &tree = j["lr"]["tree"];
+    const auto &root = tree["nodes"][tree["root"].get<int>()];
+    EXPECT_EQ(root["symbol"], "E");
+    EXPECT_EQ(root["alternative"], 1);
+    EXPECT_EQ(j["lr"]["steps"][0], nlohmann::json::parse(
+        R"({"states": [0], "symbols": [], "stack_depth": 1, "position": 0, "action": "shift", "to": 5})"));
+    o = cli({"--lr", "lr1", "--dot", "--parse", "a * a", kExpression});
+    EXPECT_TRUE(has(o.out, "digraph drzewo {"));
+}
+
 TEST(LrCli, BadOptionsExitWithTwo)
 {
     const std::vector<std::vector<std::string>> kCases = {
