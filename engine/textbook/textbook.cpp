@@ -1,27 +1,18 @@
-// textbook.cpp: the plain copy of the grammar store and the textbook analysis over it: nullable
-// by a work list, FIRST and FOLLOW closed over one graph of 2 x rules nodes, then the prediction
-// sets, the table's non-empty cells and the conflicts.
+// textbook.cpp: the textbook analysis of a plain grammar: nullable by a work list, FIRST and
+// FOLLOW closed over one graph of 2 x rules nodes, then the prediction sets, the table's
+// non-empty cells and the conflicts.
 #include "engine/textbook/textbook.h"
 
 #include <algorithm>
-#include <iterator>
 #include <span>
 
-#include "engine/model/grammar_store.h"
-#include "engine/model/symbol_table.h"
 #include "engine/textbook/graph.h"
 
 namespace textbook {
 
 // ==== the plain grammar ====
 
-static bool is_empty_word(int32_t symbol)
-{
-    return symbol_length(symbol) == 1 && symbol_name(symbol)[0] == '$';
-}
-
-// Fills `terminals` and `terminal_pos` from the rules and `rule_of`.
-static void number_terminals(Grammar &g)
+void number_terminals(Grammar &g)
 {
     g.terminals.clear();
     g.terminal_pos.assign(g.names.size(), -1);
@@ -32,63 +23,6 @@ static void number_terminals(Grammar &g)
                     g.terminal_pos[s] = static_cast<int32_t>(g.terminals.size());
                     g.terminals.push_back(s);
                 }
-}
-
-// The dense id of a symbol-table index, given one on first sight.
-static int32_t dense_id(Grammar &g, std::vector<int32_t> &id_of, int32_t symbol)
-{
-    if (id_of[symbol] < 0) {
-        id_of[symbol] = static_cast<int32_t>(g.names.size());
-        g.names.emplace_back(symbol_name(symbol), symbol_length(symbol));
-    }
-    return id_of[symbol];
-}
-
-Grammar snapshot_grammar()
-{
-    std::vector<int32_t> id_of;
-    int32_t empty_symbol = -1;
-    return snapshot_grammar_ids(id_of, empty_symbol);
-}
-
-// Rules from the first rule on: left sides first (so a nonterminal's id is below every
-// terminal's), then the alternatives with the empty word "$" left out.
-Grammar snapshot_grammar_ids(std::vector<int32_t> &id_of, int32_t &empty_symbol)
-{
-    Grammar g;
-    id_of.assign(static_cast<std::size_t>(std::max(symbol_count(), 0)), -1);
-    empty_symbol = -1;
-    for (GrammarNode *r = first_rule(); r; r = r->rule_next)
-        if (r->seq_next)
-            g.rules.push_back(Rule{dense_id(g, id_of, r->seq_next->symbol), {}});
-    g.rule_of.assign(g.names.size(), -1);
-    for (std::size_t i = g.rules.size(); i-- > 0;)
-        g.rule_of[g.rules[i].lhs] = static_cast<int32_t>(i);  // the first rule of a symbol wins
-    // Each alternative and each rule's list of them is gathered in `seq` and `alts` first and
-    // then copied once, at its size: most are short, and growing them costs more than the copy.
-    std::size_t i = 0;
-    std::vector<int32_t> seq;
-    std::vector<std::vector<int32_t>> alts;
-    for (GrammarNode *r = first_rule(); r; r = r->rule_next) {
-        if (!r->seq_next)
-            continue;
-        alts.clear();
-        for (GrammarNode *alt = r->alt_next; alt; alt = alt->alt_next) {
-            seq.clear();
-            for (GrammarNode *occ = alt->seq_next; occ; occ = occ->seq_next)
-                if (!is_empty_word(occ->symbol))
-                    seq.push_back(dense_id(g, id_of, occ->symbol));
-                else
-                    empty_symbol = occ->symbol;
-            alts.emplace_back(seq.begin(), seq.end());
-        }
-        g.rules[i].alternatives.reserve(alts.size());
-        std::move(alts.begin(), alts.end(), std::back_inserter(g.rules[i].alternatives));
-        ++i;
-    }
-    g.rule_of.resize(g.names.size(), -1);
-    number_terminals(g);
-    return g;
 }
 
 Grammar with_epsilon(const Grammar &g, const std::string &name)
