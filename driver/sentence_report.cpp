@@ -3,6 +3,8 @@
 // the derivation trees as indented text; the trees also as Graphviz DOT.
 #include "driver/sentence_report.h"
 
+#include "driver/textbook_report.h"
+
 #include <algorithm>
 
 using sentence::Action;
@@ -183,11 +185,8 @@ void predictive_part(const SentenceReport &r, std::string &out)
         out += "Gramatyka nie jest LL(1) (konfliktów: " + std::to_string(r.a.conflicts.size()) + ").\n";
         if (!r.left.empty()) {
             out += "Rekursja lewostronna:";
-            for (std::size_t i = 0; i < r.left.size(); ++i) {
-                out += i ? "; " : " ";
-                for (std::size_t k = 0; k < r.left[i].cycle.size(); ++k)
-                    out += (k ? " → " : "") + r.g.names[r.g.rules[r.left[i].cycle[k]].lhs];
-            }
+            for (std::size_t i = 0; i < r.left.size(); ++i)
+                out += (i ? "; " : " ") + cycle_text(r.g, r.left[i]);
             out += "\n";
         }
     }

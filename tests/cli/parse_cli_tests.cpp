@@ -79,7 +79,7 @@ const char kInputReport[] =
     "\n"
     "Analiza predykcyjna LL(1)\n"
     "Gramatyka nie jest LL(1) (konfliktów: 4).\n"
-    "Rekursja lewostronna: E → E; T → T\n"
+    "Rekursja lewostronna: E ⇒ E …; T ⇒ T …\n"
     "Stos  Wejście      Akcja\n"
     "E ⊣   a + a * a ⊣  konflikt\n"
     "Wynik: analizator predykcyjny zatrzymał się na konflikcie E przy a: alternatywy 1 "
