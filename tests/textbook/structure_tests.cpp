@@ -11,6 +11,7 @@
 #include "engine/analysis/analysis.h"
 #include "engine/textbook/qel_lines.h"
 #include "engine/textbook/graph.h"
+#include "engine/textbook/snapshot.h"
 #include "engine/textbook/structure.h"
 #include "tests/support/files.h"
 #include "tests/support/grammar_fixture.h"
