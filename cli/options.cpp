@@ -41,6 +41,8 @@ static const char *const kHelp =
     "      --dot      z --parse: drzewo wyprowadzenia, z --lr: automat w języku DOT\n"
     "                 programu Graphviz\n"
     "      --dot-items all  z --lr i --dot: w stanach także sytuacje domknięcia\n"
+    "      --steps all  z --parse: wszystkie kroki analizy predykcyjnej i całe drzewa\n"
+    "                 (domyślnie najwyżej 100 kroków i 200 węzłów drzewa)\n"
     "      --max-input=ROZMIAR  czyta najwyżej ROZMIAR bajtów wejścia (domyślnie 128M;\n"
     "                 przyrostki K, M, G); sprawdzenie potrzebuje do ok. 90 bajtów pamięci\n"
     "                 na bajt wejścia, a gramatyka, która się nie zmieści, nie jest sprawdzana\n"
@@ -52,8 +54,8 @@ static const char *const kHelp =
 // Codes of the long options that have no short form.
 enum {
     OPT_SETS = 256, OPT_CORRECTED, OPT_TEXTBOOK, OPT_JSON, OPT_READABLE, OPT_EPSILON, OPT_MAX_INPUT,
-    OPT_PARSE, OPT_PARSE_FILE, OPT_PARSE_WITH, OPT_GRAMMAR, OPT_DOT, OPT_HELP, OPT_VERSION, OPT_LR,
-    OPT_LR_STATES, OPT_DOT_ITEMS
+    OPT_PARSE, OPT_PARSE_FILE, OPT_PARSE_WITH, OPT_GRAMMAR, OPT_DOT, OPT_STEPS, OPT_HELP, OPT_VERSION,
+    OPT_LR, OPT_LR_STATES, OPT_DOT_ITEMS
 };
 
 static const option kLongOptions[] = {
@@ -73,6 +75,7 @@ static const option kLongOptions[] = {
     {"lr-states", required_argument, nullptr, OPT_LR_STATES},
     {"dot-items", required_argument, nullptr, OPT_DOT_ITEMS},
     {"dot", no_argument, nullptr, OPT_DOT},
+    {"steps", required_argument, nullptr, OPT_STEPS},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
     {nullptr, 0, nullptr, 0},
@@ -113,6 +116,8 @@ static int check_combination(const Options &opt)
         return usage_error("opcja --lr-states działa tylko z --lr");
     if (opt.dot_items_all && (!lr || !opt.dot))
         return usage_error("opcja --dot-items działa tylko z --lr i --dot");
+    if (opt.all_steps && !parse)
+        return usage_error("opcja --steps działa tylko z --parse lub --parse-file");
     if (opt.dot && opt.json)
         return usage_error("opcji --dot i --json nie można użyć razem");
     if (opt.epsilon_given) {
@@ -214,6 +219,11 @@ int parse_options(int argc, char **argv, Options &opt)
             if (std::string(optarg) != "all")
                 return usage_error(std::string("opcja --dot-items przyjmuje all: ") + optarg);
             opt.dot_items_all = true;
+            break;
+        case OPT_STEPS:
+            if (std::string(optarg) != "all")
+                return usage_error("opcja --steps przyjmuje tylko all: " + std::string(optarg));
+            opt.all_steps = true;
             break;
         case OPT_HELP:
             std::fputs(kUsage, stdout);

@@ -25,6 +25,7 @@ struct Options {
     std::uint64_t lr_states = 200000;  // --lr-states N: canonical LR(1) states at most
     bool lr_states_given = false;
     bool dot_items_all = false;      // --dot-items all: closure items in the automaton's nodes
+    bool all_steps = false;          // --steps all: the whole step table and trees
     std::uint64_t max_input = kDefaultInputLimit;  // --max-input: bytes of input read at most
 };
 
