@@ -8,6 +8,7 @@
 #include "driver/textbook_report.h"
 #include "engine/analysis/analysis.h"
 #include "engine/textbook/qel_lines.h"
+#include "engine/textbook/snapshot.h"
 #include "engine/textbook/structure.h"
 #include "tests/support/files.h"
 #include "tests/support/grammar_fixture.h"
