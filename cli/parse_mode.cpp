@@ -14,19 +14,10 @@
 #include "driver/messages.h"
 #include "driver/sentence_report.h"
 
-static std::string limit_text(sentence::LimitHit hit, const sentence::Limits &limits)
-{
-    if (hit == sentence::LimitHit::Time)
-        return "przekroczono limit czasu analizy ogólnej (" +
-               std::to_string(static_cast<long>(limits.max_seconds)) + " s)";
-    return "przekroczono limit pamięci analizy ogólnej (" + std::to_string(limits.max_items) +
-           " sytuacji Earleya)";
-}
-
 static int report(const Options &opt, const SentenceReport &r, const sentence::Limits &limits)
 {
     if (r.general.limit != sentence::LimitHit::None) {
-        std::fprintf(stderr, "qel-cli: %s\n", limit_text(r.general.limit, limits).c_str());
+        std::fprintf(stderr, "qel-cli: %s\n", sentence_limit_text(r.general.limit, limits).c_str());
         return EXIT_TROUBLE;
     }
     const std::string failure = sentence_failure(r);
