@@ -2,7 +2,7 @@
 # packages.sh: installs the Debian packages named that are not installed yet, and names the
 # packages of the page's build and of its browser tests. Sourced by setup.sh and web.sh; run on
 # its own, installs the packages given as arguments. Fails when apt-get cannot install them.
-QEL_WEB_BUILD_PACKAGES="emscripten node-acorn cmake ninja-build flex bison rapidjson-dev"
+QEL_WEB_BUILD_PACKAGES="emscripten node-acorn cmake ninja-build flex bison nlohmann-json3-dev rapidjson-dev"
 QEL_WEB_TEST_PACKAGES="chromium chromium-driver python3-selenium"
 
 install_missing() {
