@@ -40,7 +40,7 @@ static int report_lr(const Options &opt, const LrParseReport &r, const sentence:
 {
     const SentenceReport &s = r.sentence;
     if (s.general.limit != sentence::LimitHit::None) {
-        std::fprintf(stderr, "qel-cli: %s\n", limit_text(s.general.limit, limits).c_str());
+        std::fprintf(stderr, "qel-cli: %s\n", sentence_limit_text(s.general.limit, limits).c_str());
         return EXIT_TROUBLE;
     }
     if (r.a && r.a->aug && !r.a->table) {
