@@ -52,12 +52,15 @@ int write_error(const std::string &name, const char *reason)
 static const char kCannotRead[] = "nie można odczytać pliku";
 
 // Appends what `fd` holds to `text`, at most `limit` + 1 bytes; false with errno on a read error.
+// Each read fills the room `text` already has (a regular file's size and one byte more, reserved
+// by the caller), else a piece of `chunk`: a small file costs no zeroed megabyte.
 static bool read_bounded(int fd, std::uint64_t limit, std::string &text)
 {
     const std::size_t chunk = 1 << 20;
     while (text.size() <= limit) {
+        const std::size_t room = text.capacity() - text.size();
         std::size_t want = static_cast<std::size_t>(
-            std::min<std::uint64_t>(chunk, limit + 1 - text.size()));
+            std::min<std::uint64_t>(room > 0 && room < chunk ? room : chunk, limit + 1 - text.size()));
         std::size_t old = text.size();
         text.resize(old + want);
         ssize_t n = read(fd, text.data() + old, want);
@@ -101,7 +104,7 @@ static int read_open_file(const std::string &name, int fd, std::uint64_t limit, 
         return too_large(name, limit);
     if (check_memory && !run_fits_in_memory(size))
         return refuse_without_memory(name, size);
-    text.reserve(static_cast<std::size_t>(size));  // read in one piece
+    text.reserve(static_cast<std::size_t>(size) + 1);  // read in one piece, then the end seen
     if (!read_bounded(fd, limit, text))
         return file_error(name, kCannotRead, std::strerror(errno));
     if (text.size() > limit)
