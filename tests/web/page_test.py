@@ -853,7 +853,7 @@ class Newcomer(PageTest):
         self.page.choose_example("expression.qel")
         self.assertIn("przykładem expression.qel", self.page.confirm("Anuluj"))
         self.assertEqual(self.page.pane("pane-input"), "S ::= a")
-        self.page.save("Qel.txt")  # saved: replaced without a question
+        self.page.save("Untitled.txt")  # saved: replaced without a question
         self.page.choose_example("expression.qel")
         self.assertTrue(self.page.pane("pane-input").startswith("E ::= E + T"))
 
@@ -862,7 +862,7 @@ class Newcomer(PageTest):
         self.page.load()
         self.assertEqual(self.page.pane("pane-input"), "S ::= a ą\nT ::= b")
         self.assertTrue(self.page.element("storage-note").text.startswith("Przywrócono gramatykę wejściową"))
-        self.assertIn(b"\r\n\r\n\r\nS ::= a \xb9\r\nT ::= b---", self.page.save("Qel.txt"))
+        self.assertIn(b"\r\n\r\n\r\nS ::= a \xb9\r\nT ::= b---", self.page.save("Untitled.txt"))
         self.page.choose_example("expression.qel")  # saved, so no question
         self.page.load()
         with open(os.path.join(EXAMPLES, "expression.qel"), "rb") as f:
