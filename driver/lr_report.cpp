@@ -252,14 +252,9 @@ private:
                 const lr::Explanation &e = a_.explanations[k];
                 const lr::Cell &cell = t.cells[e.cell];
                 const auto acts = t.actions_of(cell);
-                bool shift = false;
-                int reduces = 0;
-                for (const Action &act : acts) {
-                    shift |= act.type == Action::Shift;
-                    reduces += act.type != Action::Shift;
-                }
-                std::string kind = shift ? "przesunięcie-redukcja" : "redukcja-redukcja";
-                if (shift && reduces > 1)
+                const lr::ConflictKinds kinds = lr::conflict_kinds(acts);
+                std::string kind = kinds.shift_reduce ? "przesunięcie-redukcja" : "redukcja-redukcja";
+                if (kinds.shift_reduce && kinds.reductions > 1)
                     kind += " i redukcja-redukcja";
                 put("  przy ", lr_text::lookahead(aug, cell.lookahead), ": ", kind, "\n");
                 for (std::size_t m = 0; m < acts.size(); ++m)

@@ -198,7 +198,7 @@ Lookaheads lalr_lookaheads(const Augmented &aug, const Collection &lr0)
     for (std::size_t s = 0; s < states.size(); ++s) {
         for (std::size_t j = 0; j < states[s].kernel.size(); ++j) {
             const auto &src = from[s][j];
-            if (states[s].kernel[j] == Item{0, 0}) {
+            if (states[s].kernel[j].production == 0) {  // S' → · S and S' → S ·: on ⊣
                 la.kernel[s].push_back(la.pool.intern({0}));
             } else if (src.size() == 1) {
                 la.kernel[s].push_back(follow[src[0]]);

@@ -157,6 +157,14 @@ struct Action {
     bool operator==(const Action &) const = default;
 };
 
+// A cell's conflict kinds: a shift (or accept, which bison writes as shifting its end token)
+// beside a reduction is shift-reduce; two reductions are reduce-reduce; a cell can be both.
+struct ConflictKinds {
+    bool shift_reduce = false;
+    int32_t reductions = 0;  // reduce-reduce when 2 or more
+};
+ConflictKinds conflict_kinds(std::span<const Action> actions);
+
 // One non-empty ACTION cell; its actions are table.actions[first .. first + count).
 struct Cell {
     int32_t lookahead;  // lookahead index
@@ -176,7 +184,7 @@ struct Table {
     // linear in size however many terminals there are.
     std::vector<int32_t> every;
     std::vector<int32_t> conflicts;           // indexes of cells with more than one action
-    int32_t shift_reduce = 0;                 // cells with a shift and a reduction
+    int32_t shift_reduce = 0;                 // cells with a shift (or accept) and a reduction
     int32_t reduce_reduce = 0;                // cells with two reductions or more
 
     std::span<const Cell> cells_of(int32_t state) const
