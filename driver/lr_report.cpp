@@ -4,11 +4,22 @@
 // state, and the four kinds side by side with the verdict.
 #include "driver/lr_report.h"
 
+#include <cstdint>
 #include <cstdio>
+
+#include "driver/run_limits.h"
 
 using lr::Action;
 using lr::Augmented;
 using lr::Kind;
+
+std::size_t lr_memory_limit()
+{
+    std::uint64_t bytes = 0;
+    if (!available_memory(bytes) || bytes / 2 > SIZE_MAX)
+        return SIZE_MAX;
+    return static_cast<std::size_t>(bytes / 2);
+}
 
 LrReport build_lr_report(const textbook::Grammar &g, Kind kind, bool corrected, bool changed,
                          const std::string &epsilon, const lr::Limits &limits)

@@ -18,6 +18,10 @@ struct LrReport {
     std::unique_ptr<lr::Analysis> a;
 };
 
+// The bytes that an analysis may take: half the memory available (the other half for its text
+// and the allocator's slack); no bound where the memory available is unknown.
+std::size_t lr_memory_limit();
+
 LrReport build_lr_report(const textbook::Grammar &g, lr::Kind kind, bool corrected, bool changed,
                          const std::string &epsilon, const lr::Limits &limits);
 

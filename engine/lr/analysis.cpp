@@ -72,16 +72,18 @@ std::unique_ptr<Analysis> analyse(const textbook::Grammar &g, Kind kind, const L
         return out;
     a.aug = augment(a.reduction.grammar);
     const Augmented &aug = *a.aug;
-    a.lr0 = lr0_collection(aug);
-    a.lalr = lalr_lookaheads(aug, a.lr0);
-    a.lr1 = lr1_collection(aug, a.lr0, limits.max_lr1_states);
+    Budget budget(limits.max_bytes);
+    a.lr0 = lr0_collection(aug, budget);
+    a.lalr = lalr_lookaheads(aug, a.lr0, budget);
+    a.lr1 = lr1_collection(aug, a.lr0, limits.max_lr1_states, budget);
+    a.lalr.pool.budget = a.lr1.la.pool.budget = nullptr;
 
     std::optional<Table> tables[4];
-    tables[0] = build_table(Kind::Lr0, aug, a.lr0, a.lr0, nullptr);
-    tables[1] = build_table(Kind::Slr1, aug, a.lr0, a.lr0, nullptr);
-    tables[2] = build_table(Kind::Lalr1, aug, a.lr0, a.lr0, &a.lalr);
+    tables[0] = build_table(Kind::Lr0, aug, a.lr0, a.lr0, nullptr, budget);
+    tables[1] = build_table(Kind::Slr1, aug, a.lr0, a.lr0, nullptr, budget);
+    tables[2] = build_table(Kind::Lalr1, aug, a.lr0, a.lr0, &a.lalr, budget);
     if (!a.lr1.beyond_limit)
-        tables[3] = build_table(Kind::Lr1, aug, a.lr0, a.lr1, &a.lr1.la);
+        tables[3] = build_table(Kind::Lr1, aug, a.lr0, a.lr1, &a.lr1.la, budget);
     for (int k = 0; k < 4; ++k)
         a.summary.push_back(summary_of(kKinds[k], k == 3 ? a.lr1 : a.lr0,
                                        tables[k] ? &*tables[k] : nullptr));

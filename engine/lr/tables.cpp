@@ -97,7 +97,7 @@ static void add_cells(Table &t, std::vector<Entry> &entries)
 }
 
 Table build_table(Kind kind, const Augmented &aug, const Collection &lr0,
-                  const Collection &states, const Lookaheads *la)
+                  const Collection &states, const Lookaheads *la, Budget &budget)
 {
     Table t;
     t.kind = kind;
@@ -153,6 +153,7 @@ Table build_table(Kind kind, const Augmented &aug, const Collection &lr0,
             for (std::size_t i = 0; i < others; ++i)
                 entries.push_back(Entry{entries[i].lookahead, Action{Action::Reduce, reductions[0]}});
         }
+        budget.charge(entries.size() * (sizeof(Action) + sizeof(Cell)));
         add_cells(t, entries);
     }
     return t;

@@ -160,6 +160,20 @@ TEST(LrLimits, CanonicalCollectionStopsAtItsLimit)
     EXPECT_FALSE(lr::analyse(qeltest::plain_grammar(kKindCases[0].grammar), lr::Kind::Lr1, limits)->table);
 }
 
+TEST(LrLimits, MemoryBoundEndsInBadAlloc)
+{
+    std::string text;
+    for (int i = 0; i < 300; ++i)  // an expression chain: its closures grow with the square
+        text += "E" + std::to_string(i) + " ::= E" + std::to_string(i) + " o" + std::to_string(i) +
+                " E" + std::to_string(i + 1) + " | E" + std::to_string(i + 1) + "; ";
+    text += "E300 ::= ( E0 ) | a";
+    lr::Limits limits;
+    limits.max_bytes = 1 << 20;
+    EXPECT_THROW(lr::analyse(qeltest::plain_grammar(text), lr::Kind::Lalr1, limits), std::bad_alloc);
+    limits.max_bytes = SIZE_MAX;
+    EXPECT_EQ(lr::analyse(qeltest::plain_grammar(text), lr::Kind::Lalr1, limits)->table->conflicts.size(), 0u);
+}
+
 // LALR(1) lookaheads are, by definition, the union of the LR(1) lookaheads of the states with
 // the same core: DeRemer and Pennello's relations must give exactly that, item by item.
 void expect_lalr_is_merged_lr1(const textbook::Grammar &g, const std::string &what)
