@@ -142,9 +142,9 @@ void conflicts(JsonWriter &w, const LrReport &r)
         for (const Action &act : t.actions_of(cell))
             action(w, aug, act);
         w.end_array().key("prefix");
-        symbols(w, r, e.prefix);
+        symbols(w, r, e.witness->prefix);
         w.key("example");
-        symbols(w, r, e.example);
+        symbols(w, r, e.witness->example);
         w.key("in_lr1");
         if (a.kind == lr::Kind::Lalr1 && e.in_lr1 >= 0)
             w.boolean(e.in_lr1 == 1);

@@ -52,6 +52,19 @@ std::string production(const Augmented &aug, int32_t production, int32_t dot)
     return out;
 }
 
+// Built by appending: "s" + std::to_string(n) draws a false -Wrestrict from g++ 12 at -O3.
+std::string action(const Augmented &aug, const Action &a)
+{
+    std::string out;
+    switch (a.type) {
+    case Action::Shift: return out.append("s").append(std::to_string(a.value));
+    case Action::Accept: return "acc";
+    case Action::Reduce: break;
+    }
+    return out.append("r").append(std::to_string(a.value)).append(" (")
+        .append(production(aug, a.value)).append(")");
+}
+
 const std::string &lookahead(const Augmented &aug, int32_t index)
 {
     static const std::string kEnd = "⊣";
@@ -163,15 +176,7 @@ private:
         return out + "]";
     }
 
-    std::string action_text(const Action &act) const
-    {
-        switch (act.type) {
-        case Action::Shift: return "s" + std::to_string(act.value);
-        case Action::Accept: return "acc";
-        case Action::Reduce: break;
-        }
-        return "r" + std::to_string(act.value) + " (" + lr_text::production(*a_.aug, act.value) + ")";
-    }
+    std::string action_text(const Action &act) const { return lr_text::action(*a_.aug, act); }
 
     void states()
     {
@@ -255,10 +260,10 @@ private:
             while (j < a_.explanations.size() && a_.explanations[j].state == head.state)
                 ++j;
             put("\nStan ", std::to_string(head.state), " (konfliktów: ", std::to_string(j - i), ")\n");
-            put("  najkrótszy prefiks żywotny: ", symbols(head.prefix), "\n");
+            put("  najkrótszy prefiks żywotny: ", symbols(head.witness->prefix), "\n");
             put("  przykład początku zdania: ",
-                head.example.empty() ? std::string("ε (puste wejście)") : symbols(head.example),
-                head.example_cut ? " …" : "", "\n");
+                head.witness->example.empty() ? std::string("ε (puste wejście)") : symbols(head.witness->example),
+                head.witness->example_cut ? " …" : "", "\n");
             for (std::size_t k = i; k < j; ++k) {
                 const lr::Explanation &e = a_.explanations[k];
                 const lr::Cell &cell = t.cells[e.cell];

@@ -176,6 +176,10 @@ struct Builder {
                 closure.push_back(info.spontaneous[b]);
                 continue;
             }
+            if (info.propagated[b].size() == 1 && out.la.pool[info.spontaneous[b]].empty()) {
+                closure.push_back(kernel[info.propagated[b][0]]);  // inherited whole
+                continue;
+            }
             set = out.la.pool[info.spontaneous[b]];
             for (int32_t j : info.propagated[b])
                 unite(set, out.la.pool[kernel[j]], tmp);

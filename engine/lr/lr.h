@@ -234,13 +234,18 @@ std::vector<ItemView> state_items(const Augmented &aug, const Collection &lr0,
 
 // ==== the whole analysis (analysis.cpp) ====
 
+// How a state is reached: the same for every conflict of the state.
+struct Witness {
+    std::vector<int32_t> prefix;   // symbols on a shortest path from state 0
+    std::vector<int32_t> example;  // terminals: each symbol of the prefix as a shortest string
+    bool example_cut = false;      // the example was cut at its room (a few thousand terminals)
+};
+
 // One conflict explained.
 struct Explanation {
     int32_t cell;                  // index in the table's cells
     int32_t state;
-    std::vector<int32_t> prefix;   // symbols on a shortest path from state 0
-    std::vector<int32_t> example;  // terminals: each symbol of the prefix as a shortest string
-    bool example_cut = false;      // the example was cut at its room (a few thousand terminals)
+    std::shared_ptr<const Witness> witness;  // the state's, shared by its conflicts
     std::vector<Item> reasons;     // by action of the cell: the item that asks for it
     int8_t in_lr1 = -1;            // lalr1: 1 canonical LR(1) has it too, 0 merging made it,
                                    // -1 unknown (LR(1) beyond its limit) or not lalr1

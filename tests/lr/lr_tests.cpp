@@ -76,22 +76,22 @@ TEST_P(Kinds, ExplanationsReachTheirConflicts)
         const lr::Table &t = *a->table;
         for (const lr::Explanation &e : a->explanations) {
             int32_t s = 0;
-            for (int32_t x : e.prefix)
+            for (int32_t x : e.witness->prefix)
                 for (const lr::Transition &tr : a->states().states[s].transitions)
                     if (tr.symbol == x) {
                         s = tr.to;
                         break;
                     }
             EXPECT_EQ(s, e.state);
-            EXPECT_TRUE(derives(*a->aug->g, e.prefix, e.example)) << lr::kind_name(kind);
-            std::vector<int32_t> input = e.example;
+            EXPECT_TRUE(derives(*a->aug->g, e.witness->prefix, e.witness->example)) << lr::kind_name(kind);
+            std::vector<int32_t> input = e.witness->example;
             const int32_t la = t.cells[e.cell].lookahead;
             if (la != 0)
                 input.push_back(a->aug->terminal_of(la));
             const lr::ParseResult r = lr::parse(*a->aug, t, input);
             ASSERT_FALSE(r.steps.empty());
             ASSERT_EQ(r.steps.back().type, lr::ParseStep::Conflict) << lr::kind_name(kind);
-            if (r.error_position < static_cast<int32_t>(e.example.size()))
+            if (r.error_position < static_cast<int32_t>(e.witness->example.size()))
                 continue;  // an earlier conflict on the way
             EXPECT_EQ(r.steps.back().states.back(), e.state);
             EXPECT_EQ(r.steps.back().value, e.cell);
@@ -118,7 +118,7 @@ TEST(LrConflicts, LalrMergeIsNamedAndDanglingElseIsNot)
     EXPECT_EQ(e.in_lr1, 1);
     const auto &names = dangling->aug->g->names;
     std::string example;
-    for (int32_t x : e.example)
+    for (int32_t x : e.witness->example)
         example += names[x] + " ";
     EXPECT_EQ(example, "i b t a ");
     EXPECT_EQ(lr::conflict_kinds(dangling->table->actions_of(dangling->table->cells[e.cell])).shift_reduce,
