@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include "app/lrwindow.h"
 #include "app/paneedit.h"
 #include "app/qeldoc.h"
 #include "app/qelview.h"
@@ -62,6 +63,11 @@ CSentenceWindow *CAnalyses::sentenceWindow() const
     return m_sentence;
 }
 
+CLrWindow *CAnalyses::lrWindow() const
+{
+    return m_lr;
+}
+
 // Shows `window`, brought to the front when it is already open.
 static void present(QWidget *window)
 {
@@ -83,6 +89,13 @@ void CAnalyses::showSentence()
         m_sentence = new CSentenceWindow(this, m_pFrame);
     present(m_sentence);
     m_sentence->sentenceEdit()->setFocus();
+}
+
+void CAnalyses::showLr()
+{
+    if (!m_lr)
+        m_lr = new CLrWindow(this, m_pFrame);
+    present(m_lr);
 }
 
 void CAnalyses::askEpsilon()

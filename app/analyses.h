@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 
+class CLrWindow;
 class CQelDoc;
 class CQelView;
 class CSentenceWindow;
@@ -31,10 +32,12 @@ public:
 
     void showTextbook();
     void showSentence();
+    void showLr();
     void askEpsilon();  // the "Znak słowa pustego…" box
 
     CTextbookWindow *textbookWindow() const;  // null until first shown
     CSentenceWindow *sentenceWindow() const;
+    CLrWindow *lrWindow() const;
 
 signals:
     void checked();           // a new successful Check: the analyses follow it
@@ -56,4 +59,5 @@ private:
     QString m_epsilon;
     QPointer<CTextbookWindow> m_textbook;
     QPointer<CSentenceWindow> m_sentence;
+    QPointer<CLrWindow> m_lr;
 };

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -16,6 +17,37 @@
 #include "app/analyses.h"
 #include "app/savefile.h"
 #include "driver/messages.h"
+
+QString cliFailureLine(const CliOutput &o)
+{
+    const QString err = QString::fromUtf8(o.err).trimmed();
+    if (!err.isEmpty())
+        return err.section(QLatin1Char('\n'), 0, 0);
+    return o.status < 0 ? QStringLiteral("qel-cli nie zakończył się poprawnie.")
+                        : QStringLiteral("qel-cli zakończył się kodem %1.").arg(o.status);
+}
+
+QPlainTextEdit *makeTextPane(QWidget *parent)
+{
+    auto *pane = new QPlainTextEdit(parent);
+    pane->setReadOnly(true);
+    pane->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    pane->setFocusPolicy(Qt::StrongFocus);
+    pane->setTabChangesFocus(true);
+    pane->setLineWrapMode(QPlainTextEdit::NoWrap);
+    return pane;
+}
+
+static constexpr qsizetype kMostPaneText = 4 << 20;  // characters
+
+void setPaneText(QPlainTextEdit *pane, const QString &text)
+{
+    if (text.size() > kMostPaneText)
+        pane->setPlainText(QStringLiteral("Ten tekst ma %1 znaków, za dużo, by go tu pokazać; "
+                                          "jest w raporcie („Zapisz raport…”).").arg(text.size()));
+    else
+        pane->setPlainText(text);
+}
 
 CAnalysisWindow::CAnalysisWindow(const char *caption, CAnalyses *analyses, QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -31,6 +31,15 @@ struct CDigest {
 };
 using DigestFunction = std::function<std::shared_ptr<CDigest>(const QList<CliOutput> &)>;
 
+class QPlainTextEdit;
+
+// The first line qel-cli wrote to standard error, or what its ending says when it wrote none.
+QString cliFailureLine(const CliOutput &output);
+// A read-only text pane that Tab passes through, and its text: one longer than a pane shows
+// usefully is replaced by a line saying so (the whole text is in the saved report).
+QPlainTextEdit *makeTextPane(QWidget *parent);
+void setPaneText(QPlainTextEdit *pane, const QString &text);
+
 class CAnalysisWindow : public QDialog {
     Q_OBJECT
 public:

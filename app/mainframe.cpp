@@ -51,6 +51,9 @@ static const CommandInfo kCommands[] = {
     {ID_ANALYSIS_SENTENCE, "Sprawdź &zdanie…\tCtrl+D",
      "Sprawdzenie, czy sprawdzona gramatyka wyprowadza podane zdanie, z drzewem wyprowadzenia",
      "Ctrl+D", -1, false},
+    {ID_ANALYSIS_LR, "Analiza &LR…\tCtrl+L",
+     "Automat, tablica ACTION/GOTO i konflikty analizy wstępującej sprawdzonej gramatyki",
+     "Ctrl+L", -1, false},
     {ID_ANALYSIS_EPSILON, "Znak słowa pustego…",
      "Nazwa symbolu oznaczającego słowo puste w oknach analiz", nullptr, -1, false},
     {ID_NEXT_PANE, "", nullptr, "F6", -1, false},
@@ -66,6 +69,7 @@ const CommandEntry<CMainFrame> CMainFrame::kCommandTable[] = {
     {ID_VIEW_STATUS_BAR, &CMainFrame::onViewStatusBar},
     {ID_ANALYSIS_TEXTBOOK, &CMainFrame::onAnalysisTextbook},
     {ID_ANALYSIS_SENTENCE, &CMainFrame::onAnalysisSentence},
+    {ID_ANALYSIS_LR, &CMainFrame::onAnalysisLr},
     {ID_ANALYSIS_EPSILON, &CMainFrame::onAnalysisEpsilon},
 };
 
@@ -133,6 +137,7 @@ void CMainFrame::createMenus()
     QMenu *analysis = menuBar()->addMenu(QStringLiteral("&Analiza"));
     analysis->addAction(m_actions.value(ID_ANALYSIS_TEXTBOOK));
     analysis->addAction(m_actions.value(ID_ANALYSIS_SENTENCE));
+    analysis->addAction(m_actions.value(ID_ANALYSIS_LR));
     analysis->addSeparator();
     analysis->addAction(m_actions.value(ID_ANALYSIS_EPSILON));
     QMenu *help = menuBar()->addMenu(QStringLiteral("Pomo&c"));
@@ -255,6 +260,11 @@ void CMainFrame::onAnalysisTextbook()
 void CMainFrame::onAnalysisSentence()
 {
     m_pAnalyses->showSentence();
+}
+
+void CMainFrame::onAnalysisLr()
+{
+    m_pAnalyses->showLr();
 }
 
 void CMainFrame::onAnalysisEpsilon()

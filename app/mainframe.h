@@ -53,6 +53,7 @@ private:
     void onViewStatusBar();
     void onAnalysisTextbook();
     void onAnalysisSentence();
+    void onAnalysisLr();
     void onAnalysisEpsilon();
     void updateCaption();
     void updateIndicators();

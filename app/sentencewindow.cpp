@@ -84,8 +84,7 @@ std::shared_ptr<CDigest> digestSentence(const QList<CliOutput> &outputs, const Q
     auto d = std::make_shared<SentenceDigest>();
     const CliOutput &text = outputs[0];
     if (text.status != 0 && text.status != 1) {
-        const QString err = QString::fromUtf8(text.err).trimmed().section(QLatin1Char('\n'), 0, 0);
-        d->error = err.isEmpty() ? QStringLiteral("qel-cli nie zakończył się poprawnie.") : err;
+        d->error = cliFailureLine(text);
         return d;
     }
     d->report = text.out;
@@ -94,7 +93,7 @@ std::shared_ptr<CDigest> digestSentence(const QList<CliOutput> &outputs, const Q
     readSteps(lines, d->steps);
     d->verdict = readVerdict(lines);
     if (text.status == 1) {  // why it is not derived, with its place: "LINE:COLUMN: message"
-        QString why = QString::fromUtf8(text.err).trimmed().section(QLatin1Char('\n'), 0, 0);
+        QString why = cliFailureLine(text);
         if (why.startsWith(file + QLatin1Char(':')))
             why = why.mid(file.size() + 1);
         why = QStringLiteral("Zdanie odrzucone, miejsce ") + why;
@@ -127,7 +126,7 @@ CSentenceWindow::CSentenceWindow(CAnalyses *analyses, QWidget *parent)
       m_cmbGrammar(new QComboBox(this)), m_editEpsilon(new QLineEdit(this)),
       m_btnTry(new QPushButton(QStringLiteral("&Sprawdź"), this)), m_lblVerdict(new QLabel(this)),
       m_tabs(new QTabWidget(this)), m_steps(new CGridView(this)), m_tree(new CGraphView(this)),
-      m_report(new QPlainTextEdit(this))
+      m_report(makeTextPane(this))
 {
     setObjectName(QStringLiteral("sentence"));
     m_cmbGrammar->addItem(QStringLiteral("poprawiona"));
@@ -155,9 +154,6 @@ CSentenceWindow::CSentenceWindow(CAnalyses *analyses, QWidget *parent)
     m_lblVerdict->setWordWrap(true);
     m_lblVerdict->setTextInteractionFlags(Qt::TextSelectableByMouse);
     body()->addWidget(m_lblVerdict);
-    m_report->setReadOnly(true);
-    m_report->setTabChangesFocus(true);
-    m_report->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_tabs->addTab(m_steps, QStringLiteral("Kroki LL(1)"));
     m_tabs->addTab(m_tree, QStringLiteral("Drzewo wyprowadzenia"));
     m_tabs->addTab(m_report, QStringLiteral("Raport"));
@@ -234,7 +230,7 @@ void CSentenceWindow::show(const std::shared_ptr<CDigest> &digest)
     m_tree->setSvg(d->svg, d->noPicture);
     if (m_tree->hasPicture())
         m_tree->fitToWindow();
-    m_report->setPlainText(d->text);
+    setPaneText(m_report, d->text);
     m_derived = d->derived;
     m_ambiguous = d->ambiguous;
     m_trees = d->trees;

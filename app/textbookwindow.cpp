@@ -247,22 +247,12 @@ GrammarPage grammarPage(const QString &title, const QJsonObject &g, const std::s
     return page;
 }
 
-// The first line of what qel-cli wrote to standard error, or the exit status.
-QString failureLine(const CliOutput &o)
-{
-    const QString err = QString::fromUtf8(o.err).trimmed();
-    if (!err.isEmpty())
-        return err.section(QLatin1Char('\n'), 0, 0);
-    return o.status < 0 ? QStringLiteral("qel-cli nie zakończył się poprawnie.")
-                        : QStringLiteral("qel-cli zakończył się kodem %1.").arg(o.status);
-}
-
 std::shared_ptr<CDigest> digestTextbook(const QList<CliOutput> &outputs)
 {
     auto digest = std::make_shared<TextbookDigest>();
     for (const CliOutput &o : outputs) {
         if (o.status != 0) {
-            digest->error = failureLine(o);
+            digest->error = cliFailureLine(o);
             return digest;
         }
     }
@@ -341,12 +331,8 @@ void CTextbookWindow::show(const std::shared_ptr<CDigest> &digest)
         tableLayout->addWidget(gridPage(std::move(page.table), tablePage), 1);
         parts->addTab(tablePage, QStringLiteral("Tablica LL(1)"));
         parts->addTab(gridPage(std::move(page.conflicts), parts), QStringLiteral("Konflikty"));
-        auto *shape = new QPlainTextEdit(parts);
-        shape->setReadOnly(true);
-        shape->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        shape->setFocusPolicy(Qt::StrongFocus);
-        shape->setTabChangesFocus(true);
-        shape->setPlainText(page.shape);
+        QPlainTextEdit *shape = makeTextPane(parts);
+        setPaneText(shape, page.shape);
         parts->addTab(shape, QStringLiteral("Budowa gramatyki"));
         m_tabs->addTab(parts, page.title);
     }

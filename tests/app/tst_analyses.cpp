@@ -22,6 +22,7 @@
 #include "app/clitask.h"
 #include "app/commands.h"
 #include "app/graphview.h"
+#include "app/lrwindow.h"
 #include "app/gridmodel.h"
 #include "app/sentencewindow.h"
 #include "app/textbookwindow.h"
@@ -110,12 +111,14 @@ private slots:
         for (QAction *a : menu->actions())
             items << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(items, QStringList({QString::fromUtf8("Analiza &podręcznikowa\tCtrl+T"),
-                                     QString::fromUtf8("Sprawdź &zdanie…\tCtrl+D"), "-",
+                                     QString::fromUtf8("Sprawdź &zdanie…\tCtrl+D"),
+                                     QString::fromUtf8("Analiza &LR…\tCtrl+L"), "-",
                                      QString::fromUtf8("Znak słowa pustego…")}));
         for (QAction *a : menu->actions())
             QVERIFY(a->isSeparator() || !a->statusTip().isEmpty());
         QCOMPARE(t.frame->commandAction(ID_ANALYSIS_TEXTBOOK)->shortcut(), QKeySequence("Ctrl+T"));
         QCOMPARE(t.frame->commandAction(ID_ANALYSIS_SENTENCE)->shortcut(), QKeySequence("Ctrl+D"));
+        QCOMPARE(t.frame->commandAction(ID_ANALYSIS_LR)->shortcut(), QKeySequence("Ctrl+L"));
     }
 
     void textbookShowsSetsCellsAndConflicts()
@@ -241,6 +244,70 @@ private slots:
         QStringList args{QStringLiteral("--parse"), sentence, QStringLiteral("--parse-with"),
                          input ? QStringLiteral("input") : QStringLiteral("corrected")};
         QCOMPARE(readFile(saved), cli(args, grammar));
+    }
+
+    void lrWindowShowsStatesTableAndAutomaton()
+    {
+        QString path = files.filePath(QStringLiteral("lr.qel"));
+        QVERIFY(writeFile(path, kExpression));
+        t.stop();
+        QVERIFY(t.start({QStringLiteral("qel"), path}));
+        check(t.view->m_editInput->bytes());
+        t.command(ID_ANALYSIS_LR);
+        CLrWindow *w = analyses()->lrWindow();
+        QVERIFY(w && shown(w));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Analiza LR - lr.qel"));
+        QCOMPARE(w->kindChoice()->currentText(), QStringLiteral("LALR(1)"));
+        QCOMPARE(w->grammarChoice()->currentIndex(), 0);
+        QVERIFY(w->statesText().contains(QStringLiteral("Stan 11")));
+        QVERIFY(w->summaryText().contains(QStringLiteral("Gramatyka jest LALR(1).")));
+        QVERIFY(w->automaton()->hasPicture());
+        QCOMPARE(cell(w->table(), "0", "a"), QStringLiteral("s5"));
+        QCOMPARE(cell(w->table(), "1", QString::fromUtf8("⊣")), QStringLiteral("acc"));
+        QCOMPARE(cell(w->table(), "2", "+"), QString::fromUtf8("r2 (E → T)"));
+        QCOMPARE(cell(w->table(), "0", "E"), QStringLiteral("1"));
+        // Ctrl+S writes what qel-cli --lr lalr1 FILE writes.
+        const QString saved = files.filePath(QStringLiteral("lr.txt"));
+        ModalAnswerer answers;
+        answers.answerFileDialog(saved);
+        QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(answers.allAnswered());
+        QProcess p;
+        p.start(QStringLiteral(QEL_CLI), {QStringLiteral("--lr"), QStringLiteral("lalr1"), path});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(readFile(saved), p.readAllStandardOutput());
+        // LR(0): the shift-reduce conflict of state 2 under *, with its explanation.
+        w->kindChoice()->setCurrentIndex(0);
+        QVERIFY(shown(w));
+        CellMark mark;
+        QCOMPARE(cell(w->table(), "2", "*", &mark), QString::fromUtf8("s7 / r2 (E → T)"));
+        QCOMPARE(mark, CellMark::Conflict);
+        QVERIFY(w->conflictsText().contains(QString::fromUtf8("przy *: przesunięcie-redukcja")));
+    }
+
+    void lrReportIsQelCliOutput_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("grammar");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("lr0 input") << 0 << 0 << QStringList{"--lr", "lr0", "--grammar", "input"};
+        QTest::newRow("slr1 corrected") << 1 << 1 << QStringList{"--lr", "slr1", "--grammar", "corrected"};
+        QTest::newRow("lr1 corrected") << 3 << 1 << QStringList{"--lr", "lr1", "--grammar", "corrected"};
+    }
+    void lrReportIsQelCliOutput()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, grammar);
+        QFETCH(QStringList, arguments);
+        check(kAmbiguous);
+        t.command(ID_ANALYSIS_LR);
+        CLrWindow *w = analyses()->lrWindow();
+        QVERIFY(shown(w));
+        w->kindChoice()->setCurrentIndex(kind);
+        w->grammarChoice()->setCurrentIndex(grammar);
+        QVERIFY(shown(w));
+        QCOMPARE(w->arguments(), arguments);
+        QCOMPARE(w->report(), cli(arguments, kAmbiguous));
     }
 
     void largeGrammarLeavesTheWindowResponsive()
