@@ -55,8 +55,8 @@ CAnalysisWindow::CAnalysisWindow(const char *caption, CAnalyses *analyses, QWidg
       m_caption(caption), m_pAnalyses(analyses), m_lblGrammar(new QLabel(this)),
       m_lblStale(new QLabel(this)), m_lblStatus(new QLabel(this)),
       m_progress(new QProgressBar(this)),
-      m_btnAbort(new QPushButton(QStringLiteral("P&rzerwij"), this)),
-      m_btnSave(new QPushButton(QStringLiteral("&Zapisz raport…"), this)), m_body(new QVBoxLayout)
+      m_btnAbort(new QPushButton(QStringLiteral("Przerw&ij"), this)),
+      m_btnSave(new QPushButton(QStringLiteral("Zapisz rap&ort…"), this)), m_body(new QVBoxLayout)
 {
     setModal(false);
     setSizeGripEnabled(true);

@@ -109,7 +109,7 @@ CGraphView::CGraphView(QWidget *parent)
     m_why->hide();
     auto *buttons = new QHBoxLayout;
     const char *const texts[] = {"Po&większ", "Po&mniejsz", "&Dopasuj do okna",
-                                 "Eksport &SVG…", "Eksport &PNG…"};
+                                 "Eksport S&VG…", "Eksport P&NG…"};
     for (int i = 0; i < 5; ++i) {
         m_buttons[i] = new QPushButton(QString::fromUtf8(texts[i]), this);
         m_buttons[i]->setAutoDefault(false);
