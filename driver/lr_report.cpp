@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "driver/messages.h"
+
 using lr::Action;
 using lr::Augmented;
 using lr::Kind;
@@ -101,7 +103,7 @@ private:
 
     std::string start_name() const
     {
-        return r_.g.rules.empty() ? std::string("brak") : r_.g.names[r_.g.rules[0].lhs];
+        return r_.g.rules.empty() ? std::string(MSG_NONE) : r_.g.names[r_.g.rules[0].lhs];
     }
 
     std::string alternative_text(int32_t rule, int32_t alt) const
