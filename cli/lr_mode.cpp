@@ -21,6 +21,7 @@ int run_lr_mode(const Options &opt, const Analyzer &analyzer)
         const textbook::Grammar &g = analyzer.analysed_snapshot(choice).grammar;
         lr::Limits limits;
         limits.max_lr1_states = opt.lr_states;
+        limits.max_bytes = lr_memory_limit();
         const LrReport r = build_lr_report(g, *lr::kind_from_code(opt.lr), corrected, changed,
                                            opt.epsilon, limits);
         if (r.a->aug && !r.a->table) {
