@@ -138,8 +138,8 @@ static int run_cli(int argc, char **argv)
 
     Analyzer *analyzer = Analyzer::instance();
     analyzer->set_source_path(opt.file);
-    if (wants_snapshots(opt))
-        prepare_textbook_mode(*analyzer);
+    if (wants_snapshots(opt) || opt.what == Output::Lr)
+        prepare_textbook_mode(*analyzer);  // the bottom-up analysis makes and drops many arrays too
     else if (opt.what == Output::Parse || opt.what == Output::Lr)
         analyzer->set_keep_snapshots(true);
     int folder_error = 0;

@@ -52,7 +52,7 @@ static int report_lr(const Options &opt, const LrParseReport &r, const sentence:
     const std::string failure = sentence_failure(s);
     if (s.unknown < 0 && !(opt.dot && !r.parse.accepted)) {
         const std::string text = opt.json ? lr_parse_report_json(r)
-                                 : opt.dot ? lr_parse_report_dot(r) : lr_parse_report_text(r);
+                                 : opt.dot ? lr_parse_report_dot(r) : lr_parse_report_text(r, opt.all_steps);
         if (int status = write_output(opt.output, std::array{std::string_view(text)}))
             return status;
     }

@@ -233,6 +233,20 @@ TEST(LrCli, ParseJsonTreeOfTheReductions)
     EXPECT_TRUE(has(o.out, "digraph drzewo {"));
 }
 
+TEST(LrCli, LongParseIsCutUnlessAllStepsAreAsked)
+{
+    std::string sentence = "a";
+    for (int i = 0; i < 40; ++i)
+        sentence += " + a";
+    Outcome o = cli({"--lr", "slr1", "--parse", sentence, kExpression});
+    ASSERT_EQ(o.status, 0);
+    EXPECT_TRUE(has(o.out, "… pominięto kroków: 105 (z 205); wszystkie pokazuje opcja --steps all\n"
+                           "Wynik: zdanie zaakceptowane.\n")) << o.out.substr(o.out.size() - 600);
+    EXPECT_TRUE(has(o.out, "; całe drzewo pokazuje opcja --steps all\n"));
+    o = cli({"--lr", "slr1", "--steps", "all", "--parse", sentence, kExpression});
+    EXPECT_FALSE(has(o.out, "pominięto"));
+}
+
 TEST(LrCli, BadOptionsExitWithTwo)
 {
     const std::vector<std::vector<std::string>> kCases = {
