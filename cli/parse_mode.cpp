@@ -22,8 +22,29 @@ static std::string limit_text(sentence::LimitHit hit, const sentence::Limits &li
            " sytuacji Earleya)";
 }
 
+// The sentence's name in messages: its file, or "(zdanie)" for --parse's argument.
+static std::string sentence_name(const Options &opt)
+{
+    return opt.sentence_file ? opt.sentence : "(zdanie)";
+}
+
+// A memory shortage while the sentence is analysed names the sentence, not the grammar, which
+// was checked already.
+static int no_memory(const Options &opt)
+{
+    std::fprintf(stderr, "%s: %s\n", sentence_name(opt).c_str(), MSG_NO_MEMORY_SENTENCE);
+    return EXIT_TROUBLE;
+}
+
 static int report(const Options &opt, const SentenceReport &r, const sentence::Limits &limits)
 {
+    if (opt.epsilon_given && r.epsilon.empty())
+        std::fprintf(stderr,
+                     "qel-cli: %s nie jest terminalem gramatyki, więc nie oznacza słowa pustego "
+                     "(--epsilon)\n",
+                     opt.epsilon.c_str());
+    if (r.general.limit == sentence::LimitHit::NoMemory)
+        return no_memory(opt);
     if (r.general.limit != sentence::LimitHit::None) {
         std::fprintf(stderr, "qel-cli: %s\n", limit_text(r.general.limit, limits).c_str());
         return EXIT_TROUBLE;
@@ -37,8 +58,7 @@ static int report(const Options &opt, const SentenceReport &r, const sentence::L
     }
     if (failure.empty())
         return EXIT_ACCEPTED;
-    const std::string name = opt.sentence_file ? opt.sentence : "(zdanie)";
-    std::fprintf(stderr, "%s:%s\n", name.c_str(), failure.c_str());
+    std::fprintf(stderr, "%s:%s\n", sentence_name(opt).c_str(), failure.c_str());
     return EXIT_REJECTED;
 }
 
@@ -58,7 +78,6 @@ int run_parse_mode(const Options &opt, const Analyzer &analyzer)
         return report(opt, build_sentence_report(g, corrected, changed, opt.epsilon, text, limits),
                       limits);
     } catch (const std::bad_alloc &) {
-        std::fprintf(stderr, "%s: %s\n", opt.file.c_str(), MSG_NO_MEMORY);
-        return EXIT_TROUBLE;
+        return no_memory(opt);
     }
 }

@@ -17,4 +17,5 @@ inline constexpr const char *MSG_DUPLICATE_RULE =
     "Gramatyka zawiera kilka produkcji o tej samej lewej stronie. Połącz je w jedną produkcję, "
     "oddzielając alternatywy znakiem |.";
 inline constexpr const char *MSG_NO_MEMORY = "Brak pamięci do sprawdzenia gramatyki.";
+inline constexpr const char *MSG_NO_MEMORY_SENTENCE = "Brak pamięci do analizy zdania.";
 inline constexpr const char *MSG_SAVE_FAILED = "Nie można zapisać pliku z wynikami.";

@@ -16,7 +16,8 @@ struct SentenceReport {
     textbook::Grammar g;                          // the grammar that parses, ε read from its name
     bool corrected = false;                       // the corrected grammar, else the input one
     bool changed = false;                         // the correction changed the grammar
-    std::string epsilon;                          // the name read as ε; empty for none
+    std::string epsilon;                          // the name read as ε; empty for none, also
+                                                  // when the name given is no terminal of g
     std::vector<sentence::Token> tokens;
     std::vector<int32_t> terminals;               // the tokens' terminal ids, up to `unknown`
     int32_t unknown = -1;                         // the first token that is no terminal, or -1

@@ -195,6 +195,48 @@ TEST(ParseCli, BadOptionsAndFilesExitWithTwo)
     }
 }
 
+// Two modes, or two sentences, are refused with both options named: keeping either one would
+// answer a question the user did not ask (exit 0 for a sentence that is not derived, say).
+TEST(ParseCli, ContradictingOptionsNameBoth)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char *err;  // the first line of the message
+    } kCases[] = {
+        {{"--parse", "zzz", "--sets"}, "qel-cli: opcji --parse i --sets nie można użyć razem\n"},
+        {{"--textbook", "--parse", "zzz"}, "qel-cli: opcji --textbook i --parse nie można użyć razem\n"},
+        {{"--parse", "zzz", "--corrected"}, "qel-cli: opcji --parse i --corrected nie można użyć razem\n"},
+        {{"--readable", "--parse-file", "/dev/null"},
+         "qel-cli: opcji --readable i --parse-file nie można użyć razem\n"},
+        {{"--sets", "--textbook"}, "qel-cli: opcji --sets i --textbook nie można użyć razem\n"},
+        {{"--parse", "a", "--parse-file", "/dev/null"},
+         "qel-cli: opcji --parse i --parse-file nie można użyć razem\n"},
+        {{"--parse=a", "--parse", "a + a"}, "qel-cli: opcję --parse podano dwa razy\n"},
+    };
+    for (const auto &c : kCases) {
+        std::vector<std::string> args = c.args;
+        args.push_back(kExpression);
+        Outcome o = cli(args);
+        EXPECT_EQ(o.status, 2) << c.err;
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err.substr(0, o.err.find('\n') + 1), c.err);
+    }
+    EXPECT_EQ(cli({"--sets", "--sets", kExpression}).status, 0);  // one mode, said twice
+}
+
+// A rule's name given as the empty word changes nothing, and the run says so instead of
+// claiming an empty word in the report.
+TEST(ParseCli, EpsilonNamingARuleIsReported)
+{
+    Outcome o = cli({"--parse", "a + a", "--epsilon", "E", kExpression});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out.find("Słowo puste"), std::string::npos) << o.out;
+    EXPECT_EQ(o.err, "qel-cli: E nie jest terminalem gramatyki, więc nie oznacza słowa pustego "
+                     "(--epsilon)\n");
+    Outcome json = cli({"--parse", "a", "--epsilon", "E", "--json", kExpression});
+    EXPECT_TRUE(nlohmann::json::parse(json.out)["epsilon"].is_null()) << json.out;
+}
+
 TEST(ParseCli, SentenceFromAFile)
 {
     const std::string path = ::testing::TempDir() + "qel-parse-sentence-" + std::to_string(getpid()) + ".txt";
