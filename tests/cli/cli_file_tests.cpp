@@ -326,6 +326,49 @@ TEST_F(CliFileTest, LowMemoryLimitsEndInAMessageNeverACrash)
     }
 }
 
+// The same for the textbook, readable and sentence modes in text, JSON and DOT, whose outputs
+// are built after the check: a failed allocation anywhere in them ends in the no-memory message
+// naming what was analysed, never in an abort (exit 134 through std::terminate).
+TEST_F(CliFileTest, LowMemoryLimitsInEveryModeEndInAMessage)
+{
+    if (under_address_sanitizer())
+        GTEST_SKIP() << "AddressSanitizer needs more address space than the limits allow";
+    write_file(dir_ + "/mid.qel", large_grammar(1500));
+    std::string sentence = "a";
+    for (int i = 0; i < 50000; ++i)
+        sentence += " + a * ( a )";
+    write_file(dir_ + "/s.txt", sentence);
+    write_file(dir_ + "/e.qel", "E ::= E + T | T\nT ::= T * F | F\nF ::= ( E ) | a\n");
+    const struct {
+        const char *args, *named;  // named: the input that the no-memory message names
+    } kModes[] = {
+        {"--textbook mid.qel", "mid.qel"},
+        {"--textbook --json mid.qel", "mid.qel"},
+        {"--readable mid.qel", "mid.qel"},
+        {"--parse-file s.txt e.qel", "s.txt"},
+        {"--parse-file s.txt --json e.qel", "s.txt"},
+        {"--parse-file s.txt --dot e.qel", "s.txt"},
+    };
+    for (const auto &mode : kModes) {
+        int refused = 0;
+        for (int mb = 16; mb <= 400; mb += 16) {
+            SCOPED_TRACE(std::string(mode.args) + " in " + std::to_string(mb) + " MB");
+            Outcome r = cli(mode.args, "", "ulimit -v " + std::to_string(mb * 1024));
+            ASSERT_TRUE(r.status == 0 || r.status == 2) << "status " << r.status << ": " << r.err;
+            if (r.status == 2) {
+                EXPECT_EQ(r.out, "");
+                EXPECT_EQ(r.err.find("terminate"), std::string::npos) << r.err;
+                if (r.err.find("Brak pamięci") != std::string::npos) {
+                    EXPECT_EQ(r.err.rfind(mode.named, 0), 0u) << r.err;
+                }
+                ++refused;
+            }
+        }
+        EXPECT_GT(refused, 0) << mode.args;
+        EXPECT_EQ(cli(mode.args, "", "ulimit -v 4000000").status, 0) << mode.args;
+    }
+}
+
 TEST_F(CliFileTest, InputsTooLargeUnreadableOrClosedExitWithTwo)
 {
     write_file(dir_ + "/kb.qel", "S ::= a" + std::string(1016, ' ') + "\n");  // 1024 bytes
