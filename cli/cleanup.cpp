@@ -81,35 +81,56 @@ void cleanup_folder(WorkFolder *f)
     folder.store(f);
 }
 
-int make_temp_output(std::string &pattern)
+// Remembers `name` for removal; called with the signals held, just after the name was made.
+static void remember_temp_output(const std::string &name)
+{
+    std::memcpy(temp_output, name.c_str(), name.size() + 1);
+    temp_set = 1;
+}
+
+static int make_temp_output(std::string &pattern)
 {
     if (pattern.size() > PATH_MAX) {
         errno = ENAMETOOLONG;
         return -1;
     }
     EndingSignalsHeld held;
-    int fd = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd >= 0) {
-        std::memcpy(temp_output, pattern.c_str(), pattern.size() + 1);
-        temp_set = 1;
-    }
+    int fd = make_temp_file(pattern);
+    if (fd >= 0)
+        remember_temp_output(pattern);
     return fd;
 }
 
-int commit_temp_output(const std::string &target)
+static int link_temp_output(int fd, std::string &pattern)
+{
+    if (pattern.size() > PATH_MAX) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    EndingSignalsHeld held;
+    int done = link_temp_file(fd, pattern);
+    if (done == 0)
+        remember_temp_output(pattern);
+    return done;
+}
+
+static int commit_temp_output(const std::string &name, const std::string &target)
 {
     EndingSignalsHeld held;
-    int done = rename(temp_output, target.c_str());
+    int done = rename(name.c_str(), target.c_str());
     if (done == 0)
         temp_set = 0;
     return done;
 }
 
-void discard_temp_output()
+static void discard_temp_output(const std::string &name)
 {
     EndingSignalsHeld held;
     if (temp_set) {
         temp_set = 0;
-        unlink(temp_output);
+        unlink(name.c_str());
     }
 }
+
+const TempNames kCleanupTempNames = {make_temp_output, link_temp_output, commit_temp_output,
+                                     discard_temp_output};

@@ -1,8 +1,10 @@
 // cleanup.h: what qel-cli removes however it ends: its private folder with "qel.tmp" and the
-// temporary file that -o writes before it takes FILE's place. Signals that end the process
+// temporary file that -o writes, while it has a name before it takes FILE's place. Signals that end the process
 // (SIGINT, SIGTERM, SIGHUP) and exit() (a fatal error of the scanner included) remove both.
 #pragma once
 #include <string>
+
+#include "driver/output_file.h"
 
 class WorkFolder;
 
@@ -24,10 +26,6 @@ public:
 // signals held, just after the folder was made or just after it was removed.
 void cleanup_folder(WorkFolder *folder);
 
-// Makes a temporary file from `pattern` (ending in "XXXXXX", replaced in place), remembered for
-// removal; the descriptor, or -1 with errno.
-int make_temp_output(std::string &pattern);
-// Renames the temporary file over `target`; 0, or -1 with errno (the file is then still there).
-int commit_temp_output(const std::string &target);
-// Removes the temporary file.
-void discard_temp_output();
+// The steps of -o's temporary file (driver/output_file.h), each with the ending signals held and
+// the file's name remembered for removal while it has one.
+extern const TempNames kCleanupTempNames;

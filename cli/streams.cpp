@@ -41,6 +41,15 @@ bool closed_at_start(int fd)
     return fd >= 0 && fd < 3 && closed_fds[fd];
 }
 
+const char *closed_standard_descriptor(int fd)
+{
+    if (!closed_at_start(fd))
+        return nullptr;
+    return fd == 0 ? "standardowe wejście jest zamknięte"
+                   : fd == 1 ? "standardowe wyjście jest zamknięte"
+                             : "standardowe wyjście błędów jest zamknięte";
+}
+
 int write_error(const std::string &name, const char *reason)
 {
     return file_error(name.empty() ? "-" : name, "nie można zapisać wyników",
