@@ -32,6 +32,8 @@ static const char *const kHelp =
     "      --parse-file PLIK  jak --parse, ze zdaniem zapisanym w PLIKU\n"
     "      --parse-with input|corrected  z --parse: gramatyka wejściowa lub poprawiona\n"
     "      --dot      z --parse: drzewo wyprowadzenia w języku DOT programu Graphviz\n"
+    "      --steps all  z --parse: wszystkie kroki analizy predykcyjnej i całe drzewa\n"
+    "                 (domyślnie najwyżej 100 kroków i 200 węzłów drzewa)\n"
     "      --max-input=ROZMIAR  czyta najwyżej ROZMIAR bajtów wejścia (domyślnie 128M;\n"
     "                 przyrostki K, M, G); sprawdzenie potrzebuje do ok. 90 bajtów pamięci\n"
     "                 na bajt wejścia, a gramatyka, która się nie zmieści, nie jest sprawdzana\n"
@@ -43,7 +45,7 @@ static const char *const kHelp =
 // Codes of the long options that have no short form.
 enum {
     OPT_SETS = 256, OPT_CORRECTED, OPT_TEXTBOOK, OPT_JSON, OPT_READABLE, OPT_EPSILON, OPT_MAX_INPUT,
-    OPT_PARSE, OPT_PARSE_FILE, OPT_PARSE_WITH, OPT_DOT, OPT_HELP, OPT_VERSION
+    OPT_PARSE, OPT_PARSE_FILE, OPT_PARSE_WITH, OPT_DOT, OPT_STEPS, OPT_HELP, OPT_VERSION
 };
 
 static const option kLongOptions[] = {
@@ -59,6 +61,7 @@ static const option kLongOptions[] = {
     {"parse-file", required_argument, nullptr, OPT_PARSE_FILE},
     {"parse-with", required_argument, nullptr, OPT_PARSE_WITH},
     {"dot", no_argument, nullptr, OPT_DOT},
+    {"steps", required_argument, nullptr, OPT_STEPS},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
     {nullptr, 0, nullptr, 0},
@@ -92,6 +95,8 @@ static int check_combination(const Options &opt)
     if ((opt.dot || opt.parse_with_given) && !parse)
         return usage_error(std::string("opcja ") + (opt.dot ? "--dot" : "--parse-with") +
                            " działa tylko z --parse lub --parse-file");
+    if (opt.all_steps && !parse)
+        return usage_error("opcja --steps działa tylko z --parse lub --parse-file");
     if (opt.dot && opt.json)
         return usage_error("opcji --dot i --json nie można użyć razem");
     if (opt.epsilon_given) {
@@ -185,6 +190,11 @@ int parse_options(int argc, char **argv, Options &opt)
             opt.parse_with_given = true;
             break;
         case OPT_DOT: opt.dot = true; break;
+        case OPT_STEPS:
+            if (std::string(optarg) != "all")
+                return usage_error("opcja --steps przyjmuje tylko all: " + std::string(optarg));
+            opt.all_steps = true;
+            break;
         case OPT_HELP:
             std::fputs(kUsage, stdout);
             std::fputs(kHelp, stdout);

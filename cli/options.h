@@ -21,6 +21,7 @@ struct Options {
     bool parse_input = false;        // --parse-with input: the input grammar parses
     bool parse_with_given = false;   // --parse-with was given
     bool dot = false;                // --dot: the derivation tree as Graphviz DOT
+    bool all_steps = false;          // --steps all: the whole step table and trees
     std::uint64_t max_input = kDefaultInputLimit;  // --max-input: bytes of input read at most
 };
 
