@@ -35,8 +35,9 @@ static const char *const kHelp =
     "      --steps all  z --parse: wszystkie kroki analizy predykcyjnej i całe drzewa\n"
     "                 (domyślnie najwyżej 100 kroków i 200 węzłów drzewa)\n"
     "      --max-input=ROZMIAR  czyta najwyżej ROZMIAR bajtów wejścia (domyślnie 128M;\n"
-    "                 przyrostki K, M, G); sprawdzenie potrzebuje do ok. 90 bajtów pamięci\n"
-    "                 na bajt wejścia, a gramatyka, która się nie zmieści, nie jest sprawdzana\n"
+    "                 przyrostki K, M, G); sprawdzenie potrzebuje do ok. 210 bajtów pamięci\n"
+    "                 na bajt wejścia (z --textbook --json do 900, zdanie do 600, w JSON do\n"
+    "                 3200), a wejście, które się nie zmieści, nie jest sprawdzane\n"
     "      --help     wyświetla tę pomoc i kończy działanie\n"
     "      --version  wyświetla wersję programu i kończy działanie\n"
     "\n"
@@ -106,6 +107,18 @@ static int check_combination(const Options &opt)
             return usage_error("nazwa słowa pustego musi składać się z samych liter: " + opt.epsilon);
     }
     return -1;
+}
+
+std::uint64_t peak_bytes_per_grammar_byte(const Options &opt)
+{
+    return opt.what == Output::Textbook && opt.json ? kTextbookJsonPeakBytesPerInputByte
+                                                    : kPeakBytesPerInputByte;
+}
+
+std::uint64_t peak_bytes_per_sentence_byte(const Options &opt)
+{
+    return opt.json ? kSentenceJsonPeakBytesPerByte
+           : opt.dot ? kSentenceDotPeakBytesPerByte : kSentenceTextPeakBytesPerByte;
 }
 
 // A count of bytes with an optional suffix K, M or G (powers of 1024); false if it is none.

@@ -66,8 +66,11 @@ int run_parse_mode(const Options &opt, const Analyzer &analyzer)
 {
     std::string text = opt.sentence_file ? std::string() : opt.sentence;
     if (opt.sentence_file) {
-        if (int status = read_whole_file(opt.sentence, opt.max_input, false, text); status >= 0)
+        const MemoryCheck memory{peak_bytes_per_sentence_byte(opt), MSG_NO_MEMORY_SENTENCE};
+        if (int status = read_whole_file(opt.sentence, opt.max_input, &memory, text); status >= 0)
             return status;
+    } else if (!run_fits_in_memory(text.size(), "/proc/meminfo", peak_bytes_per_sentence_byte(opt))) {
+        return no_memory(opt);
     }
     const bool changed = analyzer.has_corrected_snapshot();
     const bool corrected = changed && !opt.parse_input;

@@ -20,10 +20,19 @@ bool closed_at_start(int fd);
 // "qel-cli: FILE: what: reason" on standard error; returns EXIT_TROUBLE.
 int file_error(const std::string &file, const char *what, const char *reason);
 
+// The memory that the run over a text read needs: its peak per byte of the text
+// (driver/run_limits.h), and the message when it would not fit.
+struct MemoryCheck {
+    std::uint64_t per_byte;
+    const char *no_memory;
+};
+
 // Reads `name` ("-" for standard input) whole into `text`, at most `limit` bytes; a regular file
-// that changes size while read is reported. With `check_memory`, a check of the text must fit in
-// the memory available (before and after reading). -1, or the exit status with the message written.
-int read_whole_file(const std::string &name, std::uint64_t limit, bool check_memory,
+// that changes size while read is reported. With `memory` (null for none) the run over the text
+// must fit in the memory available: a regular file's size is checked before reading, a pipe's or
+// a device's text as it grows, and the whole text once read. -1, or the exit status with the
+// message written.
+int read_whole_file(const std::string &name, std::uint64_t limit, const MemoryCheck *memory,
                     std::string &text);
 
 // The failure of writing to `name` ("-" when empty) with errno's reason; EXIT_TROUBLE.

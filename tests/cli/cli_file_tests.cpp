@@ -400,10 +400,15 @@ TEST_F(CliFileTest, InputsTooLargeUnreadableOrClosedExitWithTwo)
     struct Case {
         std::string args, streams, err;  // err: a part of the one error line
     } cases[] = {
-        {"/dev/zero", "", "--max-input"},
+        {"--max-input=1M /dev/zero", "", "--max-input"},
         {"--max-input=1023 kb.qel", "", "1023 bajtów"},
         {"--max-input=100 -", "<'" + dir_ + "/kb.qel' >'" + dir_ + "/stdout'", "100 bajtów"},
         {"--max-input=2048G sparse.qel", "", "Brak pamięci do sprawdzenia gramatyki."},
+        // A pipe or a device is weighed as it grows, long before 3 GB are read.
+        {"--max-input=3G /dev/zero", "", "/dev/zero: Brak pamięci do sprawdzenia gramatyki. (potrzeba ok."},
+        {"--max-input=3G -", "</dev/zero >'" + dir_ + "/stdout'", "-: Brak pamięci do sprawdzenia gramatyki. (potrzeba ok."},
+        // The sentence file is weighed too, at the sentence's own rate.
+        {"--max-input=2048G --parse-file sparse.qel g.qel", "", "sparse.qel: Brak pamięci do analizy zdania. (potrzeba"},
         {"/proc/self/mem", "", std::string("nie można odczytać pliku: ") + std::strerror(EIO)},
         {"tmp", "", std::string("nie można odczytać pliku: ") + std::strerror(EISDIR)},
         {"-", "<&- >'" + dir_ + "/stdout'", "standardowe wejście jest zamknięte"},

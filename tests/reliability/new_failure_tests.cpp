@@ -104,11 +104,17 @@ std::string joined(const std::vector<std::string> &parts)
 }
 
 // The general parser ends its own allocation failures; the report then says only that.
-std::string sentence_output(const SentenceReport &r, std::string (*write)(const SentenceReport &))
+std::string sentence_output(const SentenceReport &r,
+                            const std::function<std::string(const SentenceReport &)> &write)
 {
     if (r.general.limit == sentence::LimitHit::NoMemory)
         return "no memory";
     return write(r);
+}
+
+std::string whole_text(const SentenceReport &r)
+{
+    return sentence_report_text(r, true);
 }
 
 TEST_F(NewFailureTest, EveryOperatorNewOfEachOutputFailingOnce)
@@ -127,7 +133,7 @@ TEST_F(NewFailureTest, EveryOperatorNewOfEachOutputFailingOnce)
         {"textbook JSON", [&] { return textbook_report_json(build_textbook_report(in, out, true, "b")); }},
         {"readable", [&] { return readable_grammar(g, "eps").text; }},
         {"sentence text", [&] {
-             return sentence_output(build_sentence_report(g, true, true, "", words, {}), sentence_report_text);
+             return sentence_output(build_sentence_report(g, true, true, "", words, {}), whole_text);
          }},
         {"sentence JSON", [&] {
              return sentence_output(build_sentence_report(g, true, true, "", words, {}), sentence_report_json);
