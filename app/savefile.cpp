@@ -10,7 +10,7 @@ bool writeResultsFile(const QString &path, const std::string &bytes)
 {
     if (path.isEmpty())
         return false;  // the empty name is standard output for qel-cli; the window has none
-    OutputFile out(kPlainTempNames, false);
+    OutputFile out(false);
     const QByteArray name = QFile::encodeName(path);
     return out.open(name.toStdString()) && out.write(bytes) && out.finish();
 }

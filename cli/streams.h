@@ -8,7 +8,6 @@
 #include <string>
 
 #include "cli/options.h"
-#include "cli/cleanup.h"
 #include "driver/output_file.h"
 
 // Opens /dev/null on each of descriptors 0 to 2 that is closed, before anything else is opened,
@@ -49,7 +48,7 @@ const char *closed_standard_descriptor(int fd);
 template <typename Parts>
 int write_output(const std::string &name, const Parts &parts)
 {
-    OutputFile out(kCleanupTempNames);
+    OutputFile out;
     bool ok = out.open(name);
     if (const char *closed = ok ? closed_standard_descriptor(out.own_descriptor()) : nullptr)
         return write_error(name, closed);

@@ -2,6 +2,8 @@
 // place, or as an unnamed temporary file that takes the name once it is whole.
 #include "driver/output_file.h"
 
+#include "driver/ending_signals.h"
+
 #include <fcntl.h>
 #include <limits.h>
 #include <linux/fs.h>
@@ -78,11 +80,8 @@ static bool follow_links(std::string &path, int &own)
 }
 
 // ==== temporary names ====
-
-int make_temp_file(std::string &pattern)
-{
-    return mkostemp(pattern.data(), O_CLOEXEC);
-}
+// A temporary file's name is made and removed with the ending signals held, and is kept for the
+// cleanup while it exists.
 
 // linkat through /proc, since AT_EMPTY_PATH needs a privilege that a user lacks.
 static int link_descriptor(int fd, const std::string &name)
@@ -91,7 +90,30 @@ static int link_descriptor(int fd, const std::string &name)
     return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
 }
 
-int link_temp_file(int fd, std::string &pattern)
+// Keeps the name just made for the cleanup; when it cannot be kept, the name goes again.
+static bool keep_for_cleanup(const std::string &name)
+{
+    if (cleanup_file(name))
+        return true;
+    unlink(name.c_str());
+    errno = ENAMETOOLONG;
+    return false;
+}
+
+// A new file from `pattern` ("…XXXXXX"); its descriptor, or -1 with errno.
+static int make_temp_file(std::string &pattern)
+{
+    EndingSignalsHeld held;
+    int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd >= 0 && !keep_for_cleanup(pattern)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The unnamed file `fd` named from `pattern` ("…XXXXXX"); 0, or -1 with errno.
+static int link_temp_file(int fd, std::string &pattern)
 {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static std::minstd_rand random(static_cast<unsigned>(getpid()) ^ std::random_device{}());
@@ -99,25 +121,30 @@ int link_temp_file(int fd, std::string &pattern)
     for (int attempt = 0; attempt < 100; ++attempt) {
         for (std::size_t i = x; i < pattern.size(); ++i)
             pattern[i] = kLetters[random() % (sizeof kLetters - 1)];
+        EndingSignalsHeld held;
         if (link_descriptor(fd, pattern) == 0)
-            return 0;
+            return keep_for_cleanup(pattern) ? 0 : -1;
         if (errno != EEXIST)
             return -1;
     }
     return -1;
 }
 
-static int plain_commit(const std::string &name, const std::string &target)
+// The named temporary file takes `target`'s place; 0, or -1 with errno (it is then still there).
+static int commit_temp_file(const std::string &name, const std::string &target)
 {
-    return rename(name.c_str(), target.c_str());
+    EndingSignalsHeld held;
+    int done = rename(name.c_str(), target.c_str());
+    if (done == 0)
+        forget_cleanup_file();
+    return done;
 }
 
-static void plain_discard(const std::string &name)
+static void discard_temp_file()
 {
-    unlink(name.c_str());
+    EndingSignalsHeld held;
+    remove_cleanup_file();
 }
-
-const TempNames kPlainTempNames = {make_temp_file, link_temp_file, plain_commit, plain_discard};
 
 // ==== choosing the way ====
 
@@ -215,7 +242,7 @@ bool OutputFile::open_replacement(const std::string &target, const struct stat *
         fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);  // umask applies
     if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         temp_name_ = folder + "/." + base_of(target) + ".XXXXXX";
-        fd_ = names_.make(temp_name_);
+        fd_ = make_temp_file(temp_name_);
         if (fd_ < 0) {
             temp_name_.clear();
             return false;
@@ -270,7 +297,7 @@ bool OutputFile::put_in_place()
             return true;
         if (target_exists_ || errno == EEXIST) {  // replaced, also a file made there meanwhile
             temp_name_ = folder_of(target_) + "/." + base_of(target_) + ".XXXXXX";
-            if (names_.link(fd_, temp_name_) != 0) {
+            if (link_temp_file(fd_, temp_name_) != 0) {
                 temp_name_.clear();
                 return false;
             }
@@ -278,7 +305,7 @@ bool OutputFile::put_in_place()
             return false;
         }
     }
-    if (names_.commit(temp_name_, target_) != 0)
+    if (commit_temp_file(temp_name_, target_) != 0)
         return false;
     temp_name_.clear();
     return true;
@@ -297,7 +324,7 @@ bool OutputFile::finish()
         ok = false, saved = errno;
     fd_ = -1;
     if (!temp_name_.empty()) {
-        names_.discard(temp_name_);
+        discard_temp_file();
         temp_name_.clear();
     }
     kind_ = Kind::None;
@@ -322,7 +349,7 @@ void OutputFile::drop_replacement()
         close(fd_);
     fd_ = -1;
     if (!temp_name_.empty())
-        names_.discard(temp_name_);
+        discard_temp_file();
     temp_name_.clear();
     kind_ = Kind::None;
     errno = saved;

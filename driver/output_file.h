@@ -10,6 +10,8 @@
 //   disk: linked in for a new file, renamed over an existing one, which keeps its mode, owner
 //   and group. Nothing is left behind by a failure or a kill, since the file has no name until
 //   the last step (where the system has no O_TMPFILE, a named temporary file takes its place).
+//   While the temporary file has a name, the shells' cleanup (driver/ending_signals.h) removes
+//   it on an ending signal or at exit.
 // - An existing file whose replacement would lose what the user relies on is written in place,
 //   as editors and tools that write in place do: a file with several hard links, another user's
 //   file that the process may not give back to its owner (a sticky folder's file included), a
@@ -21,26 +23,11 @@
 #include <string_view>
 #include <sys/types.h>
 
-// The steps that give a temporary file a name and take it away again, so that a shell can keep
-// the name within reach of its signal cleanup while it exists. The plain ones do only the step.
-struct TempNames {
-    int (*make)(std::string &pattern);          // a new file from "…XXXXXX"; its fd, or -1
-    int (*link)(int fd, std::string &pattern);  // the unnamed file `fd` named from "…XXXXXX"
-    int (*commit)(const std::string &name, const std::string &target);  // rename; 0 or -1
-    void (*discard)(const std::string &name);   // unlink
-};
-extern const TempNames kPlainTempNames;
-
-// The plain steps, for a shell's own TempNames to call with its bookkeeping around them.
-int make_temp_file(std::string &pattern);
-int link_temp_file(int fd, std::string &pattern);
-
 class OutputFile {
 public:
     // `wait_for_reader`: a FIFO is opened waiting for its reader (qel-cli); otherwise a FIFO that
     // nobody reads is a failure at once (the window, which must not freeze).
-    explicit OutputFile(const TempNames &names = kPlainTempNames, bool wait_for_reader = true)
-        : names_(names), wait_for_reader_(wait_for_reader) {}
+    explicit OutputFile(bool wait_for_reader = true) : wait_for_reader_(wait_for_reader) {}
     // Opens `name` as above; the empty name is standard output. False with errno on failure.
     bool open(const std::string &name);
     bool write(std::string_view bytes);  // all of `bytes`, or false with errno
@@ -60,7 +47,6 @@ private:
     bool put_in_place();
     void drop_replacement();
 
-    const TempNames &names_;
     bool wait_for_reader_;
     Kind kind_ = Kind::None;
     int fd_ = -1;
