@@ -6,9 +6,11 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <linux/fs.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#if __has_include(<linux/fs.h>)  // not in the page's build, which writes no files
+#include <linux/fs.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -154,9 +156,11 @@ static bool folder_keeps_its_names(const std::string &folder)
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
+    bool keeps = false;
+#ifdef FS_IOC_GETFLAGS
     long flags = 0;
-    bool keeps = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-                 (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+    keeps = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+#endif
     close(fd);
     return keeps;
 }
@@ -238,8 +242,10 @@ bool OutputFile::open_replacement(const std::string &target, const struct stat *
     // Linking the unnamed file in goes through /proc; without it the file is named at once.
     const bool unnamed = access("/proc/self/fd", X_OK) == 0;
     errno = EOPNOTSUPP;
+#ifdef O_TMPFILE
     if (unnamed)
         fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);  // umask applies
+#endif
     if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         temp_name_ = folder + "/." + base_of(target) + ".XXXXXX";
         fd_ = make_temp_file(temp_name_);
