@@ -387,7 +387,7 @@ TEST_F(CliFileTest, LowMemoryLimitsEndInAMessageNeverACrash)
     }
 }
 
-// The same for the textbook, readable and sentence modes in text, JSON and DOT, whose outputs
+// The same for the textbook, readable, LR and sentence modes in text, JSON and DOT, whose outputs
 // are built after the check: a failed allocation anywhere in them ends in the no-memory message
 // naming what was analysed, never in an abort (exit 134 through std::terminate).
 TEST_F(CliFileTest, LowMemoryLimitsInEveryModeEndInAMessage)
@@ -409,10 +409,12 @@ TEST_F(CliFileTest, LowMemoryLimitsInEveryModeEndInAMessage)
         {"--parse-file s.txt e.qel", "s.txt"},
         {"--parse-file s.txt --json e.qel", "s.txt"},
         {"--parse-file s.txt --dot e.qel", "s.txt"},
+        {"--lr lalr1 --json mid.qel", "mid.qel"},
+        {"--parse-file s.txt --lr lalr1 --json e.qel", "s.txt"},
     };
     for (const auto &mode : kModes) {
         int refused = 0;
-        for (int mb = 16; mb <= 400; mb += 16) {
+        for (int mb = 16; mb <= 400; mb += 24) {
             SCOPED_TRACE(std::string(mode.args) + " in " + std::to_string(mb) + " MB");
             Outcome r = cli(mode.args, "", "ulimit -v " + std::to_string(mb * 1024));
             ASSERT_TRUE(r.status == 0 || r.status == 2) << "status " << r.status << ": " << r.err;

@@ -32,11 +32,20 @@ void *operator new(std::size_t size)
         return block;
     throw std::bad_alloc();
 }
+// The form that returns null (std::stable_sort's buffer) fails in turn too; it must come from
+// malloc as well, since the deletes below free every block.
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept
+{
+    if (new_fail_at != 0 && ++new_calls == new_fail_at)
+        return nullptr;
+    return std::malloc(size ? size : 1);
+}
 // The blocks come from malloc above, so free is their match.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void *block) noexcept { std::free(block); }
 void operator delete(void *block, std::size_t) noexcept { std::free(block); }
+void operator delete(void *block, const std::nothrow_t &) noexcept { std::free(block); }
 #pragma GCC diagnostic pop
 
 namespace {
