@@ -3,6 +3,7 @@
 #include "driver/output_file.h"
 
 #include "driver/ending_signals.h"
+#include "driver/work_folder.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -280,18 +281,7 @@ bool OutputFile::open_replacement(const std::string &target, const struct stat *
 
 bool OutputFile::write(std::string_view bytes)
 {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
+    return write_all(fd_, bytes);
 }
 
 // Gives the whole replacement its name: linked in as a new file, or named and renamed over the
