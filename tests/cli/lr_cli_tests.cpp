@@ -197,7 +197,8 @@ TEST(LrCli, ParseErrorNamesTokenPlaceAndExpectedTerminals)
     Outcome o = cli({"--lr", "slr1", "--parse", "a + * a", kExpression});
     EXPECT_EQ(o.status, 1);
     EXPECT_TRUE(has(o.out, "Wynik: błąd w miejscu 1:5: nieoczekiwany symbol „*”; oczekiwano: (, a.\n"));
-    EXPECT_EQ(o.err, "(zdanie):1:5: zdanie nie jest wyprowadzalne: nieoczekiwany symbol „*”\n");
+    EXPECT_EQ(o.err, "(zdanie):1:5: zdanie nie jest wyprowadzalne: nieoczekiwany symbol „*”; "
+                     "oczekiwano: „(”, „a”\n");
 }
 
 TEST(LrCli, ParseStopsAtTheFirstConflictItMeets)
