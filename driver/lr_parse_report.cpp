@@ -45,16 +45,6 @@ std::string position(const SentenceReport &r, int32_t token)
     return std::to_string(t.line) + ":" + std::to_string(t.column + static_cast<int32_t>(t.text.size()));
 }
 
-std::string action_text(const lr::Augmented &aug, const lr::Action &a)
-{
-    switch (a.type) {
-    case lr::Action::Shift: return "s" + std::to_string(a.value);
-    case lr::Action::Accept: return "acc";
-    case lr::Action::Reduce: break;
-    }
-    return "r" + std::to_string(a.value) + " (" + lr_text::production(aug, a.value) + ")";
-}
-
 std::string stack_cell(const lr::Augmented &aug, const ParseStep &s)
 {
     std::string out = static_cast<std::size_t>(s.depth) > s.states.size() ? "… " : "";
@@ -81,8 +71,8 @@ std::string action_cell(const LrParseReport &r, const ParseStep &s)
 {
     const lr::Augmented &aug = *r.a->aug;
     switch (s.type) {
-    case ParseStep::Shift: return action_text(aug, lr::Action{lr::Action::Shift, s.value});
-    case ParseStep::Reduce: return action_text(aug, lr::Action{lr::Action::Reduce, s.value});
+    case ParseStep::Shift: return lr_text::action(aug, lr::Action{lr::Action::Shift, s.value});
+    case ParseStep::Reduce: return lr_text::action(aug, lr::Action{lr::Action::Reduce, s.value});
     case ParseStep::Accept: return "acc";
     case ParseStep::Error: return "błąd";
     case ParseStep::Conflict: return "konflikt";
@@ -108,7 +98,7 @@ std::string verdict(const LrParseReport &r)
         const lr::Cell &c = t.cells[last.value];
         std::string acts;
         for (const lr::Action &a : t.actions_of(c))
-            acts += (acts.empty() ? "" : " / ") + action_text(aug, a);
+            acts += (acts.empty() ? "" : " / ") + lr_text::action(aug, a);
         return "Wynik: analizator zatrzymał się na konflikcie w stanie " +
                std::to_string(last.states.back()) + " przy " + lr_text::lookahead(aug, c.lookahead) +
                ": " + acts + " (miejsce " + position(r.sentence, last.position) + ").\n";
@@ -122,19 +112,27 @@ std::string verdict(const LrParseReport &r)
                              : "oczekiwano: " + expected) + ".\n";
 }
 
-void tree_text(const LrParseReport &r, std::string &out)
+// The tree in preorder, up to SHOWN_NODES nodes unless `whole`, as the sentence report draws.
+void tree_text(const LrParseReport &r, bool whole, std::string &out)
 {
     const lr::ParseTree &t = r.parse.tree;
     const lr::Augmented &aug = *r.a->aug;
     constexpr std::size_t kDeepest = 40;
     std::vector<std::pair<int32_t, std::size_t>> todo{{t.root, 0}};
+    std::size_t drawn = 0;
     while (!todo.empty()) {
+        if (!whole && drawn++ == SHOWN_NODES) {
+            out.append("… pominięto węzłów drzewa: ").append(std::to_string(t.nodes.size() - SHOWN_NODES))
+                .append(" (z ").append(std::to_string(t.nodes.size()))
+                .append("); całe drzewo pokazuje opcja --steps all\n");
+            return;
+        }
         auto [n, depth] = todo.back();
         todo.pop_back();
         const auto &node = t.nodes[n];
         out += std::string(2 * std::min(depth, kDeepest), ' ');
         if (depth > kDeepest)
-            out += "[" + std::to_string(depth) + "] ";
+            out.append("[").append(std::to_string(depth)).append("] ");
         out += aug.name(node.symbol) + "\n";
         if (node.token < 0 && node.children.empty())
             out += std::string(2 * std::min(depth + 1, kDeepest), ' ') + "ε\n";
@@ -158,7 +156,7 @@ std::string general_verdict(const SentenceReport &r)
 
 }  // namespace
 
-std::string lr_parse_report_text(const LrParseReport &r)
+std::string lr_parse_report_text(const LrParseReport &r, bool whole)
 {
     const SentenceReport &s = r.sentence;
     std::string out = "Zdanie:";
@@ -181,7 +179,10 @@ std::string lr_parse_report_text(const LrParseReport &r)
             out += "Tablica ma konflikty (konfliktów: " + std::to_string(r.a->table->conflicts.size()) +
                    "); analiza zatrzyma się na pierwszym napotkanym.\n";
         std::vector<std::string> cells{"Stos", "Wejście", "Akcja"};
-        for (const ParseStep &st : r.parse.steps) {
+        const std::size_t total = r.parse.steps.size();
+        const std::size_t shown = whole ? total : std::min(total, SHOWN_STEPS);
+        for (std::size_t i = 0; i < shown; ++i) {
+            const ParseStep &st = r.parse.steps[i];
             cells.push_back(stack_cell(*r.a->aug, st));
             cells.push_back(input_cell(s, st));
             cells.push_back(action_cell(r, st));
@@ -194,10 +195,13 @@ std::string lr_parse_report_text(const LrParseReport &r)
             for (std::size_t k = 0; k < 3; ++k)
                 out += k < 2 ? cells[i + k] + std::string(w[k] - width(cells[i + k]) + 2, ' ')
                              : cells[i + k] + "\n";
+        if (shown < total)
+            out.append("… pominięto kroków: ").append(std::to_string(total - shown)).append(" (z ")
+                .append(std::to_string(total)).append("); wszystkie pokazuje opcja --steps all\n");
         out += verdict(r);
         if (r.parse.accepted) {
             out += "Drzewo wyprowadzenia (z redukcji):\n";
-            tree_text(r, out);
+            tree_text(r, whole, out);
         }
     }
     out += "\nAnaliza ogólna (algorytm Earleya)\n" + general_verdict(s);
@@ -216,7 +220,7 @@ std::string lr_parse_report_dot(const LrParseReport &r)
                 label += '\\';
             label += c;
         }
-        const std::string id = "n" + std::to_string(i);
+        const std::string id = std::string("n").append(std::to_string(i));
         out += "    " + id + " [label=\"" + label + "\"" + (node.token >= 0 ? ", shape=box" : "") + "];\n";
         for (int32_t c : node.children)
             out += "    " + id + " -> n" + std::to_string(c) + ";\n";

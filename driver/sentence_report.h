@@ -16,7 +16,8 @@ struct SentenceReport {
     textbook::Grammar g;                          // the grammar that parses, ε read from its name
     bool corrected = false;                       // the corrected grammar, else the input one
     bool changed = false;                         // the correction changed the grammar
-    std::string epsilon;                          // the name read as ε; empty for none
+    std::string epsilon;                          // the name read as ε; empty for none, also
+                                                  // when the name given is no terminal of g
     std::vector<sentence::Token> tokens;
     std::vector<std::string> skipped;             // characters of the sentence that are neither
                                                   // a symbol nor a blank, each once, in order
@@ -28,6 +29,9 @@ struct SentenceReport {
     std::vector<textbook::LeftRecursion> left;    // left-recursive rules
     sentence::PredictiveResult predictive;
     sentence::GeneralResult general;
+    int32_t self_deriving = -1;                   // ambiguous: a symbol of a tree that derives
+                                                  // itself alone, so the trees are infinitely
+                                                  // many; -1 when none is seen
 };
 
 // Parses `text` with `g` (the corrected grammar when `corrected`), the empty word read from

@@ -8,13 +8,14 @@
 // discovery, a state's transitions taken in the order of their symbols' first appearance; a
 // state's breadth-first parent therefore lies on a shortest path from state 0.
 #include <algorithm>
-#include <unordered_map>
-
 #include "engine/lr/lr.h"
+#include "engine/lr/state_index.h"
 
 namespace lr {
 
 namespace {
+
+constexpr std::size_t kReportBytesPerItem = 48;
 
 std::size_t kernel_hash(const std::vector<Item> &kernel)
 {
@@ -28,15 +29,16 @@ std::size_t kernel_hash(const std::vector<Item> &kernel)
 // that have it, and marks reused from state to state.
 struct Builder {
     const Augmented &aug;
+    Budget &budget;
     Collection out;
-    std::unordered_multimap<std::size_t, int32_t> by_hash;
+    StateIndex by_kernel;
     std::vector<int32_t> in_closure;  // by rule: the state whose closure holds it last
     std::vector<int32_t> bucket;      // by symbol: its bucket in the state being expanded, or -1
     std::vector<int32_t> bucket_symbol;
     std::vector<std::vector<Item>> buckets;
 
-    explicit Builder(const Augmented &a)
-        : aug(a), in_closure(a.g->rules.size(), -1), bucket(a.g->names.size() + 1, -1)
+    Builder(const Augmented &a, Budget &b)
+        : aug(a), budget(b), in_closure(a.g->rules.size(), -1), bucket(a.g->names.size() + 1, -1)
     {
     }
 
@@ -68,18 +70,25 @@ struct Builder {
     int32_t find_or_add(std::vector<Item> &&kernel, int32_t parent, int32_t via)
     {
         const std::size_t h = kernel_hash(kernel);
-        auto [lo, hi] = by_hash.equal_range(h);
-        for (auto it = lo; it != hi; ++it)
-            if (out.states[it->second].kernel == kernel)
-                return it->second;
+        const int32_t known =
+            by_kernel.find(h, [&](int32_t s) { return out.states[s].kernel == kernel; });
+        if (known >= 0)
+            return known;
         const auto id = static_cast<int32_t>(out.states.size());
         State &s = out.states.emplace_back();
         s.kernel = std::move(kernel);
         s.core = id;
         s.parent = parent;
         s.via = via;
-        by_hash.emplace(h, id);
+        by_kernel.insert(h, id);
         close(id);
+        // The state's arrays, and its items as the report will write them (a few dozen bytes
+        // each): the closure is held as a list of rules, but written out item by item.
+        std::size_t items = out.states[id].kernel.size();
+        for (int32_t r : out.states[id].closure)
+            items += aug.g->rules[r].alternatives.size();
+        budget.charge(sizeof(State) + 48 + out.states[id].kernel.size() * sizeof(Item) +
+                      out.states[id].closure.size() * sizeof(int32_t) + items * kReportBytesPerItem);
         return id;
     }
 
@@ -121,15 +130,16 @@ struct Builder {
             std::sort(kernel.begin(), kernel.end());
             transitions.push_back(Transition{x, find_or_add(std::move(kernel), id, x)});
         }
+        budget.charge(transitions.size() * sizeof(Transition));
         out.states[id].transitions = std::move(transitions);
     }
 };
 
 }  // namespace
 
-Collection lr0_collection(const Augmented &aug)
+Collection lr0_collection(const Augmented &aug, Budget &budget)
 {
-    Builder b(aug);
+    Builder b(aug, budget);
     b.find_or_add({Item{0, 0}}, -1, -1);
     for (std::size_t id = 0; id < b.out.states.size(); ++id)
         b.expand(static_cast<int32_t>(id));
