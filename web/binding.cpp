@@ -86,11 +86,11 @@ static const textbook::Grammar &checked_grammar(bool input)
                                                        : analyzer.input_snapshot().grammar;
 }
 
-// `sentence` (code page 1250 bytes) parsed as qel-cli --parse [--parse-with input] [--epsilon]
+// `sentence` (UTF-8, as a command line gives it) parsed as qel-cli --parse [--parse-with input] [--epsilon]
 // parses it: `json` as --json writes it (empty when a token is no terminal or a limit stopped
 // the general parser), `failure` the "LINE:COLUMN: message" that qel-cli writes after
-// "(zdanie):" when the sentence is not derived, `limit` the limit that was hit, the text
-// report's two verdict lines, and `rules`, the grammar's productions (left side, alternatives
+// "(zdanie):" when the sentence is not derived (columns in bytes), `limit` the limit that was
+// hit, the text report's line of skipped characters and its two verdict lines, and `rules`, the grammar's productions (left side, alternatives
 // as lists of symbols) that the steps name by number; `noMemory` when storage ran out.
 static val parse_sentence(const std::string &sentence, bool input, const std::string &epsilon)
 {
@@ -106,6 +106,7 @@ static val parse_sentence(const std::string &sentence, bool input, const std::st
             return answer;
         }
         answer.set("failure", sentence_failure(r));
+        answer.set("skipped", sentence_skipped_line(r));
         answer.set("json", std::string());
         if (r.unknown >= 0)
             return answer;

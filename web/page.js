@@ -396,7 +396,7 @@ async function sentenceCommand(event) {
   setSentenceNote("Trwa analiza zdania…");
   let answer;
   try {
-    answer = await ask("parse", bytesFromPaneText(text, "\n"),
+    answer = await ask("parse", new TextEncoder().encode(text),
                        $("sentence-grammar").value === "input", view.epsilon);
   } catch (error) {
     answer = { noMemory: true };

@@ -641,6 +641,7 @@ class SentenceArea(PageTest):
             ("a +  ", "corrected", [], ""),          # the end: nothing selected after the last
             ("a + b", "corrected", [], "b"),         # no terminal: no parse at all
             ("a a", "input", ["--parse-with", "input"], "a"),
+            ("ą a + ż + a", "corrected", [], "+"),   # columns in UTF-8 bytes, skipped letters
         ]
         path = self.check_grammar(grammar)
         for sentence, choice, options, token in cases:
@@ -654,9 +655,13 @@ class SentenceArea(PageTest):
                 start, end = self.page.driver.execute_script(
                     "return [arguments[0].selectionStart, arguments[0].selectionEnd]", line)
                 column = int(re.match(r"\(zdanie\):1:(\d+):", failure)[1])
-                self.assertEqual((start, sentence[start:end]), (min(column - 1, len(sentence)), token))
+                self.assertEqual((start, sentence[start:end]),
+                                 (len(sentence.encode()[:column - 1].decode()), token))
                 if doc:
                     self.assert_report_as_qel_cli(path, sentence, options)
+                skipped = [l for l in qel_cli_parse(path, sentence, *options)[2].split("\n")
+                           if l.startswith("Pominięto")]
+                self.assertEqual(self.page.texts("#sentence-report p.note"), skipped)
 
     def test_sentence_waits_for_an_accepted_check(self):
         self.page.toggle("sentence")
