@@ -49,6 +49,31 @@ function ask(request, ...args) {
 
 const textsReady = ask("texts").then((texts) => (view.texts = texts));
 
+// Graphviz runs in a worker of its own, made when the first drawing is asked for: its module is
+// large, and the page needs it only for the LR automaton.
+let graphvizWorker = null;
+const drawings = new Map();
+let nextDrawing = 0;
+
+// The SVG text of `dot`.
+function drawDot(dot) {
+  if (!graphvizWorker) {
+    graphvizWorker = new Worker(URL.createObjectURL(
+      new Blob([$("graphviz-source").textContent], { type: "text/javascript" })));
+    graphvizWorker.onmessage = (event) => {
+      const { id, svg, failed } = event.data;
+      const { resolve, reject } = drawings.get(id);
+      drawings.delete(id);
+      failed === undefined ? resolve(svg) : reject(new Error(failed));
+    };
+  }
+  const id = nextDrawing++;
+  return new Promise((resolve, reject) => {
+    drawings.set(id, { resolve, reject });
+    graphvizWorker.postMessage({ id, dot });
+  });
+}
+
 // ==== panes, dialogs, status line ====
 
 // The result panes' texts come from the engine, whose line ends are CR LF.
