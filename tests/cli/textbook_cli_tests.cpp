@@ -389,9 +389,9 @@ struct BadOptions {
 TEST_F(TextbookCli, BadOptionsAreUsageErrors)
 {
     const BadOptions cases[] = {
-        {{"--json"}, "qel-cli: opcja --json działa tylko z --textbook lub --parse\n"},
-        {{"--readable", "--json"}, "qel-cli: opcja --json działa tylko z --textbook lub --parse\n"},
-        {{"--epsilon", "eps"}, "qel-cli: opcja --epsilon działa tylko z --textbook, --readable lub --parse\n"},
+        {{"--json"}, "qel-cli: opcja --json działa tylko z --textbook, --lr lub --parse\n"},
+        {{"--readable", "--json"}, "qel-cli: opcja --json działa tylko z --textbook, --lr lub --parse\n"},
+        {{"--epsilon", "eps"}, "qel-cli: opcja --epsilon działa tylko z --textbook, --readable, --lr lub --parse\n"},
         {{"--textbook", "--epsilon", "e1"},
          "qel-cli: nazwa słowa pustego musi składać się z samych liter: e1\n"},
         {{"--textbook", "--epsilon", ""}, "qel-cli: nazwa słowa pustego musi składać się z samych liter: \n"},
