@@ -235,3 +235,82 @@ function drawLr(area, doc, picture) {
   area.appendChild(picture);
   lrStates(area, doc, prods);
 }
+
+// ==== an LR parse in the sentence area ====
+
+// "0 E 1 + 6", with "… " in front when the stack is deeper than the states kept.
+function lrStackText(step) {
+  const whole = step.symbols.length < step.states.length;
+  const parts = [];
+  step.states.forEach((state, i) => {
+    if (!(whole && i === 0)) parts.push(step.symbols[whole ? i - 1 : i]);
+    parts.push(String(state));
+  });
+  return (step.stack_depth > step.states.length ? "… " : "") + parts.join(" ");
+}
+
+function lrStepAction(step, productions) {
+  switch (step.action) {
+    case "shift": return "s" + step.to;
+    case "accept": return "acc";
+    case "error": return "błąd";
+    case "conflict": return "konflikt";
+    default: {
+      const n = productions.findIndex((p) => p.lhs === step.lhs && p.alternative === step.alternative);
+      return `r${n} (${productions[n].text})`;
+    }
+  }
+}
+
+// The line of the text report that starts with `start`, or the one after the line `after`.
+function reportLine(text, start, after) {
+  const lines = text.split("\n");
+  const i = after ? lines.indexOf(after) + 1 : lines.findIndex((l) => l.startsWith(start));
+  return i > 0 || (!after && i === 0) ? lines[i] : "";
+}
+
+// Fills `area` from the module's answer to one sentence parsed with an LR table.
+function drawLrSentence(area, answer) {
+  area.replaceChildren();
+  const failure = answer.failure ? "(zdanie):" + answer.failure : "";
+  if (!answer.json) {
+    area.appendChild(element("p", "rejected", answer.tooManyStates || failure));
+    return;
+  }
+  const doc = JSON.parse(answer.json);
+  area.appendChild(element("p", "", `Zdanie: ${doc.tokens.length ? doc.tokens.map((t) => t.text).join(" ") : "(puste)"}`));
+  if (answer.skipped) area.appendChild(element("p", "note", answer.skipped.trim()));
+  area.appendChild(element("p", "", reportLine(answer.text, "Gramatyka: ")));
+  if (doc.epsilon !== null) area.appendChild(element("p", "", `Słowo puste (ε): ${doc.epsilon}`));
+  area.appendChild(element("p", failure ? "rejected" : "accepted",
+    failure || "Zdanie jest wyprowadzalne z symbolu początkowego " + doc.start + "."));
+  area.appendChild(element("h3", "", "Analiza wstępująca " + LR_KINDS[doc.kind]));
+  if (!doc.lr) {
+    area.appendChild(element("p", "verdict", reportLine(answer.text, "Gramatyka nie ma tablic")));
+  } else {
+    if (!doc.lr.conflict_free) area.appendChild(element("p", "", reportLine(answer.text, "Tablica ma konflikty")));
+    const table = element("table", "steps lr-steps");
+    table.createTHead().innerHTML = "<tr><th>Stos</th><th>Wejście</th><th>Akcja</th></tr>";
+    area.appendChild(table);
+    pagedList(table.createTBody(), table, doc.lr.steps, (step) => {
+      const row = document.createElement("tr");
+      if (step.action === "error" || step.action === "conflict") row.className = step.action;
+      const end = Math.min(doc.tokens.length, step.position + SHOWN_INPUT);
+      let input = "";
+      for (let i = step.position; i < end; i++) input += doc.tokens[i].text + " ";
+      input += end < doc.tokens.length ? "… ⊣" : "⊣";
+      for (const text of [lrStackText(step), input, lrStepAction(step, answer.productions)])
+        row.appendChild(element("td", "", text));
+      return row;
+    });
+    area.appendChild(element("p", "verdict", reportLine(answer.text, "Wynik: ")));
+    if (doc.lr.tree) {
+      area.appendChild(element("p", "", "Drzewo wyprowadzenia (z redukcji):"));
+      const tree = treePicture(doc.lr.tree, "Drzewo wyprowadzenia z redukcji");
+      tree.id = "sentence-tree";
+      area.appendChild(tree);
+    }
+  }
+  area.appendChild(element("h3", "", "Analiza ogólna (algorytm Earleya)"));
+  area.appendChild(element("p", "verdict", reportLine(answer.text, "", "Analiza ogólna (algorytm Earleya)")));
+}
