@@ -32,15 +32,14 @@ void prepare_textbook_mode(Analyzer &analyzer)
 static std::string readable_output(const Options &opt, const Analyzer &analyzer,
                                    std::string &notes)
 {
-    bool changed = analyzer.has_corrected_snapshot();
     const textbook::Grammar &g =
-        changed ? analyzer.corrected_snapshot().grammar : analyzer.input_snapshot().grammar;
+        analyzer.analysed_snapshot(grammar_for(GrammarUse::Readable)).grammar;
     const std::string wanted = opt.epsilon_given ? opt.epsilon : "eps";
     ReadableGrammar readable = readable_grammar(g, wanted);
     for (const std::string &name : readable.left_out)
         notes += opt.file + ": reguła " + name +
                  " nie ma alternatyw i została pominięta; jej symbol zostanie odczytany jako "
-                 "terminal\n";
+                 "terminal, więc gramatyka wczytana ponownie nie da tej samej analizy\n";
     if (readable.epsilon != wanted)
         notes += opt.file + ": słowo puste zapisano jako " + readable.epsilon + ", bo " + wanted +
                  " jest już symbolem gramatyki\n";
