@@ -85,10 +85,11 @@ static std::string textbook_json(const std::string &epsilon)
     }
 }
 
-// The grammar of the last accepted check that `use` analyses, the input one when `input`.
+// The grammar of the last accepted check that `use` analyses: the page always names one, the
+// input one when `input`.
 static GrammarChoice checked_grammar(GrammarUse use, bool input)
 {
-    return grammar_for(use, input ? std::optional(GrammarChoice::Input) : std::nullopt);
+    return grammar_for(use, input ? GrammarChoice::Input : GrammarChoice::Corrected);
 }
 
 // `sentence` (UTF-8, as a command line gives it) parsed as qel-cli --parse [--parse-with input] [--epsilon]
@@ -151,9 +152,9 @@ static val readable(const std::string &epsilon)
     val answer = val::object();
     try {
         const Analyzer &analyzer = *Analyzer::instance();
-        ReadableGrammar g =
-            readable_grammar(analyzer.analysed_snapshot(checked_grammar(GrammarUse::Readable, false)).grammar,
-                             epsilon.empty() ? "eps" : epsilon);
+        ReadableGrammar g = readable_grammar(
+            analyzer.analysed_snapshot(grammar_for(GrammarUse::Readable)).grammar,
+            epsilon.empty() ? "eps" : epsilon);
         answer.set("text", byte_array(g.text));
         answer.set("epsilon", g.epsilon);
         val left_out = val::array();
@@ -180,8 +181,11 @@ static lr::Kind lr_kind(const std::string &code)
 static LrReport lr_report(const std::string &code, bool input, const std::string &epsilon)
 {
     const Analyzer &analyzer = *Analyzer::instance();
-    return build_lr_report(checked_grammar(input), lr_kind(code), !input,
-                           analyzer.has_corrected_snapshot(), epsilon, lr::Limits{});
+    const GrammarChoice choice = checked_grammar(GrammarUse::Lr, input);
+    // The report names the grammar asked for, the corrected one even when it is the input one.
+    return build_lr_report(analyzer.analysed_snapshot(choice).grammar, lr_kind(code),
+                           choice == GrammarChoice::Corrected, analyzer.has_corrected_snapshot(),
+                           epsilon, lr::Limits{});
 }
 
 static std::string lr_states_failure()
@@ -231,9 +235,10 @@ static val lr_parse(const std::string &sentence, const std::string &code, bool i
     try {
         const bool changed = analyzer.has_corrected_snapshot();
         const sentence::Limits limits;
+        const GrammarChoice choice = checked_grammar(GrammarUse::Lr, input);
         const LrParseReport r = build_lr_parse_report(
-            checked_grammar(input), lr_kind(code), changed && !input, changed, epsilon,
-            sentence, limits, lr::Limits{});
+            analyzer.analysed_snapshot(choice).grammar, lr_kind(code),
+            analyzer.analyses_corrected(choice), changed, epsilon, sentence, limits, lr::Limits{});
         const SentenceReport &s = r.sentence;
         if (s.general.limit != sentence::LimitHit::None) {
             answer.set("limit", sentence_limit_text(s.general.limit, limits));
