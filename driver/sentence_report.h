@@ -29,6 +29,9 @@ struct SentenceReport {
     std::vector<textbook::LeftRecursion> left;    // left-recursive rules
     sentence::PredictiveResult predictive;
     sentence::GeneralResult general;
+    int32_t self_deriving = -1;                   // ambiguous: a symbol of a tree that derives
+                                                  // itself alone, so the trees are infinitely
+                                                  // many; -1 when none is seen
 };
 
 // Parses `text` with `g` (the corrected grammar when `corrected`), the empty word read from

@@ -480,6 +480,9 @@ class TextbookArea(PageTest):
         self.assertEqual(self.page.textbook_rows("corrected", "grid")["E'"],
                          [("E' → + T E'", ""), ("", ""), ("", ""), ("E' → ε", ""), ("", ""),
                           ("E' → ε", "")])
+        # A cycle through the rule alone does not read as a production.
+        self.assertEqual([text for text, _ in self.page.textbook("input", "ul.left li")],
+                         [f"{n}: {n} ⇒ {n} … (bezpośrednia; poprawianie ją usunęło)" for n in "ET"])
 
     def test_qel_lines_that_differ_are_marked(self):
         self.check_textbook(os.path.join(EXAMPLES, "expression.qel"))
