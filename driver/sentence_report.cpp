@@ -520,12 +520,7 @@ std::string sentence_report_text(const SentenceReport &r, bool whole)
 {
     std::string out = "Zdanie: ";
     out += r.tokens.empty() ? "(puste)\n" : echo(r) + "\n";
-    if (!r.skipped.empty()) {
-        out += "Pominięto znaki, które nie są symbolami ani odstępami:";
-        for (std::size_t i = 0; i < r.skipped.size(); ++i)
-            out += (i ? ", " : " ") + r.skipped[i];
-        out += r.more_skipped ? ", …\n" : "\n";
-    }
+    out += sentence_skipped_line(r);
     out += r.corrected ? "Gramatyka: poprawiona\n"
                        : r.changed ? "Gramatyka: wejściowa\n"
                                    : "Gramatyka: wejściowa (poprawka niczego nie zmieniła)\n";
@@ -552,6 +547,16 @@ std::string sentence_report_dot(const SentenceReport &r)
         out += "  }\n";
     }
     return out + "}\n";
+}
+
+std::string sentence_skipped_line(const SentenceReport &r)
+{
+    if (r.skipped.empty())
+        return "";
+    std::string out = "Pominięto znaki, które nie są symbolami ani odstępami:";
+    for (std::size_t i = 0; i < r.skipped.size(); ++i)
+        out += (i ? ", " : " ") + r.skipped[i];
+    return out + (r.more_skipped ? ", …\n" : "\n");
 }
 
 std::string sentence_limit_text(sentence::LimitHit hit, const sentence::Limits &limits)

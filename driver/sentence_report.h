@@ -56,6 +56,10 @@ std::string sentence_report_json(const SentenceReport &r);
 std::string sentence_predictive_verdict(const SentenceReport &r);
 std::string sentence_general_verdict(const SentenceReport &r);
 
+// The line that names the sentence's characters that are neither symbols nor blanks; empty when
+// there are none.
+std::string sentence_skipped_line(const SentenceReport &r);
+
 // The limit of the general parser that stopped it, as a Polish phrase.
 std::string sentence_limit_text(sentence::LimitHit hit, const sentence::Limits &limits);
 
