@@ -18,6 +18,7 @@
 #include "cli/parse_mode.h"
 #include "cli/streams.h"
 #include "cli/textbook_mode.h"
+#include "cli/transform_mode.h"
 #include "driver/analyzer.h"
 #include "driver/messages.h"
 #include "driver/results.h"
@@ -138,7 +139,7 @@ static int run_cli(int argc, char **argv)
 
     Analyzer *analyzer = Analyzer::instance();
     analyzer->set_source_path(opt.file);
-    if (wants_snapshots(opt))
+    if (wants_snapshots(opt) || opt.transform())
         prepare_textbook_mode(*analyzer);
     else if (opt.what == Output::Parse)
         analyzer->set_keep_snapshots(true);
@@ -148,6 +149,8 @@ static int run_cli(int argc, char **argv)
         return report_failure(opt.file, analyzer, result, folder_error);
     if (opt.what == Output::Parse)
         return run_parse_mode(opt, *analyzer);
+    if (opt.transform())
+        return run_transform_mode(opt, *analyzer);
     return write_results(opt, analyzer, text);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "driver/readable_grammar.h"
@@ -32,6 +33,17 @@ static const char *const kHelp =
     "      --parse-file PLIK  jak --parse, ze zdaniem zapisanym w PLIKU\n"
     "      --parse-with input|corrected  z --parse: gramatyka wejściowa lub poprawiona\n"
     "      --dot      z --parse: drzewo wyprowadzenia w języku DOT programu Graphviz\n"
+    "      --transform KROKI  przekształca gramatykę wejściową krok po kroku i wypisuje, co\n"
+    "                 zrobił każdy krok, gramatykę po nim i analizę podręcznikową wyniku;\n"
+    "                 KROKI to lista oddzielona przecinkami: useless (symbole bezużyteczne),\n"
+    "                 epsilon (alternatywy puste), unit (alternatywy jednostkowe),\n"
+    "                 left-recursion (cała rekursja lewostronna), factor (lewostronna\n"
+    "                 faktoryzacja), cnf (postać normalna Chomsky'ego), ll1 (useless,\n"
+    "                 left-recursion, factor i werdykt LL(1)); z --readable tylko gramatyka\n"
+    "                 wynikowa, z --json jeden dokument JSON, z --epsilon NAZWA oznacza\n"
+    "                 słowo puste\n"
+    "      --transform-limit N  z --transform: największy rozmiar wyniku kroku (reguły,\n"
+    "                 alternatywy, wystąpienia symboli i litery nazw; domyślnie 4000000)\n"
     "      --max-input=ROZMIAR  czyta najwyżej ROZMIAR bajtów wejścia (domyślnie 128M;\n"
     "                 przyrostki K, M, G); sprawdzenie potrzebuje do ok. 90 bajtów pamięci\n"
     "                 na bajt wejścia, a gramatyka, która się nie zmieści, nie jest sprawdzana\n"
@@ -43,7 +55,8 @@ static const char *const kHelp =
 // Codes of the long options that have no short form.
 enum {
     OPT_SETS = 256, OPT_CORRECTED, OPT_TEXTBOOK, OPT_JSON, OPT_READABLE, OPT_EPSILON, OPT_MAX_INPUT,
-    OPT_PARSE, OPT_PARSE_FILE, OPT_PARSE_WITH, OPT_DOT, OPT_HELP, OPT_VERSION
+    OPT_PARSE, OPT_PARSE_FILE, OPT_PARSE_WITH, OPT_DOT, OPT_TRANSFORM, OPT_TRANSFORM_LIMIT,
+    OPT_HELP, OPT_VERSION
 };
 
 static const option kLongOptions[] = {
@@ -59,6 +72,8 @@ static const option kLongOptions[] = {
     {"parse-file", required_argument, nullptr, OPT_PARSE_FILE},
     {"parse-with", required_argument, nullptr, OPT_PARSE_WITH},
     {"dot", no_argument, nullptr, OPT_DOT},
+    {"transform", required_argument, nullptr, OPT_TRANSFORM},
+    {"transform-limit", required_argument, nullptr, OPT_TRANSFORM_LIMIT},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
     {nullptr, 0, nullptr, 0},
@@ -83,20 +98,58 @@ static int refused_option(char **argv, int code)
     return usage_error("nieznana opcja: " + arg);
 }
 
+// --transform's combinations: only --readable or --json beside it, not both.
+static int check_transform(const Options &opt)
+{
+    if (opt.transform_limit_given && !opt.transform())
+        return usage_error("opcja --transform-limit działa tylko z --transform");
+    if (!opt.transform())
+        return -1;
+    if (opt.what != Output::Results && opt.what != Output::Readable)
+        return usage_error("opcja --transform działa tylko sama, z --readable lub z --json");
+    if (opt.what == Output::Readable && opt.json)
+        return usage_error("opcji --readable i --json nie można użyć razem");
+    return -1;
+}
+
+// The steps of "useless,epsilon,…", each known; false with the usage error written.
+static bool parse_steps(const std::string &list, std::vector<transform::Step> &steps, int &status)
+{
+    steps.clear();
+    std::size_t from = 0;
+    while (true) {
+        std::size_t comma = list.find(',', from);
+        std::string name = list.substr(from, comma == std::string::npos ? comma : comma - from);
+        std::optional<transform::Step> step = transform::step_by_name(name);
+        if (!step) {
+            status = usage_error(name.empty() ? "pusty krok na liście --transform: " + list
+                                              : "nieznany krok przekształcenia: " + name);
+            return false;
+        }
+        steps.push_back(*step);
+        if (comma == std::string::npos)
+            return true;
+        from = comma + 1;
+    }
+}
+
 // The options that only go with others; -1 when the combination holds.
 static int check_combination(const Options &opt)
 {
+    if (int status = check_transform(opt); status >= 0)
+        return status;
     const bool parse = opt.what == Output::Parse;
-    if (opt.json && opt.what != Output::Textbook && !parse)
-        return usage_error("opcja --json działa tylko z --textbook lub --parse");
+    if (opt.json && opt.what != Output::Textbook && !parse && !opt.transform())
+        return usage_error("opcja --json działa tylko z --textbook, --parse lub --transform");
     if ((opt.dot || opt.parse_with_given) && !parse)
         return usage_error(std::string("opcja ") + (opt.dot ? "--dot" : "--parse-with") +
                            " działa tylko z --parse lub --parse-file");
     if (opt.dot && opt.json)
         return usage_error("opcji --dot i --json nie można użyć razem");
     if (opt.epsilon_given) {
-        if (opt.what != Output::Textbook && opt.what != Output::Readable && !parse)
-            return usage_error("opcja --epsilon działa tylko z --textbook, --readable lub --parse");
+        if (opt.what != Output::Textbook && opt.what != Output::Readable && !parse &&
+            !opt.transform())
+            return usage_error("opcja --epsilon działa tylko z --textbook, --readable, --parse lub --transform");
         if (!is_epsilon_name(opt.epsilon))
             return usage_error("nazwa słowa pustego musi składać się z samych liter: " + opt.epsilon);
     }
@@ -159,6 +212,15 @@ int parse_options(int argc, char **argv, Options &opt)
             opt.parse_with_given = true;
             break;
         case OPT_DOT: opt.dot = true; break;
+        case OPT_TRANSFORM:
+            if (int status = -1; !parse_steps(optarg, opt.steps, status))
+                return status;
+            break;
+        case OPT_TRANSFORM_LIMIT:
+            if (!parse_size(optarg, opt.transform_limit) || opt.transform_limit == 0)
+                return usage_error(std::string("niepoprawny limit w --transform-limit: ") + optarg);
+            opt.transform_limit_given = true;
+            break;
         case OPT_HELP:
             std::fputs(kUsage, stdout);
             std::fputs(kHelp, stdout);

@@ -2,8 +2,10 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "driver/run_limits.h"
+#include "engine/transform/transform.h"
 
 enum { EXIT_ACCEPTED = 0, EXIT_REJECTED = 1, EXIT_TROUBLE = 2 };
 enum class Output { Results, Sets, Corrected, Textbook, Readable, Parse };
@@ -22,6 +24,10 @@ struct Options {
     bool parse_with_given = false;   // --parse-with was given
     bool dot = false;                // --dot: the derivation tree as Graphviz DOT
     std::uint64_t max_input = kDefaultInputLimit;  // --max-input: bytes of input read at most
+    std::vector<transform::Step> steps;  // --transform STEPS, in order; empty when not given
+    std::uint64_t transform_limit = transform::Limits{}.max_size;  // --transform-limit N
+    bool transform_limit_given = false;  // --transform-limit was given
+    bool transform() const { return !steps.empty(); }
 };
 
 // Reads argv into `opt`; -1 to go on, or the exit status (help, version, usage error), with

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <span>
 
+#include "driver/json_writer.h"
 #include "driver/textbook_report.h"
 
 using Json = nlohmann::json;
@@ -163,4 +164,35 @@ std::string textbook_report_json(const TextbookReport &report)
                 {"corrected_changed", report.corrected.has_value()},
                 {"epsilon", report.epsilon.empty() ? Json(nullptr) : Json(report.epsilon)}};
     return doc.dump() + "\n";
+}
+
+// TEMPORARY until the streaming writer lands: the object converted value by value.
+static void write_value(JsonWriter &w, const Json &v)
+{
+    if (v.is_object()) {
+        w.begin_object();
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            w.key(it.key());
+            write_value(w, it.value());
+        }
+        w.end_object();
+    } else if (v.is_array()) {
+        w.begin_array();
+        for (const Json &x : v)
+            write_value(w, x);
+        w.end_array();
+    } else if (v.is_string()) {
+        w.string(v.get<std::string>());
+    } else if (v.is_boolean()) {
+        w.boolean(v.get<bool>());
+    } else if (v.is_number()) {
+        w.integer(v.get<int64_t>());
+    } else {
+        w.null();
+    }
+}
+
+void write_textbook_grammar_json(JsonWriter &w, const TextbookGrammarReport &r)
+{
+    write_value(w, grammar(r));
 }

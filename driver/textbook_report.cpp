@@ -23,7 +23,8 @@ static int32_t epsilon_id(const Grammar &plain, const std::string &epsilon)
     return -1;
 }
 
-static TextbookGrammarReport gather(const textbook::Snapshot &s, const std::string &epsilon)
+TextbookGrammarReport build_textbook_grammar_report(const textbook::Snapshot &s,
+                                                    const std::string &epsilon)
 {
     TextbookGrammarReport r;
     r.plain = &s.grammar;
@@ -43,10 +44,10 @@ TextbookReport build_textbook_report(const textbook::Snapshot &input,
                                      const textbook::Snapshot &corrected, bool changed,
                                      const std::string &epsilon)
 {
-    TextbookReport report{gather(input, epsilon), std::nullopt, epsilon};
+    TextbookReport report{build_textbook_grammar_report(input, epsilon), std::nullopt, epsilon};
     if (!changed)
         return report;
-    report.corrected = gather(corrected, epsilon);
+    report.corrected = build_textbook_grammar_report(corrected, epsilon);
     std::unordered_set<std::string> still;
     for (const auto &l : report.corrected->left)
         still.insert(report.corrected->g().names[report.corrected->g().rules[l.rule].lhs]);
@@ -379,4 +380,12 @@ std::vector<std::string> textbook_report_text(const TextbookReport &report)
     }
     out.finish();
     return parts;
+}
+
+void textbook_grammar_text(std::vector<std::string> &parts, const TextbookGrammarReport &r,
+                           const std::string &epsilon)
+{
+    TextSink out(parts);
+    Writer(out, r, epsilon, false).write();
+    out.finish();
 }

@@ -272,9 +272,9 @@ struct BadOptions {
 TEST_F(TextbookCli, BadOptionsAreUsageErrors)
 {
     const BadOptions cases[] = {
-        {{"--json"}, "qel-cli: opcja --json działa tylko z --textbook lub --parse\n"},
-        {{"--readable", "--json"}, "qel-cli: opcja --json działa tylko z --textbook lub --parse\n"},
-        {{"--epsilon", "eps"}, "qel-cli: opcja --epsilon działa tylko z --textbook, --readable lub --parse\n"},
+        {{"--json"}, "qel-cli: opcja --json działa tylko z --textbook, --parse lub --transform\n"},
+        {{"--readable", "--json"}, "qel-cli: opcja --json działa tylko z --textbook, --parse lub --transform\n"},
+        {{"--epsilon", "eps"}, "qel-cli: opcja --epsilon działa tylko z --textbook, --readable, --parse lub --transform\n"},
         {{"--textbook", "--epsilon", "e1"},
          "qel-cli: nazwa słowa pustego musi składać się z samych liter: e1\n"},
         {{"--textbook", "--epsilon", ""}, "qel-cli: nazwa słowa pustego musi składać się z samych liter: \n"},
