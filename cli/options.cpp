@@ -23,16 +23,18 @@ static const char *const kHelp =
     "      --textbook wypisuje analizę podręcznikową gramatyki wejściowej i poprawionej:\n"
     "                 zbiory pierwsze ze słowem pustym, następne ze znacznikiem końca,\n"
     "                 tablicę i konflikty LL(1), rekursję lewostronną i różnice od wyników Qel\n"
-    "      --json     z --textbook lub --parse: te same wyniki jako jeden dokument JSON\n"
+    "      --json     z --textbook, --parse lub --transform: wyniki jako jeden dokument JSON\n"
     "      --readable wypisuje gramatykę poprawioną w zapisie, który Qel wczyta ponownie\n"
-    "      --epsilon NAZWA  z --textbook i --parse: NAZWA oznacza słowo puste; z --readable:\n"
-    "                 słowo puste zapisywane jest jako NAZWA (domyślnie eps)\n"
+    "      --epsilon NAZWA  z --textbook, --parse i --transform: NAZWA oznacza słowo puste;\n"
+    "                 z --readable: słowo puste zapisywane jest jako NAZWA (domyślnie eps)\n"
     "      --parse ZDANIE  sprawdza, czy gramatyka (domyślnie poprawiona) wyprowadza ZDANIE:\n"
     "                 analiza predykcyjna LL(1) krok po kroku oraz analiza ogólna (algorytm\n"
     "                 Earleya) z drzewem wyprowadzenia; kod wyjścia 0 wyprowadza, 1 nie\n"
     "      --parse-file PLIK  jak --parse, ze zdaniem zapisanym w PLIKU\n"
     "      --parse-with input|corrected  z --parse: gramatyka wejściowa lub poprawiona\n"
     "      --dot      z --parse: drzewo wyprowadzenia w języku DOT programu Graphviz\n"
+    "      --steps all  z --parse: wszystkie kroki analizy predykcyjnej i całe drzewa\n"
+    "                 (domyślnie najwyżej 100 kroków i 200 węzłów drzewa)\n"
     "      --transform KROKI  przekształca gramatykę wejściową krok po kroku i wypisuje, co\n"
     "                 zrobił każdy krok, gramatykę po nim i analizę podręcznikową wyniku;\n"
     "                 KROKI to lista oddzielona przecinkami: useless (symbole bezużyteczne),\n"
@@ -55,8 +57,8 @@ static const char *const kHelp =
 // Codes of the long options that have no short form.
 enum {
     OPT_SETS = 256, OPT_CORRECTED, OPT_TEXTBOOK, OPT_JSON, OPT_READABLE, OPT_EPSILON, OPT_MAX_INPUT,
-    OPT_PARSE, OPT_PARSE_FILE, OPT_PARSE_WITH, OPT_DOT, OPT_TRANSFORM, OPT_TRANSFORM_LIMIT,
-    OPT_HELP, OPT_VERSION
+    OPT_PARSE, OPT_PARSE_FILE, OPT_PARSE_WITH, OPT_DOT, OPT_STEPS, OPT_TRANSFORM,
+    OPT_TRANSFORM_LIMIT, OPT_HELP, OPT_VERSION
 };
 
 static const option kLongOptions[] = {
@@ -72,6 +74,7 @@ static const option kLongOptions[] = {
     {"parse-file", required_argument, nullptr, OPT_PARSE_FILE},
     {"parse-with", required_argument, nullptr, OPT_PARSE_WITH},
     {"dot", no_argument, nullptr, OPT_DOT},
+    {"steps", required_argument, nullptr, OPT_STEPS},
     {"transform", required_argument, nullptr, OPT_TRANSFORM},
     {"transform-limit", required_argument, nullptr, OPT_TRANSFORM_LIMIT},
     {"help", no_argument, nullptr, OPT_HELP},
@@ -144,6 +147,8 @@ static int check_combination(const Options &opt)
     if ((opt.dot || opt.parse_with_given) && !parse)
         return usage_error(std::string("opcja ") + (opt.dot ? "--dot" : "--parse-with") +
                            " działa tylko z --parse lub --parse-file");
+    if (opt.all_steps && !parse)
+        return usage_error("opcja --steps działa tylko z --parse lub --parse-file");
     if (opt.dot && opt.json)
         return usage_error("opcji --dot i --json nie można użyć razem");
     if (opt.epsilon_given) {
@@ -212,8 +217,13 @@ int parse_options(int argc, char **argv, Options &opt)
             opt.parse_with_given = true;
             break;
         case OPT_DOT: opt.dot = true; break;
+        case OPT_STEPS:
+            if (std::string(optarg) != "all")
+                return usage_error("opcja --steps przyjmuje tylko all: " + std::string(optarg));
+            opt.all_steps = true;
+            break;
         case OPT_TRANSFORM:
-            if (int status = -1; !parse_steps(optarg, opt.steps, status))
+            if (int status = -1; !parse_steps(optarg, opt.transform_steps, status))
                 return status;
             break;
         case OPT_TRANSFORM_LIMIT:

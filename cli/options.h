@@ -23,11 +23,12 @@ struct Options {
     bool parse_input = false;        // --parse-with input: the input grammar parses
     bool parse_with_given = false;   // --parse-with was given
     bool dot = false;                // --dot: the derivation tree as Graphviz DOT
+    bool all_steps = false;          // --steps all: the whole step table and trees
     std::uint64_t max_input = kDefaultInputLimit;  // --max-input: bytes of input read at most
-    std::vector<transform::Step> steps;  // --transform STEPS, in order; empty when not given
+    std::vector<transform::Step> transform_steps;  // --transform STEPS in order; empty: not given
     std::uint64_t transform_limit = transform::Limits{}.max_size;  // --transform-limit N
     bool transform_limit_given = false;  // --transform-limit was given
-    bool transform() const { return !steps.empty(); }
+    bool transform() const { return !transform_steps.empty(); }
 };
 
 // Reads argv into `opt`; -1 to go on, or the exit status (help, version, usage error), with

@@ -31,7 +31,7 @@ static int report(const Options &opt, const SentenceReport &r, const sentence::L
     const std::string failure = sentence_failure(r);
     if (r.unknown < 0 && !(opt.dot && !r.general.derived)) {
         const std::string text = opt.json ? sentence_report_json(r)
-                                 : opt.dot ? sentence_report_dot(r) : sentence_report_text(r);
+                                 : opt.dot ? sentence_report_dot(r) : sentence_report_text(r, opt.all_steps);
         if (int status = write_output(opt.output, std::array{std::string_view(text)}))
             return status;
     }

@@ -62,7 +62,7 @@ int transform_and_write(const Options &opt, Analyzer &analyzer)
     if (opt.epsilon_given)
         g = textbook::with_epsilon(g, opt.epsilon);
     transform::Context ctx{transform::Limits{opt.transform_limit}, wanted_epsilon(opt)};
-    TransformReport report{transform::apply_all(opt.steps, g, ctx), wanted_epsilon(opt), {}};
+    TransformReport report{transform::apply_all(opt.transform_steps, g, ctx), wanted_epsilon(opt), {}};
     const transform::StepResult &last = report.steps.back();
     switch (last.status) {
     case transform::Status::Done: break;

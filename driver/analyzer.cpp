@@ -20,6 +20,7 @@
 #include "engine/model/storage.h"
 #include "engine/model/symbol_sets.h"
 #include "engine/reader/reader.h"
+#include "engine/textbook/snapshot.h"
 
 // ==== the temporary file ====
 

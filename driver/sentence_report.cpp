@@ -3,11 +3,59 @@
 // the derivation trees as indented text; the trees also as Graphviz DOT.
 #include "driver/sentence_report.h"
 
+#include "driver/textbook_report.h"
+
 #include <algorithm>
+#include <unordered_set>
+
+#include "engine/reader/byte_classes.h"
 
 using sentence::Action;
 using sentence::Step;
 using textbook::END_MARKER;
+
+// The characters that tokenize() passes over without a blank's reason: a letter beyond ASCII,
+// a digit, "|", a control byte. A byte that starts no UTF-8 character is named by its code.
+static void skipped_characters(std::string_view text, SentenceReport &r)
+{
+    auto blank = [](unsigned char b) {
+        return b == ' ' || b == '\t' || b == '\r' || b == '\n' || b == '\v' || b == '\f';
+    };
+    std::unordered_set<std::string> seen;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (is_symbol_letter(b) || is_symbol_character(b) || blank(b)) {
+            ++i;
+            continue;
+        }
+        std::size_t n = 1;  // the length of the character that b starts
+        if (b >= 0xC2 && b < 0xE0)
+            n = 2;
+        else if (b >= 0xE0 && b < 0xF0)
+            n = 3;
+        else if (b >= 0xF0 && b < 0xF5)
+            n = 4;
+        bool valid = b < 0x80 || n > 1;
+        for (std::size_t k = 1; valid && k < n; ++k)
+            valid = i + k < text.size() && (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        std::string shown;
+        if (!valid || b < 0x20 || b == 0x7F) {
+            static const char hex[] = "0123456789ABCDEF";
+            shown = std::string("bajt 0x") + hex[b >> 4] + hex[b & 15];
+            n = 1;
+        } else {
+            shown = "„" + std::string(text.substr(i, n)) + "”";
+        }
+        i += n;
+        if (!seen.insert(shown).second)
+            continue;
+        if (r.skipped.size() == SHOWN_SKIPPED) {
+            r.more_skipped = true;
+            return;
+        }
+        r.skipped.push_back(std::move(shown));
+    }
+}
 
 SentenceReport build_sentence_report(const textbook::Grammar &g, bool corrected, bool changed,
                                      const std::string &epsilon, std::string_view text,
@@ -19,6 +67,7 @@ SentenceReport build_sentence_report(const textbook::Grammar &g, bool corrected,
     r.changed = changed;
     r.epsilon = epsilon;
     r.tokens = sentence::tokenize(text);
+    skipped_characters(text, r);
     r.terminals = sentence::terminal_ids(r.g, r.tokens, r.unknown);
     if (r.unknown >= 0)
         return r;
@@ -48,17 +97,6 @@ std::string alternative(const textbook::Grammar &g, int32_t rule, int32_t alt)
     return seq.empty() ? out + " ε" : out;
 }
 
-std::string list(const textbook::Grammar &g, const std::vector<int32_t> &ids)
-{
-    std::string out;
-    for (int32_t s : ids) {
-        if (!out.empty())
-            out += ", ";
-        out += symbol(g, s);
-    }
-    return out;
-}
-
 // Characters, not bytes: the columns line up for ε, ⊣ and →.
 std::size_t width(const std::string &s)
 {
@@ -68,16 +106,29 @@ std::size_t width(const std::string &s)
 }
 
 // A position in the sentence: a token's line and column, or the place just after the last.
+std::pair<int32_t, int32_t> place(const SentenceReport &r, int32_t token)
+{
+    if (token < static_cast<int32_t>(r.tokens.size()))
+        return {r.tokens[token].line, r.tokens[token].column};
+    if (r.tokens.empty())
+        return {1, 1};
+    const sentence::Token &t = r.tokens.back();
+    return {t.line, t.column + static_cast<int32_t>(t.text.size())};
+}
+
+// "2:5", as an error line's position reads.
 std::string position(const SentenceReport &r, int32_t token)
 {
-    if (token < static_cast<int32_t>(r.tokens.size())) {
-        const sentence::Token &t = r.tokens[token];
-        return std::to_string(t.line) + ":" + std::to_string(t.column);
-    }
-    if (r.tokens.empty())
-        return "1:1";
-    const sentence::Token &t = r.tokens.back();
-    return std::to_string(t.line) + ":" + std::to_string(t.column + static_cast<int32_t>(t.text.size()));
+    const auto [line, column] = place(r, token);
+    return std::to_string(line) + ":" + std::to_string(column);
+}
+
+// "wiersz 2, kolumna 5" as the report says it, or "w wierszu 2, kolumnie 5".
+std::string position_words(const SentenceReport &r, int32_t token, bool in = false)
+{
+    const auto [line, column] = place(r, token);
+    return (in ? "w wierszu " : "wiersz ") + std::to_string(line) + (in ? ", kolumnie " : ", kolumna ") +
+           std::to_string(column);
 }
 
 std::string token_name(const SentenceReport &r, int32_t token)
@@ -136,10 +187,14 @@ std::string action_cell(const SentenceReport &r, const Step &s)
     return "";
 }
 
-void step_table(const SentenceReport &r, std::string &out)
+// The steps up to SHOWN_STEPS (all when `whole`), then one line with how many were left out.
+void step_table(const SentenceReport &r, bool whole, std::string &out)
 {
+    const std::size_t total = r.predictive.steps.size();
+    const std::size_t shown = whole ? total : std::min(total, SHOWN_STEPS);
     std::vector<std::string> cells{"Stos", "Wejście", "Akcja"};
-    for (const Step &s : r.predictive.steps) {
+    for (std::size_t i = 0; i < shown; ++i) {
+        const Step &s = r.predictive.steps[i];
         cells.push_back(stack_cell(r, s));
         cells.push_back(input_cell(r, s));
         cells.push_back(action_cell(r, s));
@@ -152,13 +207,24 @@ void step_table(const SentenceReport &r, std::string &out)
         for (std::size_t k = 0; k < 3; ++k)
             out += k < 2 ? cells[i + k] + std::string(w[k] - width(cells[i + k]) + 2, ' ')
                          : cells[i + k] + "\n";
+    if (shown < total)
+        out += "… pominięto kroków: " + std::to_string(total - shown) + " (z " + std::to_string(total) +
+               "); wszystkie pokazuje opcja --steps all\n";
 }
 
-// "oczekiwano: …" with the tokens that the table allows there; an empty row allows none.
+// "oczekiwano: „(”, „a”, ⊣" with the symbols allowed there, quoted as the unexpected one is;
+// none allows nothing.
+std::string expected_text(const SentenceReport &r, const std::vector<int32_t> &expected)
+{
+    std::string out;
+    for (int32_t s : expected)
+        out += (out.empty() ? "" : ", ") + (s == END_MARKER ? std::string("⊣") : "„" + r.g.names[s] + "”");
+    return out.empty() ? "żaden symbol nie może tu wystąpić" : "oczekiwano: " + out;
+}
+
 std::string expected_text(const SentenceReport &r)
 {
-    const std::string tokens = list(r.g, r.predictive.expected);
-    return tokens.empty() ? "żaden symbol nie może tu wystąpić" : "oczekiwano: " + tokens;
+    return expected_text(r, r.predictive.expected);
 }
 
 // The verdict of the predictive parse after its table.
@@ -171,27 +237,24 @@ std::string predictive_verdict(const SentenceReport &r)
         return "Wynik: analizator predykcyjny zatrzymał się na konflikcie " +
                conflict_text(r, r.a.conflicts[r.predictive.conflict]) + ".\n";
     default:
-        return "Wynik: błąd w miejscu " + position(r, last.position) + ": " +
+        return "Wynik: błąd " + position_words(r, last.position, true) + ": " +
                unexpected(r, last.position) + "; " + expected_text(r) + ".\n";
     }
 }
 
-void predictive_part(const SentenceReport &r, std::string &out)
+void predictive_part(const SentenceReport &r, bool whole, std::string &out)
 {
     out += "\nAnaliza predykcyjna LL(1)\n";
     if (!r.a.ll1()) {
         out += "Gramatyka nie jest LL(1) (konfliktów: " + std::to_string(r.a.conflicts.size()) + ").\n";
         if (!r.left.empty()) {
             out += "Rekursja lewostronna:";
-            for (std::size_t i = 0; i < r.left.size(); ++i) {
-                out += i ? "; " : " ";
-                for (std::size_t k = 0; k < r.left[i].cycle.size(); ++k)
-                    out += (k ? " → " : "") + r.g.names[r.g.rules[r.left[i].cycle[k]].lhs];
-            }
+            for (std::size_t i = 0; i < r.left.size(); ++i)
+                out += (i ? "; " : " ") + cycle_text(r.g, r.left[i]);
             out += "\n";
         }
     }
-    step_table(r, out);
+    step_table(r, whole, out);
     out += predictive_verdict(r);
 }
 
@@ -199,10 +262,19 @@ void predictive_part(const SentenceReport &r, std::string &out)
 
 constexpr std::size_t DEEPEST_INDENT = 40;  // levels drawn by indentation; deeper ones numbered
 
-void tree_text(const SentenceReport &r, const sentence::Tree &t, std::string &out)
+// The tree in preorder, up to SHOWN_NODES nodes unless `whole`, then a line with how many
+// were left out.
+void tree_text(const SentenceReport &r, const sentence::Tree &t, bool whole, std::string &out)
 {
     std::vector<std::pair<int32_t, std::size_t>> todo{{t.root, 0}};  // node, depth
+    std::size_t drawn = 0;
     while (!todo.empty()) {
+        if (!whole && drawn == SHOWN_NODES) {
+            out += "… pominięto węzłów drzewa: " + std::to_string(t.nodes.size() - drawn) + " (z " +
+                   std::to_string(t.nodes.size()) + "); całe drzewo pokazuje opcja --steps all\n";
+            return;
+        }
+        ++drawn;
         auto [n, depth] = todo.back();
         todo.pop_back();
         const auto &node = t.nodes[n];
@@ -227,21 +299,55 @@ std::string general_verdict(const SentenceReport &r)
     if (!r.productive)
         return "Gramatyka nie wyprowadza żadnego zdania: symbol startowy " + r.g.names[r.g.rules[0].lhs] +
                " nie daje żadnego ciągu terminali.\n";
-    return "Gramatyka nie wyprowadza zdania: " + unexpected(r, r.general.stop) + " w miejscu " +
-           position(r, r.general.stop) + "; żadne wyprowadzenie nie sięga dalej.\n";
+    return "Gramatyka nie wyprowadza zdania: " + unexpected(r, r.general.stop) + " " +
+           position_words(r, r.general.stop, true) + "; żadne wyprowadzenie nie sięga dalej.\n";
 }
 
-void general_part(const SentenceReport &r, std::string &out)
+// The first node, in preorder, where two trees of one sentence part: "E (wiersz 1, kolumna 1):
+// w pierwszym drzewie E → E + T, w drugim E → T". Both derive the same tokens, so nodes that
+// take the same alternative have children that pair off.
+std::string first_difference(const SentenceReport &r, const sentence::Tree &a, const sentence::Tree &b)
+{
+    std::vector<std::pair<int32_t, int32_t>> todo{{a.root, b.root}};
+    while (!todo.empty()) {
+        auto [x, y] = todo.back();
+        todo.pop_back();
+        const auto &p = a.nodes[x], &q = b.nodes[y];
+        if (p.token >= 0 || q.token >= 0)
+            continue;
+        if (p.symbol != q.symbol || p.alternative != q.alternative ||
+            p.children.size() != q.children.size()) {
+            // The node's first token: its leftmost leaf, when it covers one.
+            int32_t at = x;
+            while (a.nodes[at].token < 0 && !a.nodes[at].children.empty())
+                at = a.nodes[at].children.front();
+            const int32_t rule = r.g.rule_of[p.symbol];
+            std::string out = r.g.names[p.symbol];
+            if (a.nodes[at].token >= 0)
+                out += " (" + position_words(r, a.nodes[at].token) + ")";
+            return out + ": w pierwszym drzewie " + alternative(r.g, rule, p.alternative) +
+                   ", w drugim " + alternative(r.g, r.g.rule_of[q.symbol], q.alternative);
+        }
+        for (std::size_t i = p.children.size(); i-- > 0;)
+            todo.emplace_back(p.children[i], q.children[i]);
+    }
+    return "";
+}
+
+void general_part(const SentenceReport &r, bool whole, std::string &out)
 {
     out += "\nAnaliza ogólna (algorytm Earleya)\n" + general_verdict(r);
     if (!r.general.derived)
         return;
     out += "Drzewo wyprowadzenia:\n";
-    tree_text(r, r.general.tree, out);
+    tree_text(r, r.general.tree, whole, out);
     if (r.general.ambiguous) {
-        out += "Zdanie ma więcej niż jedno drzewo wyprowadzenia (gramatyka jest niejednoznaczna).\n"
-               "Drugie drzewo:\n";
-        tree_text(r, r.general.second, out);
+        out += "Zdanie ma więcej niż jedno drzewo wyprowadzenia (gramatyka jest niejednoznaczna).\n";
+        const std::string where = first_difference(r, r.general.tree, r.general.second);
+        if (!where.empty())
+            out += "Drzewa różnią się najpierw w węźle " + where + ".\n";
+        out += "Drugie drzewo:\n";
+        tree_text(r, r.general.second, whole, out);
     }
 }
 
@@ -269,19 +375,66 @@ void tree_dot(const SentenceReport &r, const sentence::Tree &t, const std::strin
 
 }  // namespace
 
-std::string sentence_report_text(const SentenceReport &r)
+// The sentence as its tokens were written: a blank between two only where the sentence had
+// something between them; at most SHOWN_SENTENCE characters.
+static std::string echo(const SentenceReport &r)
 {
-    std::string out = "Zdanie:";
-    for (const sentence::Token &t : r.tokens)
-        out += " " + t.text;
-    out += r.tokens.empty() ? " (puste)\n" : "\n";
+    std::string out;
+    std::size_t chars = 0, total = 0;
+    for (std::size_t i = 0; i < r.tokens.size(); ++i) {
+        const sentence::Token &t = r.tokens[i];
+        const bool apart = i > 0 && (t.line != r.tokens[i - 1].line ||
+                                     t.column != r.tokens[i - 1].column +
+                                                     static_cast<int32_t>(r.tokens[i - 1].text.size()));
+        const std::size_t n = t.text.size() + (apart ? 1 : 0);
+        total += n;
+        if (chars + n <= SHOWN_SENTENCE) {
+            out += apart ? " " + t.text : t.text;
+            chars += n;
+        }
+    }
+    if (total > chars)
+        out += " … (pokazano znaków: " + std::to_string(chars) + " z " + std::to_string(total) + ")";
+    return out;
+}
+
+// The rules of the grammar that parses, when it is the corrected one: its trees use them.
+static void grammar_rules(const SentenceReport &r, std::string &out)
+{
+    out += "Reguły gramatyki poprawionej:\n";
+    for (std::size_t k = 0; k < r.g.rules.size(); ++k) {
+        const auto &rule = r.g.rules[k];
+        out += "  " + r.g.names[rule.lhs] + " ::=";
+        for (std::size_t i = 0; i < rule.alternatives.size(); ++i) {
+            out += i ? " |" : "";
+            for (int32_t s : rule.alternatives[i])
+                out += " " + r.g.names[s];
+            if (rule.alternatives[i].empty())
+                out += " ε";
+        }
+        out += rule.alternatives.empty() ? " (bez alternatyw)\n" : "\n";
+    }
+}
+
+std::string sentence_report_text(const SentenceReport &r, bool whole)
+{
+    std::string out = "Zdanie: ";
+    out += r.tokens.empty() ? "(puste)\n" : echo(r) + "\n";
+    if (!r.skipped.empty()) {
+        out += "Pominięto znaki, które nie są symbolami ani odstępami:";
+        for (std::size_t i = 0; i < r.skipped.size(); ++i)
+            out += (i ? ", " : " ") + r.skipped[i];
+        out += r.more_skipped ? ", …\n" : "\n";
+    }
     out += r.corrected ? "Gramatyka: poprawiona\n"
                        : r.changed ? "Gramatyka: wejściowa\n"
                                    : "Gramatyka: wejściowa (poprawka niczego nie zmieniła)\n";
+    if (r.corrected)
+        grammar_rules(r, out);
     if (!r.epsilon.empty())
         out += "Słowo puste (ε): " + r.epsilon + "\n";
-    predictive_part(r, out);
-    general_part(r, out);
+    predictive_part(r, whole, out);
+    general_part(r, whole, out);
     return out;
 }
 

@@ -18,6 +18,9 @@ struct SentenceReport {
     bool changed = false;                         // the correction changed the grammar
     std::string epsilon;                          // the name read as ε; empty for none
     std::vector<sentence::Token> tokens;
+    std::vector<std::string> skipped;             // characters of the sentence that are neither
+                                                  // a symbol nor a blank, each once, in order
+    bool more_skipped = false;                    // further ones left out of `skipped`
     std::vector<int32_t> terminals;               // the tokens' terminal ids, up to `unknown`
     int32_t unknown = -1;                         // the first token that is no terminal, or -1
     bool productive = true;                       // the start symbol derives some sentence
@@ -33,7 +36,13 @@ SentenceReport build_sentence_report(const textbook::Grammar &g, bool corrected,
                                      const std::string &epsilon, std::string_view text,
                                      const sentence::Limits &limits);
 
-std::string sentence_report_text(const SentenceReport &r);
+// The text shows at most SHOWN_STEPS steps of the predictive parse and SHOWN_NODES nodes of each
+// tree unless `whole` (--steps all), and names the cut.
+constexpr std::size_t SHOWN_STEPS = 100;
+constexpr std::size_t SHOWN_NODES = 200;
+constexpr std::size_t SHOWN_SENTENCE = 200;  // characters of the sentence echoed
+constexpr std::size_t SHOWN_SKIPPED = 20;    // skipped characters named
+std::string sentence_report_text(const SentenceReport &r, bool whole = false);
 std::string sentence_report_dot(const SentenceReport &r);
 std::string sentence_report_json(const SentenceReport &r);
 

@@ -166,7 +166,7 @@ std::string textbook_report_json(const TextbookReport &report)
     return doc.dump() + "\n";
 }
 
-// TEMPORARY until the streaming writer lands: the object converted value by value.
+// A value built above, written through the streaming writer of the documents that contain it.
 static void write_value(JsonWriter &w, const Json &v)
 {
     if (v.is_object()) {

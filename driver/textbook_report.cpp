@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 
 using textbook::Difference;
 using textbook::Grammar;
@@ -33,6 +34,7 @@ TextbookGrammarReport build_textbook_grammar_report(const textbook::Snapshot &s,
     r.a = textbook::analyse(r.g());
     r.left = textbook::left_recursion(r.g(), r.a.nullable);
     r.removed.assign(r.left.size(), false);
+    r.remains.assign(r.left.size(), -1);
     r.unreachable = textbook::unreachable_rules(r.g());
     r.unproductive = textbook::unproductive_rules(r.g());
     r.differences =
@@ -48,14 +50,41 @@ TextbookReport build_textbook_report(const textbook::Snapshot &input,
     if (!changed)
         return report;
     report.corrected = build_textbook_grammar_report(corrected, epsilon);
-    std::unordered_set<std::string> still;
-    for (const auto &l : report.corrected->left)
-        still.insert(report.corrected->g().names[report.corrected->g().rules[l.rule].lhs]);
+    // The corrected grammar's recursions by rule name and kind (through the rule alone or not).
+    std::unordered_map<std::string, int32_t> still[2];
+    const Grammar &cg = report.corrected->g();
+    for (std::size_t k = 0; k < report.corrected->left.size(); ++k) {
+        const auto &l = report.corrected->left[k];
+        still[l.self].emplace(cg.names[cg.rules[l.rule].lhs], static_cast<int32_t>(k));
+    }
+    const Grammar &g = report.input.g();
     for (std::size_t i = 0; i < report.input.left.size(); ++i) {
-        const Grammar &g = report.input.g();
-        report.input.removed[i] = !still.count(g.names[g.rules[report.input.left[i].rule].lhs]);
+        const auto &l = report.input.left[i];
+        auto it = still[l.self].find(g.names[g.rules[l.rule].lhs]);
+        report.input.remains[i] = it == still[l.self].end() ? -1 : it->second;
+        report.input.removed[i] = report.input.remains[i] < 0;
     }
     return report;
+}
+
+// ==== left recursion ====
+
+std::string cycle_text(const Grammar &g, const textbook::LeftRecursion &l)
+{
+    const std::string &head = g.names[g.rules[l.rule].lhs];
+    if (l.self)
+        return head + (l.direct ? " ⇒ " : " ⇒* ") + head + " …";
+    std::string out;
+    for (std::size_t k = 0; k < l.cycle.size(); ++k)
+        out += (k ? " → " : "") + g.names[g.rules[l.cycle[k]].lhs];
+    if (l.shortened())
+        out += " → …, długość cyklu: " + std::to_string(l.length);
+    return out;
+}
+
+const char *recursion_kind(const textbook::LeftRecursion &l)
+{
+    return l.direct ? "bezpośrednia" : l.self ? "ukryta za symbolem dającym słowo puste" : "pośrednia";
 }
 
 // ==== reasons ====
@@ -63,10 +92,16 @@ TextbookReport build_textbook_report(const textbook::Snapshot &input,
 std::string reason_text(Reason reason, const std::string &epsilon)
 {
     switch (reason) {
-    case Reason::Unresolved: return "odwołanie do innego wiersza nierozwiązane po ustalonej liczbie przejść";
+    case Reason::Unresolved:
+        return "odwołanie do innego wiersza nigdy nierozwiązane: wiersz przejmuje symbole tylko z wiersza "
+               "bez odwołań, a wiersze odwołujące się do siebie w koło nie pozbywają się ich nigdy";
     case Reason::FirstSymbolOnly: return "brany tylko pierwszy symbol alternatywy, choć może on dać słowo puste";
-    case Reason::NeighbourFirst: return "niepełny wiersz pierw(…) następnego symbolu";
-    case Reason::NullableNeighbour: return "nic nie przechodzi dalej przez następny symbol, który może dać słowo puste";
+    case Reason::NeighbourFirst:
+        return "niepełny wiersz pierw(…) symbolu, który stoi za tym nieterminalem albo za regułą, na "
+               "której końcu on stoi";
+    case Reason::NullableNeighbour:
+        return "Qel bierze tylko jeden symbol za nieterminalem (albo za regułą, na której końcu on "
+               "stoi), a ten może dać słowo puste: to, co stoi dalej, nie przechodzi";
     case Reason::NoEndMarker: return "zbiory następne Qel nie zawierają znacznika końca";
     case Reason::EmptyTooEarly: return "$ wzięty z pierwszego symbolu, choć dalsze symbole nie dają słowa pustego";
     case Reason::EpsilonTerminal: return "dla Qel " + epsilon + " to zwykły terminal";
@@ -130,12 +165,37 @@ private:
     char *end_ = nullptr;  // the end of the open part's room
 };
 
+// Characters, not bytes: lines are wrapped by what the reader sees.
+std::size_t width(std::string_view s)
+{
+    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// The symbols that the report's own punctuation uses: in a list a symbol of that name is
+// quoted, „(”, as the legend says.
+constexpr std::string_view kPunctuation = "():;[]{}";
+
+bool needs_quotes(const std::string &name)
+{
+    return name.size() == 1 && kPunctuation.find(name[0]) != std::string_view::npos;
+}
+
+bool quotes_any(const Grammar &g)
+{
+    return std::any_of(g.names.begin(), g.names.end(), needs_quotes);
+}
+
 // Builds one grammar's part of the report.
 class Writer {
 public:
+    // `corrected` is the corrected grammar's report when this is the input grammar's and the
+    // correction changed it.
     Writer(TextSink &out, const TextbookGrammarReport &r, const std::string &epsilon,
-           bool tells_removal)
-        : out_(out), r_(r), g_(r.g()), epsilon_(epsilon), tells_removal_(tells_removal)
+           bool tells_removal, const TextbookGrammarReport *corrected)
+        : out_(out), r_(r), g_(r.g()), epsilon_(epsilon), tells_removal_(tells_removal),
+          corrected_(corrected)
     {
     }
     void write()
@@ -149,11 +209,39 @@ public:
     }
 
 private:
-    // Each piece goes in with its length, which is known here for the literals.
+    // Each piece goes in with its length, which is known here for the literals; the column of
+    // the open line is kept for wrapping.
     template <typename... Parts>
     void put(const Parts &...parts)
     {
-        (out_.append(std::string_view(parts)), ...);
+        (piece(std::string_view(parts)), ...);
+    }
+    void piece(std::string_view text)
+    {
+        out_.append(text);
+        const std::size_t nl = text.rfind('\n');
+        column_ = nl == std::string_view::npos ? column_ + width(text) : width(text.substr(nl + 1));
+    }
+    // One entry of a list after its separator (", ", "; " or " "): a line that would grow past
+    // kWrap characters goes on in the next one, indented, at the entry.
+    void entry(std::string_view separator, std::string_view text)
+    {
+        if (column_ > kIndent.size() && column_ + separator.size() + width(text) > kWrap) {
+            while (!separator.empty() && separator.back() == ' ')
+                separator.remove_suffix(1);
+            put(separator, "\n", kIndent);
+        } else {
+            put(separator);
+        }
+        put(text);
+    }
+    // A symbol's name as a list shows it.
+    std::string_view listed(const std::string &symbol_name)
+    {
+        if (!needs_quotes(symbol_name))
+            return symbol_name;
+        quoted_ = "„" + symbol_name + "”";
+        return quoted_;
     }
     const std::string &name(int32_t id) const { return g_.names[id]; }
     const std::string &rule_name(int32_t r) const { return name(g_.rules[r].lhs); }
@@ -162,7 +250,7 @@ private:
     {
         put(head);
         for (std::size_t i = 0; i < ids.size(); ++i)
-            put(i ? ", " : " ", of_rules ? rule_name(ids[i]) : name(ids[i]));
+            entry(i ? ", " : " ", listed(of_rules ? rule_name(ids[i]) : name(ids[i])));
         put(ids.empty() ? " brak\n" : "\n");
     }
     void flagged_line(const char *head, const std::vector<bool> &flags)
@@ -184,9 +272,9 @@ private:
     {
         put("{");
         for (std::size_t i = 0; i < s.terminals.size(); ++i)
-            put(i ? ", " : " ", name(s.terminals[i]));
+            entry(i ? ", " : " ", listed(name(s.terminals[i])));
         if (s.special)
-            put(s.terminals.empty() ? " " : ", ", special);
+            entry(s.terminals.empty() ? " " : ", ", special);
         put(" }");
     }
 
@@ -211,23 +299,36 @@ private:
         names_line("Nieterminale:", nonterminals, true);
         names_line("Terminale:", g_.terminals, false);
     }
+    // What the correction did to the recursion of the input grammar's entry i.
+    void removal(std::size_t i)
+    {
+        if (!corrected_) {
+            put("; poprawianie jej nie usunęło");
+            return;
+        }
+        const int32_t k = r_.remains[i];
+        if (k < 0)
+            put("; poprawianie ją usunęło");
+        else
+            put("; pozostaje w gramatyce poprawionej: ", cycle_text(corrected_->g(), corrected_->left[k]));
+    }
     void shape()
     {
         flagged_line("Nieosiągalne z symbolu początkowego:", r_.unreachable);
         flagged_line("Niewyprowadzające żadnego słowa z terminali:", r_.unproductive);
         put(r_.left.empty() ? "Rekursja lewostronna: brak\n" : "Rekursja lewostronna:\n");
+        bool shortened = false;
         for (std::size_t i = 0; i < r_.left.size(); ++i) {
             const auto &l = r_.left[i];
-            put("  ", rule_name(l.rule), ": ");
-            for (std::size_t k = 0; k < l.cycle.size(); ++k)
-                put(k ? " → " : "", rule_name(l.cycle[k]));
-            put(l.direct                ? " (bezpośrednia"
-                : l.cycle.size() == 2 ? " (ukryta za symbolem dającym słowo puste"
-                                      : " (pośrednia");
+            put("  ", rule_name(l.rule), ": ", cycle_text(g_, l), " (", recursion_kind(l));
             if (tells_removal_)
-                put(r_.removed[i] ? "; poprawianie ją usunęło" : "; poprawianie jej nie usunęło");
+                removal(i);
             put(")\n");
+            shortened = shortened || l.shortened();
         }
+        if (shortened)
+            put("Cykle dłuższe niż ", std::to_string(textbook::SHOWN_CYCLE),
+                " symboli skrócono do pierwszych ", std::to_string(textbook::SHOWN_CYCLE), ".\n");
     }
     void sets()
     {
@@ -254,10 +355,49 @@ private:
                 put("\n");
             }
     }
-    const std::string &lookahead(int32_t l) const
+    std::string_view lookahead(int32_t l)
     {
         static const std::string end = "⊣";
-        return l == textbook::END_MARKER ? end : name(l);
+        return l == textbook::END_MARKER ? std::string_view(end) : listed(name(l));
+    }
+    static std::string numbers(std::span<const int32_t> alternatives)
+    {
+        std::string out;
+        for (std::size_t i = 0; i < alternatives.size(); ++i)
+            out += (i ? ", " : "") + std::to_string(alternatives[i] + 1);
+        return out;
+    }
+    // One line per nonterminal, competing alternatives and kind, with all their lookaheads, in
+    // the order of each group's first conflict.
+    void conflict_lines()
+    {
+        const auto &conflicts = r_.a.conflicts;
+        for (std::size_t from = 0; from < conflicts.size();) {
+            std::size_t to = from;
+            while (to < conflicts.size() && conflicts[to].rule == conflicts[from].rule)
+                ++to;
+            std::vector<bool> done(to - from, false);
+            for (std::size_t i = from; i < to; ++i) {
+                if (done[i - from])
+                    continue;
+                const auto &c = conflicts[i];
+                put("  ", rule_name(c.rule), " przy");
+                bool first = true;
+                for (std::size_t j = i; j < to; ++j) {
+                    const auto &d = conflicts[j];
+                    if (done[j - from] || d.first_follow != c.first_follow ||
+                        !std::equal(d.alternatives.begin(), d.alternatives.end(),
+                                    c.alternatives.begin(), c.alternatives.end()))
+                        continue;
+                    done[j - from] = true;
+                    entry(first ? " " : ", ", lookahead(d.lookahead));
+                    first = false;
+                }
+                put(": alternatywy ", numbers(c.alternatives),
+                    c.first_follow ? " (FIRST/FOLLOW)\n" : " (FIRST/FIRST)\n");
+            }
+            from = to;
+        }
     }
     void verdict()
     {
@@ -266,18 +406,25 @@ private:
             put("Gramatyka jest LL(1).\n");
         else
             put("Gramatyka nie jest LL(1); konflikty: ", std::to_string(conflicts.size()), "\n");
-        for (const auto &c : conflicts) {
-            put("  ", rule_name(c.rule), " przy ", lookahead(c.lookahead), ": alternatywy");
-            for (std::size_t i = 0; i < c.alternatives.size(); ++i)
-                put(i ? ", " : " ", std::to_string(c.alternatives[i] + 1));
-            put(c.first_follow ? " (FIRST/FOLLOW)\n" : " (FIRST/FIRST)\n");
-        }
+        conflict_lines();
+        // A cell in conflict lists all its alternatives; the conflicts come in the cells' order.
         put("Tablica LL(1), niepuste komórki (symbol → numer alternatywy):\n");
+        std::size_t next = 0;
         for (std::size_t r = 0; r < g_.rules.size(); ++r) {
             put("  ", rule_name(static_cast<int32_t>(r)), ":");
-            for (std::size_t i = 0; i < r_.a.table[r].size(); ++i)
-                put(i ? ", " : " ", lookahead(r_.a.table[r][i].lookahead), " → ",
-                    std::to_string(r_.a.table[r][i].alternative + 1));
+            for (std::size_t i = 0; i < r_.a.table[r].size(); ++i) {
+                const textbook::Cell &cell = r_.a.table[r][i];
+                while (next < conflicts.size() &&
+                       conflicts[next].rule < static_cast<int32_t>(r))
+                    ++next;
+                std::string text = std::string(lookahead(cell.lookahead)) + " → ";
+                if (next < conflicts.size() && conflicts[next].rule == static_cast<int32_t>(r) &&
+                    conflicts[next].lookahead == cell.lookahead)
+                    text += numbers(conflicts[next++].alternatives) + " (konflikt)";
+                else
+                    text += std::to_string(cell.alternative + 1);
+                entry(i ? ", " : " ", text);
+            }
             put(r_.a.table[r].empty() ? " brak\n" : "\n");
         }
     }
@@ -286,23 +433,23 @@ private:
                            const char *special, Reason special_reason, bool &first_group)
     {
         unsigned present = special ? 1u << static_cast<int>(special_reason) : 0u;
-        for (const auto &entry : list)
-            present |= 1u << static_cast<int>(entry.second);
+        for (const auto &symbol_reason : list)
+            present |= 1u << static_cast<int>(symbol_reason.second);
         bool first_of_head = true;
         for (int k = 0; k < kReasons; ++k) {
             if (!(present >> k & 1u))
                 continue;  // most lines name one reason or two
             bool any = false;
-            auto name_one = [&](const std::string &symbol) {
+            auto name_one = [&](std::string_view symbol) {
                 if (!any)
-                    put(first_group ? " " : "; ", first_of_head ? head : "", first_of_head ? " " : "");
-                put(any ? ", " : "", symbol);
+                    put(first_group ? " " : "; ", first_of_head ? head : "");
+                entry(any ? ", " : first_of_head ? " " : "", symbol);
                 any = true;
                 first_group = first_of_head = false;
             };
             for (const auto &[t, why] : list)
                 if (static_cast<int>(why) == k)
-                    name_one(r_.plain->names[t]);
+                    name_one(listed(r_.plain->names[t]));
             if (special && static_cast<int>(special_reason) == k)
                 name_one(special);
             if (any)
@@ -348,11 +495,16 @@ private:
     }
 
     static constexpr int kReasons = static_cast<int>(Reason::EpsilonTerminal) + 1;
+    static constexpr std::size_t kWrap = 100;              // characters of a list's line
+    static constexpr std::string_view kIndent = "      ";  // before a list's next line
     TextSink &out_;
     const TextbookGrammarReport &r_;
     const Grammar &g_;
     const std::string &epsilon_;
     bool tells_removal_;  // the input grammar: whether the correction removed each recursion
+    const TextbookGrammarReport *corrected_;
+    std::size_t column_ = 0;  // characters of the open line
+    std::string quoted_;      // the last name listed() quoted
 };
 
 }  // namespace
@@ -370,11 +522,15 @@ std::vector<std::string> textbook_report_text(const TextbookReport &report)
         out.append(used ? " oznacza tu słowo puste; w analizie Qel pozostaje zwykłym terminalem.\n"
                         : " nie jest terminalem gramatyki wejściowej, więc nie zmienia tej analizy.\n");
     }
+    if (quotes_any(*report.input.plain) || (report.corrected && quotes_any(*report.corrected->plain)))
+        out.append("Symbole ( ) : ; [ ] { } stoją w listach w cudzysłowie, np. „(”, by nie mylić ich "
+                   "ze znakami raportu.\n");
     out.append("\n=== Gramatyka wejściowa ===\n");
-    Writer(out, report.input, report.epsilon, true).write();
+    const TextbookGrammarReport *corrected = report.corrected ? &*report.corrected : nullptr;
+    Writer(out, report.input, report.epsilon, true, corrected).write();
     if (report.corrected) {
         out.append("\n=== Gramatyka poprawiona ===\n");
-        Writer(out, *report.corrected, report.epsilon, false).write();
+        Writer(out, *report.corrected, report.epsilon, false, nullptr).write();
     } else {
         out.append("\nPoprawianie nie zmieniło gramatyki: analizowana jest tylko gramatyka wejściowa.\n");
     }
@@ -386,6 +542,9 @@ void textbook_grammar_text(std::vector<std::string> &parts, const TextbookGramma
                            const std::string &epsilon)
 {
     TextSink out(parts);
-    Writer(out, r, epsilon, false).write();
+    if (quotes_any(*r.plain))
+        out.append("Symbole ( ) : ; [ ] { } stoją w listach w cudzysłowie, np. „(”, by nie mylić ich "
+                   "ze znakami raportu.\n");
+    Writer(out, r, epsilon, false, nullptr).write();
     out.finish();
 }

@@ -19,6 +19,9 @@ struct TextbookGrammarReport {
     textbook::Analysis a;
     std::vector<textbook::LeftRecursion> left;       // left-recursive rules in rule order
     std::vector<bool> removed;                       // by entry of `left`: gone after correction
+    std::vector<int32_t> remains;                    // by entry of `left`: the entry of the
+                                                     // corrected grammar's `left` that is the same
+                                                     // rule's recursion of the same kind, or -1
     std::vector<bool> unreachable, unproductive;     // by rule
     std::vector<textbook::Difference> differences;   // Qel's lines that are not the textbook sets
 };
@@ -49,6 +52,13 @@ std::vector<std::string> textbook_report_text(const TextbookReport &report);
 std::string textbook_report_json(const TextbookReport &report);
 // The JSON object of one grammar, as textbook_report_json() writes "input" and "corrected".
 void write_textbook_grammar_json(JsonWriter &w, const TextbookGrammarReport &r);
+
+// A left recursion's cycle as the reports write it: "A → B → A", a cycle through the rule alone
+// as "E ⇒ E …" (or "E ⇒* E …" behind symbols that derive the empty word), so that it does not
+// read as a production; a shortened one ends "→ …, długość cyklu: N".
+std::string cycle_text(const textbook::Grammar &g, const textbook::LeftRecursion &l);
+// Its kind: "bezpośrednia", "ukryta za symbolem dającym słowo puste" or "pośrednia".
+const char *recursion_kind(const textbook::LeftRecursion &l);
 
 // The Polish text of a reason (`epsilon` names the empty word) and its code in the JSON.
 std::string reason_text(textbook::Reason reason, const std::string &epsilon);

@@ -1,15 +1,20 @@
-# json_package.cmake: Debian's nlohmann-json3-dev (header-only) for the WebAssembly build. Its own
-# target names /usr/include, whose C library headers must not come before emscripten's: the
-# target is made here first, on a folder that holds only a link to the library's headers, and
-# Debian's package file (which keeps a target already made) then checks the version.
-set(QEL_JSON_HEADERS /usr/include/nlohmann)
-if(NOT EXISTS ${QEL_JSON_HEADERS}/json.hpp)
-  message(FATAL_ERROR "the page needs nlohmann-json3-dev (scripts/web.sh installs it)")
-endif()
+# json_package.cmake: Debian's header-only JSON libraries (nlohmann-json3-dev, rapidjson-dev) for
+# the WebAssembly build. Their package files name /usr/include, whose C library headers must not
+# come before emscripten's: each library is reached through a folder that holds only a link to
+# its headers. nlohmann's target is made here first (Debian's package file keeps a target
+# already made and then checks the version); RapidJSON's package file only sets a variable, so a
+# package file of our own stands in for it.
 set(QEL_JSON_INCLUDE ${CMAKE_BINARY_DIR}/json-include)
 file(MAKE_DIRECTORY ${QEL_JSON_INCLUDE})
-file(CREATE_LINK ${QEL_JSON_HEADERS} ${QEL_JSON_INCLUDE}/nlohmann SYMBOLIC)
+foreach(library nlohmann rapidjson)
+  if(NOT EXISTS /usr/include/${library})
+    message(FATAL_ERROR "the page needs /usr/include/${library} (scripts/web.sh installs it)")
+  endif()
+  file(CREATE_LINK /usr/include/${library} ${QEL_JSON_INCLUDE}/${library} SYMBOLIC)
+endforeach()
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES ${QEL_JSON_INCLUDE})
 set(nlohmann_json_DIR /usr/share/cmake/nlohmann_json)
+set(RapidJSON_DIR ${CMAKE_BINARY_DIR}/rapidjson-package)
+file(WRITE ${RapidJSON_DIR}/RapidJSONConfig.cmake "set(RAPIDJSON_INCLUDE_DIRS ${QEL_JSON_INCLUDE})\n")

@@ -1,11 +1,9 @@
-// rule_nodes.h: small reads of the grammar store's nodes shared by the analysis files, and the
-// name of the empty word. Internal to engine/analysis.
+// rule_nodes.h: small reads of the grammar store's nodes shared by the analysis files.
+// Internal to engine/analysis.
 #pragma once
 #include <cstdint>
 
 #include "engine/model/grammar_store.h"
-
-inline constexpr const char *EMPTY_SYMBOL = "$";  // the empty word, a terminal
 
 // The symbol of an alternative's first occurrence; -1 when it has none.
 inline int32_t first_symbol(const GrammarNode *alt)

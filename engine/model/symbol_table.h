@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// The name of the empty word, a terminal of the table like any other; the correction writes
+// it, the analysis and the snapshot of the store recognise it by this name.
+inline constexpr const char *EMPTY_SYMBOL = "$";
+
 // One entry of the SymbolTable list.
 struct SymbolEntry {
     SymbolEntry *next;  // following entry, null at the end

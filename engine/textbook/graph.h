@@ -59,8 +59,4 @@ void add_first_edges(const Grammar &g, const std::vector<bool> &nullable, ListBu
 // A work list: each alternative waits for its nonterminals, one by one.
 std::vector<bool> deriving_rules(const Grammar &g, bool with_terminals);
 
-// snapshot_grammar() that also gives, by symbol-table index, the id of each symbol copied (-1
-// for the others) and the index of "$" (-1 when the table lacks it).
-Grammar snapshot_grammar_ids(std::vector<int32_t> &id_of, int32_t &empty_symbol);
-
 }  // namespace textbook

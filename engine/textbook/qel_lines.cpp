@@ -1,4 +1,4 @@
-// qel_lines.cpp: Qel's lines copied from the rows, and their differences from the textbook sets.
+// qel_lines.cpp: the differences of Qel's lines (copied by take_snapshot) from the textbook sets.
 // A missing symbol is explained by the first of three closures that holds it: Qel's own rules
 // with every reference resolved (so the fixed passes lost it), FOLLOW from one neighbour with the
 // textbook FIRST (so a neighbour's FIRST line lacked it), else the textbook's own reach past a
@@ -10,68 +10,9 @@
 #include <span>
 #include <string>
 
-#include "engine/model/symbol_sets.h"
-#include "engine/model/symbol_table.h"
 #include "engine/textbook/graph.h"
 
 namespace textbook {
-
-// ==== the copy ====
-
-// The terminal ids of a row, each once; `dollar` set when the row shows "$". `id_of` maps
-// symbol-table indexes to ids (-1: "$" or unknown); `seen` is all false on entry and on return.
-// The ids are gathered in `ids` and returned in a copy of their size.
-static std::vector<int32_t> row_ids(const SetEntry *row, const std::vector<int32_t> &id_of,
-                                    int32_t dollar_symbol, std::vector<bool> &seen, bool &dollar,
-                                    std::vector<int32_t> &ids)
-{
-    ids.clear();
-    for (const SetEntry *e = row; e; e = e->next) {
-        if (e->rule || e->symbol < 0 || e->symbol >= static_cast<int32_t>(id_of.size()))
-            continue;
-        int32_t id = id_of[e->symbol];
-        if (e->symbol == dollar_symbol)
-            dollar = true;
-        else if (id >= 0 && !seen[id]) {
-            seen[id] = true;
-            ids.push_back(id);
-        }
-    }
-    for (int32_t id : ids)
-        seen[id] = false;
-    return std::vector<int32_t>(ids.begin(), ids.end());
-}
-
-// The lines of the rows as compute_sets() left them, for the grammar copied with `id_of`.
-static QelLines copy_lines(const Grammar &g, const std::vector<int32_t> &id_of, int32_t dollar_symbol)
-{
-    QelLines q;
-    const std::size_t n = g.rules.size();
-    q.first.resize(n);
-    q.follow.resize(n);
-    q.first_empty.assign(n, false);
-    std::vector<bool> seen(g.names.size(), false);
-    std::vector<int32_t> ids;
-    for (std::size_t r = 0; r < n; ++r) {
-        bool dollar = false, ignored = false;
-        if (FirstSets && static_cast<int32_t>(r) < rule_count)
-            q.first[r] = row_ids(FirstSets[r], id_of, dollar_symbol, seen, dollar, ids);
-        if (FollowSets && static_cast<int32_t>(r) < follow_count)
-            q.follow[r] = row_ids(FollowSets[r], id_of, dollar_symbol, seen, ignored, ids);
-        q.first_empty[r] = dollar;
-    }
-    return q;
-}
-
-Snapshot take_snapshot()
-{
-    Snapshot s;
-    std::vector<int32_t> id_of;
-    int32_t empty_symbol = -1;
-    s.grammar = snapshot_grammar_ids(id_of, empty_symbol);
-    s.lines = copy_lines(s.grammar, id_of, empty_symbol);
-    return s;
-}
 
 // ==== Qel's rules, every reference resolved ====
 

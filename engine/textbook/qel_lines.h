@@ -1,6 +1,7 @@
 // qel_lines.h: Qel's own FIRST and FOLLOW lines beside the textbook sets: a copy of the lines as
 // compute_sets() left them, and, line by line, the symbols they lack or have in excess, each
-// with the simplification of Qel's own rules that explains it.
+// with the simplification of Qel's own rules that explains it. The copy is made by
+// take_snapshot() (snapshot.h).
 #pragma once
 #include <cstdint>
 #include <utility>
@@ -17,15 +18,11 @@ struct QelLines {
     std::vector<std::vector<int32_t>> follow;  // by rule: terminal ids of its FOLLOW line
 };
 
-// A grammar and Qel's lines of it, as taken during one run.
+// A grammar and Qel's lines of it, as taken during one run (take_snapshot, snapshot.h).
 struct Snapshot {
     Grammar grammar;
     QelLines lines;
 };
-
-// Copies the grammar store and FirstSets and FollowSets as they stand; called after
-// compute_sets() succeeded on the grammar, before reset_grammar().
-Snapshot take_snapshot();
 
 enum class Reason {
     Unresolved,         // a reference to another line left unresolved by the fixed passes

@@ -1,27 +1,18 @@
-// textbook.cpp: the plain copy of the grammar store and the textbook analysis over it: nullable
-// by a work list, FIRST and FOLLOW closed over one graph of 2 x rules nodes, then the prediction
-// sets, the table's non-empty cells and the conflicts.
+// textbook.cpp: the textbook analysis of a plain grammar: nullable by a work list, FIRST and
+// FOLLOW closed over one graph of 2 x rules nodes, then the prediction sets, the table's
+// non-empty cells and the conflicts.
 #include "engine/textbook/textbook.h"
 
 #include <algorithm>
-#include <iterator>
 #include <span>
 
-#include "engine/model/grammar_store.h"
-#include "engine/model/symbol_table.h"
 #include "engine/textbook/graph.h"
 
 namespace textbook {
 
 // ==== the plain grammar ====
 
-static bool is_empty_word(int32_t symbol)
-{
-    return symbol_length(symbol) == 1 && symbol_name(symbol)[0] == '$';
-}
-
-// Fills `terminals` and `terminal_pos` from the rules and `rule_of`.
-static void number_terminals(Grammar &g)
+void number_terminals(Grammar &g)
 {
     g.terminals.clear();
     g.terminal_pos.assign(g.names.size(), -1);
@@ -32,63 +23,6 @@ static void number_terminals(Grammar &g)
                     g.terminal_pos[s] = static_cast<int32_t>(g.terminals.size());
                     g.terminals.push_back(s);
                 }
-}
-
-// The dense id of a symbol-table index, given one on first sight.
-static int32_t dense_id(Grammar &g, std::vector<int32_t> &id_of, int32_t symbol)
-{
-    if (id_of[symbol] < 0) {
-        id_of[symbol] = static_cast<int32_t>(g.names.size());
-        g.names.emplace_back(symbol_name(symbol), symbol_length(symbol));
-    }
-    return id_of[symbol];
-}
-
-Grammar snapshot_grammar()
-{
-    std::vector<int32_t> id_of;
-    int32_t empty_symbol = -1;
-    return snapshot_grammar_ids(id_of, empty_symbol);
-}
-
-// Rules from the first rule on: left sides first (so a nonterminal's id is below every
-// terminal's), then the alternatives with the empty word "$" left out.
-Grammar snapshot_grammar_ids(std::vector<int32_t> &id_of, int32_t &empty_symbol)
-{
-    Grammar g;
-    id_of.assign(static_cast<std::size_t>(std::max(symbol_count(), 0)), -1);
-    empty_symbol = -1;
-    for (GrammarNode *r = first_rule(); r; r = r->rule_next)
-        if (r->seq_next)
-            g.rules.push_back(Rule{dense_id(g, id_of, r->seq_next->symbol), {}});
-    g.rule_of.assign(g.names.size(), -1);
-    for (std::size_t i = g.rules.size(); i-- > 0;)
-        g.rule_of[g.rules[i].lhs] = static_cast<int32_t>(i);  // the first rule of a symbol wins
-    // Each alternative and each rule's list of them is gathered in `seq` and `alts` first and
-    // then copied once, at its size: most are short, and growing them costs more than the copy.
-    std::size_t i = 0;
-    std::vector<int32_t> seq;
-    std::vector<std::vector<int32_t>> alts;
-    for (GrammarNode *r = first_rule(); r; r = r->rule_next) {
-        if (!r->seq_next)
-            continue;
-        alts.clear();
-        for (GrammarNode *alt = r->alt_next; alt; alt = alt->alt_next) {
-            seq.clear();
-            for (GrammarNode *occ = alt->seq_next; occ; occ = occ->seq_next)
-                if (!is_empty_word(occ->symbol))
-                    seq.push_back(dense_id(g, id_of, occ->symbol));
-                else
-                    empty_symbol = occ->symbol;
-            alts.emplace_back(seq.begin(), seq.end());
-        }
-        g.rules[i].alternatives.reserve(alts.size());
-        std::move(alts.begin(), alts.end(), std::back_inserter(g.rules[i].alternatives));
-        ++i;
-    }
-    g.rule_of.resize(g.names.size(), -1);
-    number_terminals(g);
-    return g;
 }
 
 Grammar with_epsilon(const Grammar &g, const std::string &name)
@@ -107,23 +41,49 @@ Grammar with_epsilon(const Grammar &g, const std::string &name)
 
 // ==== FIRST and FOLLOW ====
 
-// What follows a place in an alternative: a node of the graph (0 or more), or the terminal at
-// position p, written -2 - p.
-static void add_follower(ListBuilder &own, ListBuilder &edges, int32_t node, int32_t follower)
+namespace {
+
+// The graph of FIRST and FOLLOW as it is built: nodes 0 .. n-1 are FIRST of the rules, n .. 2n-1
+// their FOLLOW, and further nodes stand for places behind nullable nonterminals; positions are
+// terminal_pos, and position terminals.size() is the end marker.
+struct SetGraph {
+    const Grammar &g;
+    const std::vector<bool> &nullable;
+    ListBuilder own, edges;
+    int32_t nodes;
+
+    // What follows a place in an alternative: a node of the graph (0 or more), or the terminal
+    // at position p, written -2 - p.
+    void add_follower(int32_t node, int32_t follower)
+    {
+        if (follower >= 0)
+            edges.add(node, follower);
+        else
+            own.add(node, -2 - follower);
+    }
+    void first_alternative(int32_t r, const std::vector<int32_t> &alt);
+    void follow_alternative(int32_t r, const std::vector<int32_t> &alt);
+};
+
+// FIRST of rule r from one alternative: the terminal after a prefix that derives ε (the
+// nonterminals of that prefix are first_edges).
+void SetGraph::first_alternative(int32_t r, const std::vector<int32_t> &alt)
 {
-    if (follower >= 0)
-        edges.add(node, follower);
-    else
-        own.add(node, -2 - follower);
+    for (int32_t s : alt) {
+        if (g.rule_of[s] < 0) {
+            own.add(r, g.terminal_pos[s]);
+            return;
+        }
+        if (!nullable[g.rule_of[s]])
+            return;
+    }
 }
 
 // FOLLOW of the nonterminals of one alternative of rule r, read from its end: each place gets
 // what follows it, and a nullable nonterminal gets a node of its own (numbered from `nodes` on)
 // for "its FIRST and what follows it", so that a long run of nullable symbols costs one node
 // each, not a pair each.
-static void follow_alternative(const Grammar &g, const std::vector<bool> &nullable, int32_t r,
-                               const std::vector<int32_t> &alt, ListBuilder &own,
-                               ListBuilder &edges, int32_t &nodes)
+void SetGraph::follow_alternative(int32_t r, const std::vector<int32_t> &alt)
 {
     const int32_t n = static_cast<int32_t>(g.rules.size());
     int32_t follower = n + r;
@@ -133,43 +93,35 @@ static void follow_alternative(const Grammar &g, const std::vector<bool> &nullab
             follower = -2 - g.terminal_pos[alt[i]];
             continue;
         }
-        add_follower(own, edges, n + b, follower);
+        add_follower(n + b, follower);
         if (!nullable[b]) {
             follower = b;
             continue;
         }
         const int32_t node = nodes++;
         edges.add(node, b);
-        add_follower(own, edges, node, follower);
+        add_follower(node, follower);
         follower = node;
     }
 }
 
-// Nodes 0 .. n-1 are FIRST of the rules, n .. 2n-1 their FOLLOW (and further nodes stand for
-// places behind nullable nonterminals); positions are terminal_pos, and position
-// terminals.size() is the end marker.
+}  // namespace
+
+// The closed FIRST and FOLLOW sets of every rule, by the nodes of SetGraph.
 static ClosedSets first_and_follow(const Grammar &g, const std::vector<bool> &nullable)
 {
     const int32_t n = static_cast<int32_t>(g.rules.size());
     const int32_t end = static_cast<int32_t>(g.terminals.size());
-    int32_t nodes = 2 * n;
-    ListBuilder own, edges;
-    add_first_edges(g, nullable, edges);
+    SetGraph graph{g, nullable, {}, {}, 2 * n};
+    add_first_edges(g, nullable, graph.edges);
     for (int32_t r = 0; r < n; ++r)
         for (const auto &alt : g.rules[r].alternatives) {
-            for (int32_t s : alt) {  // FIRST: the terminal after a prefix that derives ε
-                if (g.rule_of[s] < 0) {
-                    own.add(r, g.terminal_pos[s]);
-                    break;
-                }
-                if (!nullable[g.rule_of[s]])
-                    break;
-            }
-            follow_alternative(g, nullable, r, alt, own, edges, nodes);
+            graph.first_alternative(r, alt);
+            graph.follow_alternative(r, alt);
         }
     if (n > 0)
-        own.add(n, end);
-    return close_sets(own.build(nodes), edges.build(nodes), end + 1);
+        graph.own.add(n, end);
+    return close_sets(graph.own.build(graph.nodes), graph.edges.build(graph.nodes), end + 1);
 }
 
 // The sets' terminal ids, gathered in one array (Analysis::set_items): each set's place in it
@@ -224,11 +176,26 @@ struct Prediction {
     }
 };
 
-// Adds a prediction of `alt` on position p unless it has one; `mark` holds the alternative
-// that took each position last.
-static void add_prediction(const Grammar &g, int32_t p, int32_t alt, bool via_follow,
-                           std::vector<int32_t> &mark, std::vector<int32_t> &positions,
-                           std::vector<Prediction> &out)
+namespace {
+
+// The predictions of one rule after another, made from the closed sets. `mark` holds the
+// alternative that took each position last, `positions` the positions of the alternative at
+// hand, `out` the rule's predictions.
+struct Predictor {
+    const Grammar &g;
+    const ClosedSets &sets;
+    Analysis &a;
+    SetPool &pool;
+    std::vector<int32_t> mark;
+    std::vector<int32_t> positions;
+    std::vector<Prediction> out;
+
+    void add(int32_t p, int32_t alt, bool via_follow);
+    void predict_rule(int32_t r);
+};
+
+// Adds a prediction of `alt` on position p unless it has one.
+void Predictor::add(int32_t p, int32_t alt, bool via_follow)
 {
     if (mark[p] == alt)
         return;
@@ -237,23 +204,22 @@ static void add_prediction(const Grammar &g, int32_t p, int32_t alt, bool via_fo
     out.push_back(Prediction{p == static_cast<int32_t>(g.terminals.size()) ? -1 : p, alt, via_follow});
 }
 
-// The predictions of every alternative of rule r, into a.predict[r] and `out`.
-static void predict_rule(const Grammar &g, const ClosedSets &sets, int32_t r, Analysis &a,
-                         std::vector<Prediction> &out, std::vector<int32_t> &mark,
-                         std::vector<int32_t> &positions, SetPool &pool)
+// The predictions of every alternative of rule r, into a.predict_items and `out` (emptied first).
+void Predictor::predict_rule(int32_t r)
 {
     const int32_t n = static_cast<int32_t>(g.rules.size());
     const auto &alts = g.rules[r].alternatives;
+    out.clear();
     for (int32_t alt = 0; alt < static_cast<int32_t>(alts.size()); ++alt) {
         positions.clear();
         bool empty = true;
         for (int32_t s : alts[alt]) {
             int32_t k = g.rule_of[s];
             if (k < 0)
-                add_prediction(g, g.terminal_pos[s], alt, false, mark, positions, out);
+                add(g.terminal_pos[s], alt, false);
             else
                 for (int32_t p : sets[k])
-                    add_prediction(g, p, alt, false, mark, positions, out);
+                    add(p, alt, false);
             if (k < 0 || !a.nullable[k]) {
                 empty = false;
                 break;
@@ -261,13 +227,15 @@ static void predict_rule(const Grammar &g, const ClosedSets &sets, int32_t r, An
         }
         if (empty)
             for (int32_t p : sets[n + r])
-                add_prediction(g, p, alt, true, mark, positions, out);
+                add(p, alt, true);
         for (int32_t p : positions)
             mark[p] = -1;
         std::sort(positions.begin(), positions.end());
         a.predict_items.push_back(pool.add(g, positions, false));
     }
 }
+
+}  // namespace
 
 // Cells and conflicts of rule r from its predictions, sorted by lookahead then alternative.
 // Most cells hold one alternative: a conflict is made only for a cell with more; the start and
@@ -314,17 +282,15 @@ Analysis analyse(const Grammar &g)
     ClosedSets sets = first_and_follow(g, a.nullable);
     a.first.reserve(n);
     a.follow.reserve(n);
-    std::vector<int32_t> mark(g.terminals.size() + 1, -1), positions;
-    std::vector<Prediction> preds;
     std::vector<std::size_t> predict_start{0}, cell_start{0};
     std::vector<std::pair<std::size_t, std::size_t>> conflict_places;
     SetPool pool{a.set_items, {}};
+    Predictor predictor{g, sets, a, pool, std::vector<int32_t>(g.terminals.size() + 1, -1), {}, {}};
     for (int32_t r = 0; r < n; ++r) {
         a.first.push_back(pool.add(g, sets[r], a.nullable[r]));
         a.follow.push_back(pool.add(g, sets[n + r], false));
-        preds.clear();
-        predict_rule(g, sets, r, a, preds, mark, positions, pool);
-        fill_table(g, r, preds, a, conflict_places);
+        predictor.predict_rule(r);
+        fill_table(g, r, predictor.out, a, conflict_places);
         predict_start.push_back(a.predict_items.size());
         cell_start.push_back(a.cell_items.size());
     }

@@ -1,7 +1,7 @@
 // textbook.h: the textbook analysis of a grammar (nullable, FIRST with the empty word, FOLLOW
 // with the end marker, prediction sets, the LL(1) table and its conflicts), over a plain copy
-// of the rules and symbol names. Holds no process-wide state; reads nothing of the model but
-// the snapshot functions, which copy the grammar store as it stands.
+// of the rules and symbol names. Holds no process-wide state and reads nothing of the model:
+// snapshot.h makes the copy.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -28,9 +28,9 @@ struct Grammar {
     std::vector<int32_t> terminal_pos;  // by symbol id: position in `terminals`, -1 otherwise
 };
 
-// Copies the grammar store as it stands (rules from the first rule on, the empty word "$" of
-// a corrected grammar made the empty alternative). Called before reset_grammar().
-Grammar snapshot_grammar();
+// Fills `terminals` and `terminal_pos` from `rules` and `rule_of`: what a grammar built by
+// hand needs after its names, rules and rule_of are set. (snapshot.h copies the store.)
+void number_terminals(Grammar &g);
 
 // The grammar with the letters-only symbol `name` read as the empty word: an alternative made
 // only of it becomes empty, and it is left out of longer ones. Unchanged if it is not used.

@@ -45,6 +45,12 @@ Outcome cli(std::vector<std::string> args, const std::string &grammar = "")
 const char kCorrectedReport[] =
     "Zdanie: a + a * a\n"
     "Gramatyka: poprawiona\n"
+    "Reguły gramatyki poprawionej:\n"
+    "  E ::= T E'\n"
+    "  E' ::= + T E' | ε\n"
+    "  T ::= F T'\n"
+    "  T' ::= * F T' | ε\n"
+    "  F ::= ( E ) | a\n"
     "\n"
     "Analiza predykcyjna LL(1)\n"
     "Stos         Wejście      Akcja\n"
@@ -79,7 +85,7 @@ const char kInputReport[] =
     "\n"
     "Analiza predykcyjna LL(1)\n"
     "Gramatyka nie jest LL(1) (konfliktów: 4).\n"
-    "Rekursja lewostronna: E → E; T → T\n"
+    "Rekursja lewostronna: E ⇒ E …; T ⇒ T …\n"
     "Stos  Wejście      Akcja\n"
     "E ⊣   a + a * a ⊣  konflikt\n"
     "Wynik: analizator predykcyjny zatrzymał się na konflikcie E przy a: alternatywy 1 "
@@ -96,8 +102,9 @@ TEST(ParseCli, ExpressionExampleWithEitherGrammar)
     EXPECT_EQ(corrected.status, 0);
     EXPECT_EQ(corrected.out, kCorrectedReport);
     EXPECT_EQ(corrected.err, "");
+    // Echoed as written: without the blanks that the sentence did not have.
     EXPECT_EQ(cli({"--parse", "a+a*a", "--parse-with", "corrected", kExpression}).out,
-              kCorrectedReport);
+              "Zdanie: a+a*a" + std::string(kCorrectedReport).substr(17));
     Outcome input = cli({"--parse", "a + a * a", "--parse-with", "input", kExpression});
     EXPECT_EQ(input.status, 0);
     EXPECT_EQ(input.out, kInputReport);
@@ -114,16 +121,16 @@ struct VerdictCase {
 
 const VerdictCase kVerdicts[] = {
     {"RejectedAtAToken", {"--parse", "a + * a"}, "", 1,
-     "Wynik: błąd w miejscu 1:5: nieoczekiwany symbol „*”; oczekiwano: (, a.\n",
-     "(zdanie):1:5: zdanie nie jest wyprowadzalne: nieoczekiwany symbol „*”; oczekiwano: (, a\n"},
+     "Wynik: błąd w wierszu 1, kolumnie 5: nieoczekiwany symbol „*”; oczekiwano: „(”, „a”.\n",
+     "(zdanie):1:5: zdanie nie jest wyprowadzalne: nieoczekiwany symbol „*”; oczekiwano: „(”, „a”\n"},
     {"EndsTooEarly", {"--parse", "( a"}, "", 1, "Gramatyka nie wyprowadza zdania",
-     "(zdanie):1:4: zdanie nie jest wyprowadzalne: nieoczekiwany koniec zdania (⊣); oczekiwano: )\n"},
+     "(zdanie):1:4: zdanie nie jest wyprowadzalne: nieoczekiwany koniec zdania (⊣); oczekiwano: „)”\n"},
     {"RuleWithoutAlternatives", {"--parse", "b"}, "S ::= a | b B\nB ::= B c\n", 1,
-     "Wynik: błąd w miejscu 1:2: nieoczekiwany koniec zdania (⊣); żaden symbol nie może tu wystąpić.\n",
+     "Wynik: błąd w wierszu 1, kolumnie 2: nieoczekiwany koniec zdania (⊣); żaden symbol nie może tu wystąpić.\n",
      "(zdanie):1:2: zdanie nie jest wyprowadzalne: nieoczekiwany koniec zdania (⊣); żaden symbol nie "
      "może tu wystąpić\n"},
     {"NotLL1Rejected", {"--parse", "a a", "--parse-with", "input"}, "", 1,
-     "nieoczekiwany symbol „a” w miejscu 1:3",
+     "nieoczekiwany symbol „a” w wierszu 1, kolumnie 3",
      "(zdanie):1:3: zdanie nie jest wyprowadzalne: nieoczekiwany symbol „a”\n"},
     {"UnknownToken", {"--parse", "a +\n b"}, "", 1, "",
      "(zdanie):2:2: „b” nie jest symbolem terminalnym gramatyki\n"},
@@ -132,7 +139,7 @@ const VerdictCase kVerdicts[] = {
     {"EmptySentenceOfANullableStart", {"--parse", "", "--epsilon", "eps"}, "S ::= a S | eps\n", 0,
      "Zdanie: (puste)\n", ""},
     {"EmptySentenceNotNullable", {"--parse", ""}, "S ::= a S | eps\n", 1, "Zdanie: (puste)\n",
-     "(zdanie):1:1: zdanie nie jest wyprowadzalne: nieoczekiwany koniec zdania (⊣); oczekiwano: a, eps\n"},
+     "(zdanie):1:1: zdanie nie jest wyprowadzalne: nieoczekiwany koniec zdania (⊣); oczekiwano: „a”, „eps”\n"},
     {"EpsilonName", {"--parse", "a a", "--epsilon", "eps"}, "S ::= a S | eps\n", 0,
      "Słowo puste (ε): eps\n", ""},
     {"EpsilonNameIsNoToken", {"--parse", "a eps", "--epsilon", "eps"}, "S ::= a S | eps\n", 1, "",
@@ -144,6 +151,16 @@ const VerdictCase kVerdicts[] = {
      "S ::= if b then S | if b then S else S | a\n", 0,
      "Zdanie ma więcej niż jedno drzewo wyprowadzenia (gramatyka jest niejednoznaczna).\n", ""},
     {"RejectedGrammar", {"--parse", "a"}, "S ::= \n", 1, "", ""},
+    // A byte that is no symbol is skipped, and the report says which.
+    {"SkippedCharactersNamed", {"--parse", "a + ą * a1"}, "", 1,
+     "Zdanie: a + * a\nPominięto znaki, które nie są symbolami ani odstępami: „ą”, „1”\n",
+     "(zdanie):1:8: zdanie nie jest wyprowadzalne: nieoczekiwany symbol „*”; oczekiwano: „(”, „a”\n"},
+    {"EchoAsWritten", {"--parse", "x:=y  x :=y", "--epsilon", "eps"}, "S ::= x : = y S | eps\n", 0,
+     "Zdanie: x:=y x :=y\n", ""},
+    {"AmbiguityWhereTheTreesPart", {"--parse", "a + a + a", "--parse-with", "input"},
+     "E ::= E + E | a\n", 0,
+     "Drzewa różnią się najpierw w węźle E (wiersz 1, kolumna 1): w pierwszym drzewie E → E + E, "
+     "w drugim E → a.\nDrugie drzewo:\n", ""},
 };
 
 void PrintTo(const VerdictCase &c, std::ostream *out) { *out << c.name; }
@@ -175,6 +192,30 @@ TEST_P(ParseVerdict, StatusReportAndMessage)
 INSTANTIATE_TEST_SUITE_P(ParseCli, ParseVerdict, ::testing::ValuesIn(kVerdicts),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A long sentence: the step table, the tree and the echo are cut by default, each cut told in
+// one line; --steps all shows everything.
+TEST(ParseCli, LongSentenceCutUnlessAllAsked)
+{
+    std::string sentence = "a";
+    for (int i = 0; i < 149; ++i)
+        sentence += " + a";
+    const Outcome cut = cli({"--parse", sentence, kExpression});
+    EXPECT_EQ(cut.status, 0);
+    EXPECT_NE(cut.out.find("\n… pominięto kroków: 801 (z 901); wszystkie pokazuje opcja --steps all\n"),
+              std::string::npos);
+    EXPECT_NE(cut.out.find("\n… pominięto węzłów drzewa: 700 (z 900); całe drzewo pokazuje opcja "
+                           "--steps all\n"),
+              std::string::npos);
+    const std::string first = cut.out.substr(0, cut.out.find('\n'));
+    EXPECT_EQ(first, "Zdanie: " + sentence.substr(0, 199) + " … (pokazano znaków: 199 z 597)");
+    const Outcome all = cli({"--parse", sentence, "--steps", "all", kExpression});
+    EXPECT_EQ(all.status, 0);
+    EXPECT_EQ(all.out.find("pominięto"), std::string::npos);
+    EXPECT_NE(all.out.find("akceptacja\n"), std::string::npos);
+    EXPECT_EQ(cli({"--parse", "a", "--steps", "some", kExpression}).status, 2);
+    EXPECT_EQ(cli({"--steps", "all", kExpression}).status, 2);
+}
+
 TEST(ParseCli, BadOptionsAndFilesExitWithTwo)
 {
     const std::vector<std::vector<std::string>> kCases = {
@@ -202,7 +243,7 @@ TEST(ParseCli, SentenceFromAFile)
     EXPECT_EQ(cli({"--parse-file", path, kExpression}).status, 0);
     write_file(path, "a +\r\n  * a\n");
     EXPECT_EQ(cli({"--parse-file", path, kExpression}).err,
-              path + ":2:3: zdanie nie jest wyprowadzalne: nieoczekiwany symbol „*”; oczekiwano: (, a\n");
+              path + ":2:3: zdanie nie jest wyprowadzalne: nieoczekiwany symbol „*”; oczekiwano: „(”, „a”\n");
     std::remove(path.c_str());
 }
 

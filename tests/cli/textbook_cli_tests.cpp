@@ -60,18 +60,125 @@ TEST_F(TextbookCli, ExpressionExampleGivesTheTextbookSetsOfBothGrammars)
     ASSERT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
     std::string corrected = section(o.out, "=== Gramatyka poprawiona ===");
-    for (const char *line : {"FOLLOW(E) = { ), ⊣ }", "FOLLOW(E') = { ), ⊣ }",
-                             "FOLLOW(T) = { +, ), ⊣ }", "FOLLOW(T') = { +, ), ⊣ }",
-                             "FOLLOW(F) = { +, *, ), ⊣ }", "FIRST(E') = { +, ε }",
-                             "Gramatyka jest LL(1).", "nast(F): brakuje +, ) [4]; ⊣ [5]"})
+    for (const char *line : {"FOLLOW(E) = { „)”, ⊣ }", "FOLLOW(E') = { „)”, ⊣ }",
+                             "FOLLOW(T) = { +, „)”, ⊣ }", "FOLLOW(T') = { +, „)”, ⊣ }",
+                             "FOLLOW(F) = { +, *, „)”, ⊣ }", "FIRST(E') = { +, ε }",
+                             "Gramatyka jest LL(1).", "nast(F): brakuje +, „)” [4]; ⊣ [5]",
+                             "  T': ⊣ → 2, + → 2, * → 1, „)” → 2\n"})
         EXPECT_NE(corrected.find(line), std::string::npos) << line;
     std::string input = section(o.out, "=== Gramatyka wejściowa ===");
-    for (const char *line : {"FOLLOW(E) = { +, ), ⊣ }", "E: E → E (bezpośrednia; poprawianie ją usunęło)",
+    for (const char *line : {"FOLLOW(E) = { +, „)”, ⊣ }",
+                             "E: E ⇒ E … (bezpośrednia; poprawianie ją usunęło)",
                              "Gramatyka nie jest LL(1); konflikty: 4",
-                             "E przy (: alternatywy 1, 2 (FIRST/FIRST)"})
+                             "  E przy „(”, a: alternatywy 1, 2 (FIRST/FIRST)\n"
+                             "  T przy „(”, a: alternatywy 1, 2 (FIRST/FIRST)\n",
+                             "  E: „(” → 1, 2 (konflikt), a → 1, 2 (konflikt)\n"})
         EXPECT_NE(input.find(line), std::string::npos) << line;
     EXPECT_NE(o.out.find("ε to słowo puste, ⊣ to koniec wejścia"), std::string::npos);
+    EXPECT_NE(o.out.find("Symbole ( ) : ; [ ] { } stoją w listach w cudzysłowie, np. „(”"),
+              std::string::npos);
 }
+
+struct ReportCase {
+    const char *name;
+    const char *grammar;
+    const char *section;                 // "" for the whole report
+    std::vector<const char *> present;  // texts the part holds
+    std::vector<const char *> absent;   // texts it must not hold
+};
+
+void PrintTo(const ReportCase &c, std::ostream *out) { *out << c.grammar; }
+
+// A grammar of `n` rules S0 … each beginning with the next: "Ra ::= Rb x | y", the last with
+// the first.
+std::string ring(int n)
+{
+    auto name = [](int i) {
+        std::string out;
+        do {
+            out.insert(out.begin(), static_cast<char>('a' + i % 26));
+            i /= 26;
+        } while (i);
+        return "R" + out;
+    };
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += name(i) + " ::= " + name((i + 1) % n) + " x | y\r\n";
+    return out;
+}
+
+// Many terminals: one rule with `n` alternatives, "t1 ::= ta | tb | …", whose sets are long.
+std::string wide(int n)
+{
+    std::string out = "S ::= ";
+    for (int i = 0; i < n; ++i)
+        out += std::string(i ? " | " : "") + "t" + static_cast<char>('a' + i % 26) +
+               static_cast<char>('a' + i / 26);
+    return out + "\r\n";
+}
+
+const std::string kRing = ring(30), kWide = wide(40);
+
+const ReportCase kReportCases[] = {
+    // The correction removes the direct recursion and leaves the indirect one.
+    {"PartialCorrection", "A ::= A B | B C\r\nB ::= x A | A y | C n\r\nC ::= z | r\r\n",
+     "=== Gramatyka wejściowa ===",
+     {"  A: A ⇒ A … (bezpośrednia; poprawianie ją usunęło)\n"
+      "  A: A → B → A (pośrednia; pozostaje w gramatyce poprawionej: A → B → A)\n"
+      "  B: B → A → B (pośrednia; pozostaje w gramatyce poprawionej: B → A → B)\n",
+      "  A przy x, z, r: alternatywy 1, 2 (FIRST/FIRST)\n  B przy x: alternatywy 1, 2 "
+      "(FIRST/FIRST)\n  B przy z, r: alternatywy 2, 3 (FIRST/FIRST)\n"},
+     {"nie usunęło"}},
+    {"HiddenRecursion", "S ::= A S x | y\r\nA ::= eps | a\r\n", "=== Gramatyka wejściowa ===",
+     {"  S: S ⇒* S … (ukryta za symbolem dającym słowo puste"}, {}},
+    // Rows that refer to each other never resolve: the reason says so, not "more passes".
+    {"RowsReferringToEachOther", "S ::= A t\r\nA ::= b B\r\nB ::= d A | e\r\n", "",
+     {"nast(B): brakuje t [1]",
+      "[1] odwołanie do innego wiersza nigdy nierozwiązane: wiersz przejmuje symbole tylko z "
+      "wiersza bez odwołań, a wiersze odwołujące się do siebie w koło nie pozbywają się ich nigdy\n"},
+     {"ustalonej liczbie przejść"}},
+    {"NeighbourReasons", "E ::= E + T | T\r\nT ::= T * F | F\r\nF ::= ( E ) | a\r\n",
+     "=== Gramatyka poprawiona ===",
+     {"[4] Qel bierze tylko jeden symbol za nieterminalem (albo za regułą, na której końcu on "
+      "stoi), a ten może dać słowo puste: to, co stoi dalej, nie przechodzi\n"},
+     {}},
+    // A ring of rules: each cycle cut at 20 symbols, with its length, and the cut told once.
+    {"LongCyclesCut", kRing.c_str(), "=== Gramatyka wejściowa ===",
+     {"  Ra: Ra → Rb → Rc → Rd → Re → Rf → Rg → Rh → Ri → Rj → Rk → Rl → Rm → Rn → Ro → Rp → Rq "
+      "→ Rr → Rs → Rt → …, długość cyklu: 30 (pośrednia; poprawianie jej nie usunęło)\n",
+      "Cykle dłuższe niż 20 symboli skrócono do pierwszych 20.\n"},
+     {}},
+    // Long lists wrap at a symbol near 100 characters, the rest indented.
+    {"LongSetsWrap", kWide.c_str(), "",
+     {"  FIRST(S) = { taa, tba, tca, tda, tea, tfa, tga, tha, tia, tja, tka, tla, tma, tna, toa, "
+      "tpa, tqa,\n      tra, tsa, tta,",
+      "Terminale: taa, tba,"},
+     {"Symbole ( ) : ; [ ] { }"}},
+    {"PunctuationQuoted", "S ::= ; S | : | [ | ]\r\n", "=== Gramatyka wejściowa ===",
+     {"FIRST(S) = { „;”, „:”, „[”, „]” }", "Terminale: „;”, „:”, „[”, „]”\n"}, {}},
+};
+
+class TextbookReportText : public TextbookCli, public ::testing::WithParamInterface<ReportCase> {};
+
+TEST_P(TextbookReportText, Says)
+{
+    Outcome o = cli({"--textbook", "--epsilon", "eps"}, GetParam().grammar);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::string part = *GetParam().section ? section(o.out, GetParam().section) : o.out;
+    for (const char *text : GetParam().present)
+        EXPECT_NE(part.find(text), std::string::npos) << text << "\n" << part;
+    for (const char *text : GetParam().absent)
+        EXPECT_EQ(part.find(text), std::string::npos) << text;
+    std::istringstream lines(o.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  FIRST(", 0) == 0 || line.rfind("  FOLLOW(", 0) == 0) {
+            EXPECT_LE(line.size(), 110u) << line;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TextbookCli, TextbookReportText, ::testing::ValuesIn(kReportCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(TextbookCli, UnchangedGrammarAnalysedOnce)
 {
@@ -90,20 +197,30 @@ std::map<std::string, std::string> set_lines(const std::string &text, const std:
 {
     std::map<std::string, std::string> lines;
     std::istringstream in(text);
+    std::string *last = nullptr;  // the set that a wrapped line goes on with
     for (std::string line; std::getline(in, line);)
         if (line.rfind("  " + head + "(", 0) == 0) {
             std::size_t close = line.find(") = ");
-            lines[line.substr(head.size() + 3, close - head.size() - 3)] = line.substr(close + 4);
+            last = &lines[line.substr(head.size() + 3, close - head.size() - 3)];
+            *last = line.substr(close + 4);
+        } else if (last && line.rfind("      ", 0) == 0) {
+            *last += " " + line.substr(6);
+        } else {
+            last = nullptr;
         }
     return lines;
 }
 
-// The text form of a JSON set: "{ a, b, ε }".
+// The text form of a JSON set: "{ a, b, „(”, ε }".
 std::string set_text(const Json &set, const char *special, const char *mark)
 {
     std::string out = "{";
-    for (const auto &t : set["terminals"])
-        out += (out.size() > 1 ? ", " : " ") + t.get<std::string>();
+    for (const auto &t : set["terminals"]) {
+        std::string name = t.get<std::string>();
+        if (name.size() == 1 && std::string("():;[]{}").find(name) != std::string::npos)
+            name = "„" + name + "”";
+        out += (out.size() > 1 ? ", " : " ") + name;
+    }
     if (set[special].get<bool>())
         out += (out.size() > 1 ? ", " : " ") + std::string(mark);
     return out + " }";

@@ -10,6 +10,7 @@
 #include "engine/reader/reader.h"
 #include "engine/sentence/general.h"
 #include "engine/sentence/predictive.h"
+#include "engine/textbook/snapshot.h"
 #include "tests/corpus/grammar_generator.h"
 #include "tests/corpus/rng.h"
 #include "tests/sentence/sentence_text.h"

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/model/grammar_store.h"
+#include "engine/textbook/snapshot.h"
 #include "tests/support/grammar_text.h"
 
 namespace qeltest {

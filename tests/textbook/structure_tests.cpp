@@ -4,10 +4,14 @@
 // that the Analyzer keeps on request.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "driver/analyzer.h"
 #include "driver/textbook_report.h"
 #include "engine/analysis/analysis.h"
 #include "engine/textbook/qel_lines.h"
+#include "engine/textbook/graph.h"
+#include "engine/textbook/snapshot.h"
 #include "engine/textbook/structure.h"
 #include "tests/support/files.h"
 #include "tests/support/grammar_fixture.h"
@@ -37,7 +41,8 @@ std::string left_text(const Grammar &g, const std::vector<textbook::LeftRecursio
         out += (out.empty() ? "" : "; ") + g.names[g.rules[l.rule].lhs] + ":";
         for (std::size_t i = 0; i < l.cycle.size(); ++i)
             out += (i ? "→" : " ") + g.names[g.rules[l.cycle[i]].lhs];
-        out += l.direct ? " direct" : "";
+        out += l.shortened() ? "→… " + std::to_string(l.length) : "";
+        out += l.direct ? " direct" : l.self ? " self" : "";
     }
     return out;
 }
@@ -47,7 +52,10 @@ const ShapeCase kLeftCases[] = {
     {"Indirect", "S ::= A a | b; A ::= S c | d", "S: S→A→S; A: A→S→A"},
     {"ShortestOfTwoCycles", "A ::= B x | C y; B ::= C z; C ::= A w",
      "A: A→C→A; B: B→C→A→B; C: C→A→C"},
-    {"HiddenBehindEmpty", "S ::= A S x | y; A ::= $ | a", "S: S→S"},
+    {"HiddenBehindEmpty", "S ::= A S x | y; A ::= $ | a", "S: S→S self"},
+    // Both kinds at once: each is its own entry, the self cycle first.
+    {"DirectAndIndirect", "A ::= A B | B C; B ::= x A | A y | C n; C ::= z | r",
+     "A: A→A direct; A: A→B→A; B: B→A→B"},
     {"ThroughEmptyPrefix", "S ::= A B s | t; A ::= $; B ::= S b", "S: S→B→S; B: B→S→B"},
     {"RightRecursionIsNone", "A ::= x A | y", ""},
 };
@@ -63,6 +71,84 @@ TEST_P(LeftRecursion, CyclesFound)
 }
 
 INSTANTIATE_TEST_SUITE_P(Structure, LeftRecursion, ::testing::ValuesIn(kLeftCases), case_name);
+
+// "Ra", "Rb", …, "Rz", "Rba", …: letters only, as the grammar notation wants.
+std::string ring_name(int i)
+{
+    std::string out;
+    do {
+        out.insert(out.begin(), static_cast<char>('a' + i % 26));
+        i /= 26;
+    } while (i);
+    return "R" + out;
+}
+
+// Rules 0 .. n-1, each beginning with the next (the last with the first) and, when `skip`, also
+// with the one `skip` ahead, so that a large component has cycles of several lengths.
+std::string ring(int n, int skip)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+        out += (i ? "; " : "") + ring_name(i) + " ::= " + ring_name((i + 1) % n) + " x | y";
+        if (skip)
+            out += " | " + ring_name((i + skip) % n) + " z";
+    }
+    return out;
+}
+
+struct RingCase {
+    int rules, skip;
+    int length;  // of every member's cycle; 0 when the lengths differ
+};
+
+class LongCycles : public GrammarTest, public ::testing::WithParamInterface<RingCase> {};
+
+// Every cycle is a walk over the edges back to its rule, kept whole up to SHOWN_CYCLE steps,
+// else cut there with its length kept; in a plain ring every member's cycle is the ring.
+TEST_P(LongCycles, KeptShortWithTheirLength)
+{
+    const RingCase c = GetParam();
+    build_grammar(ring(c.rules, c.skip));
+    Grammar g = textbook::snapshot_grammar();
+    const auto nullable = textbook::analyse(g).nullable;
+    const auto left = textbook::left_recursion(g, nullable);
+    const textbook::Edges edges = textbook::first_edges(g, nullable);
+    ASSERT_EQ(left.size(), static_cast<std::size_t>(c.rules));
+    for (const auto &l : left) {
+        SCOPED_TRACE(ring_name(l.rule));
+        EXPECT_FALSE(l.self);
+        ASSERT_FALSE(l.cycle.empty());
+        EXPECT_EQ(l.cycle[0], l.rule);
+        for (std::size_t k = 1; k < l.cycle.size(); ++k)
+            EXPECT_TRUE(std::binary_search(edges[l.cycle[k - 1]].begin(), edges[l.cycle[k - 1]].end(),
+                                           l.cycle[k]));
+        if (c.length) {
+            EXPECT_EQ(l.length, c.length);
+        }
+        if (l.length > textbook::SHOWN_CYCLE) {
+            EXPECT_TRUE(l.shortened());
+            EXPECT_EQ(l.cycle.size(), static_cast<std::size_t>(textbook::SHOWN_CYCLE));
+        } else {
+            EXPECT_FALSE(l.shortened());
+            EXPECT_EQ(l.cycle.size(), static_cast<std::size_t>(l.length) + 1);
+            EXPECT_EQ(l.cycle.back(), l.rule);
+        }
+    }
+}
+
+const RingCase kRings[] = {
+    {5, 0, 5},     // whole
+    {30, 0, 30},   // a small component, each cycle searched, cut
+    {70, 0, 70},   // a large component, walked through its first rule, cut
+    {70, 3, 0},    // large, with shortcuts: walks of several lengths
+    {20, 0, 20},   // exactly SHOWN_CYCLE steps: whole
+};
+
+INSTANTIATE_TEST_SUITE_P(Structure, LongCycles, ::testing::ValuesIn(kRings),
+                         [](const auto &info) {
+                             return "Ring" + std::to_string(info.param.rules) + "Skip" +
+                                    std::to_string(info.param.skip);
+                         });
 
 // Grammar; "unreachable / unproductive".
 const ShapeCase kUselessCases[] = {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/analysis/analysis.h"
+#include "engine/textbook/snapshot.h"
 #include "engine/textbook/textbook.h"
 #include "tests/support/grammar_fixture.h"
 #include "tests/support/grammar_text.h"
@@ -126,6 +127,24 @@ TEST_F(TextbookSnapshot, EmptyStoreGivesNoRules)
     Grammar g = textbook::snapshot_grammar();
     EXPECT_TRUE(g.rules.empty());
     EXPECT_TRUE(textbook::analyse(g).ll1());
+}
+
+// Built by hand, without the store: names the notation cannot write, and "$" as an ordinary
+// terminal (only the snapshot of the store reads it as the empty word).
+TEST(TextbookByHand, AnalysesAGrammarBuiltWithoutTheStore)
+{
+    Grammar g;
+    g.names = {"start here", "tail", "$", "x y"};
+    g.rules = {{0, {{2, 1}}}, {1, {{3, 1}, {}}}};
+    g.rule_of = {0, 1, -1, -1};
+    textbook::number_terminals(g);
+    ASSERT_EQ(g.terminals, (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(g.terminal_pos, (std::vector<int32_t>{-1, -1, 0, 1}));
+    Analysis a = textbook::analyse(g);
+    EXPECT_EQ(qeltest::rules_text(g, a.nullable), "tail");
+    EXPECT_EQ(qeltest::sets_text(g, a.first, "ε"), "start here: $; tail: x y, ε");
+    EXPECT_EQ(qeltest::sets_text(g, a.follow, "⊣"), "start here: ⊣; tail: ⊣");
+    EXPECT_TRUE(a.ll1());
 }
 
 // Grammar, name of the empty word; FIRST and FOLLOW after with_epsilon.
