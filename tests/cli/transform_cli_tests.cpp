@@ -84,7 +84,8 @@ TEST_F(TransformCli, ReadableResultReadsBack)
         }
     }
     Outcome cnf = cli({"--transform", "cnf", "--readable"}, read_file(QEL_EXAMPLES "/expression.qel"));
-    for (const auto &rule : Json::parse(cli({"--textbook", "--json"}, cnf.out).out)["input"]["rules"])
+    const Json doc = Json::parse(cli({"--textbook", "--json"}, cnf.out).out);
+    for (const auto &rule : doc["input"]["rules"])
         for (const auto &alt : rule["alternatives"])
             EXPECT_TRUE(alt.size() == 1 || alt.size() == 2) << cnf.out;
 }
