@@ -1,15 +1,15 @@
-// privatefolder.cpp: the process's one private folder and its removal at exit and on the
-// ending signals. Used by the application object (start-up, quit) and the form view (Check).
+// privatefolder.cpp: the process's one private folder, registered with the shells' cleanup
+// (driver/ending_signals.h) for its removal at exit and on the ending signals. Used by the
+// application object (start-up, quit) and the form view (Check).
 #include "app/privatefolder.h"
 
 #include <sys/stat.h>
 
 #include <atomic>
-#include <csignal>
-#include <cstdlib>
 #include <memory>
 
 #include "driver/analyzer.h"
+#include "driver/ending_signals.h"
 #include "driver/work_folder.h"
 
 static std::atomic<WorkFolder *> g_folder{nullptr};  // the folder made last, or null
@@ -28,6 +28,7 @@ bool ensurePrivateFolder(Analyzer *analyzer, int &error)
         folder = nullptr;
     }
     if (!folder) {
+        EndingSignalsHeld held;  // no signal between the folder's making and its registration
         auto made = std::make_unique<WorkFolder>("qel");
         if (!made->ok()) {
             error = made->error();
@@ -35,6 +36,7 @@ bool ensurePrivateFolder(Analyzer *analyzer, int &error)
         }
         folder = made.release();
         g_folder = folder;
+        cleanup_folder(folder);
     }
     analyzer->set_work_directory(folder->path());
     return true;
@@ -42,7 +44,13 @@ bool ensurePrivateFolder(Analyzer *analyzer, int &error)
 
 void removePrivateFolder()
 {
-    delete g_folder.exchange(nullptr);  // the destructor removes the folder
+    WorkFolder *folder = nullptr;
+    {
+        EndingSignalsHeld held;
+        folder = g_folder.exchange(nullptr);
+        cleanup_folder(nullptr);
+    }
+    delete folder;  // the destructor removes the folder
 }
 
 std::string privateFolderPath()
@@ -51,30 +59,7 @@ std::string privateFolderPath()
     return folder ? folder->path() : std::string();
 }
 
-// Removes the folder (unlink and rmdir only), then lets the signal end the process.
-static void removeAndEnd(int signal)
-{
-    if (WorkFolder *folder = g_folder.load())
-        folder->remove();
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
 void removePrivateFolderAtExit()
 {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    std::atexit([] {
-        if (WorkFolder *folder = g_folder.load())
-            folder->remove();
-    });
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        struct sigaction action = {}, old = {};
-        action.sa_handler = removeAndEnd;
-        sigemptyset(&action.sa_mask);
-        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
-            ::sigaction(signal, &action, nullptr);
-    }
+    install_ending_cleanup();
 }

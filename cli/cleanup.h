@@ -1,28 +1,14 @@
 // cleanup.h: what qel-cli removes however it ends: its private folder with "qel.tmp" and the
-// temporary file that -o writes before it takes FILE's place. Signals that end the process
-// (SIGINT, SIGTERM, SIGHUP) and exit() (a fatal error of the scanner included) remove both.
+// temporary file that -o writes before it takes FILE's place, both through the shells' one
+// cleanup (driver/ending_signals.h: exit() and the ending signals).
 #pragma once
 #include <string>
 
-class WorkFolder;
+#include "driver/ending_signals.h"
 
-// Installs the handlers and the exit hook; SIGXFSZ is ignored, so that a write beyond a file-size
-// limit fails and is reported instead of ending the process.
+// Installs the cleanup; SIGXFSZ is ignored, so that a write beyond a file-size limit fails and
+// is reported instead of ending the process.
 void install_cleanup();
-
-// Holds back the ending signals while it lives, so that nothing is made or removed without
-// its being remembered or forgotten at the same moment.
-class EndingSignalsHeld {
-public:
-    EndingSignalsHeld();
-    ~EndingSignalsHeld();
-    EndingSignalsHeld(const EndingSignalsHeld &) = delete;
-    EndingSignalsHeld &operator=(const EndingSignalsHeld &) = delete;
-};
-
-// The private folder to remove at an abnormal end; null once it is gone. Called with the
-// signals held, just after the folder was made or just after it was removed.
-void cleanup_folder(WorkFolder *folder);
 
 // Makes a temporary file from `pattern` (ending in "XXXXXX", replaced in place), remembered for
 // removal; the descriptor, or -1 with errno.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/cleanup.h"
+#include "cli/lr_mode.h"
 #include "cli/options.h"
 #include "cli/parse_mode.h"
 #include "cli/streams.h"
@@ -141,7 +142,7 @@ static int run_cli(int argc, char **argv)
     analyzer->set_source_path(opt.file);
     if (wants_snapshots(opt) || opt.transform())
         prepare_textbook_mode(*analyzer);
-    else if (opt.what == Output::Parse)
+    else if (opt.what == Output::Parse || opt.what == Output::Lr)
         analyzer->set_keep_snapshots(true);
     int folder_error = 0;
     int result = check_in_private_folder(analyzer, text, folder_error);
@@ -149,6 +150,8 @@ static int run_cli(int argc, char **argv)
         return report_failure(opt.file, analyzer, result, folder_error);
     if (opt.what == Output::Parse)
         return run_parse_mode(opt, *analyzer);
+    if (opt.what == Output::Lr)
+        return run_lr_mode(opt, *analyzer);
     if (opt.transform())
         return run_transform_mode(opt, *analyzer);
     return write_results(opt, analyzer, text);

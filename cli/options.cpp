@@ -23,16 +23,27 @@ static const char *const kHelp =
     "      --textbook wypisuje analizę podręcznikową gramatyki wejściowej i poprawionej:\n"
     "                 zbiory pierwsze ze słowem pustym, następne ze znacznikiem końca,\n"
     "                 tablicę i konflikty LL(1), rekursję lewostronną i różnice od wyników Qel\n"
-    "      --json     z --textbook, --parse lub --transform: wyniki jako jeden dokument JSON\n"
+    "      --json     z --textbook, --lr, --parse lub --transform: wyniki jako jeden\n"
+    "                 dokument JSON\n"
     "      --readable wypisuje gramatykę poprawioną w zapisie, który Qel wczyta ponownie\n"
-    "      --epsilon NAZWA  z --textbook, --parse i --transform: NAZWA oznacza słowo puste;\n"
-    "                 z --readable: słowo puste zapisywane jest jako NAZWA (domyślnie eps)\n"
+    "      --epsilon NAZWA  z --textbook, --lr, --parse i --transform: NAZWA oznacza\n"
+    "                 słowo puste; z --readable: słowo puste zapisywane jest jako NAZWA\n"
+    "                 (domyślnie eps)\n"
     "      --parse ZDANIE  sprawdza, czy gramatyka (domyślnie poprawiona) wyprowadza ZDANIE:\n"
     "                 analiza predykcyjna LL(1) krok po kroku oraz analiza ogólna (algorytm\n"
     "                 Earleya) z drzewem wyprowadzenia; kod wyjścia 0 wyprowadza, 1 nie\n"
     "      --parse-file PLIK  jak --parse, ze zdaniem zapisanym w PLIKU\n"
-    "      --parse-with input|corrected  z --parse: gramatyka wejściowa lub poprawiona\n"
-    "      --dot      z --parse: drzewo wyprowadzenia w języku DOT programu Graphviz\n"
+    "      --lr RODZAJ  analiza wstępująca: RODZAJ to lr0, slr1, lalr1 lub lr1; gramatyka\n"
+    "                 zredukowana i rozszerzona, stany automatu z sytuacjami, tablice ACTION\n"
+    "                 i GOTO, konflikty z wyjaśnieniem i podsumowanie czterech rodzajów;\n"
+    "                 z --parse: analiza wstępująca zdania krok po kroku\n"
+    "      --grammar input|corrected  z --lr i --parse: gramatyka wejściowa lub poprawiona\n"
+    "                 (domyślnie: z --lr wejściowa, z --parse poprawiona)\n"
+    "      --parse-with input|corrected  dawna nazwa --grammar\n"
+    "      --lr-states N  z --lr: najwyżej N stanów automatu LR(1) (domyślnie 200000)\n"
+    "      --dot      z --parse: drzewo wyprowadzenia, z --lr: automat w języku DOT\n"
+    "                 programu Graphviz\n"
+    "      --dot-items all  z --lr i --dot: w stanach także sytuacje domknięcia\n"
     "      --steps all  z --parse: wszystkie kroki analizy predykcyjnej i całe drzewa\n"
     "                 (domyślnie najwyżej 100 kroków i 200 węzłów drzewa)\n"
     "      --transform KROKI  przekształca gramatykę wejściową krok po kroku i wypisuje, co\n"
@@ -57,8 +68,8 @@ static const char *const kHelp =
 // Codes of the long options that have no short form.
 enum {
     OPT_SETS = 256, OPT_CORRECTED, OPT_TEXTBOOK, OPT_JSON, OPT_READABLE, OPT_EPSILON, OPT_MAX_INPUT,
-    OPT_PARSE, OPT_PARSE_FILE, OPT_PARSE_WITH, OPT_DOT, OPT_STEPS, OPT_TRANSFORM,
-    OPT_TRANSFORM_LIMIT, OPT_HELP, OPT_VERSION
+    OPT_PARSE, OPT_PARSE_FILE, OPT_PARSE_WITH, OPT_GRAMMAR, OPT_DOT, OPT_STEPS, OPT_HELP, OPT_VERSION,
+    OPT_LR, OPT_LR_STATES, OPT_DOT_ITEMS, OPT_TRANSFORM, OPT_TRANSFORM_LIMIT
 };
 
 static const option kLongOptions[] = {
@@ -73,6 +84,10 @@ static const option kLongOptions[] = {
     {"parse", required_argument, nullptr, OPT_PARSE},
     {"parse-file", required_argument, nullptr, OPT_PARSE_FILE},
     {"parse-with", required_argument, nullptr, OPT_PARSE_WITH},
+    {"grammar", required_argument, nullptr, OPT_GRAMMAR},
+    {"lr", required_argument, nullptr, OPT_LR},
+    {"lr-states", required_argument, nullptr, OPT_LR_STATES},
+    {"dot-items", required_argument, nullptr, OPT_DOT_ITEMS},
     {"dot", no_argument, nullptr, OPT_DOT},
     {"steps", required_argument, nullptr, OPT_STEPS},
     {"transform", required_argument, nullptr, OPT_TRANSFORM},
@@ -142,19 +157,27 @@ static int check_combination(const Options &opt)
     if (int status = check_transform(opt); status >= 0)
         return status;
     const bool parse = opt.what == Output::Parse;
-    if (opt.json && opt.what != Output::Textbook && !parse && !opt.transform())
-        return usage_error("opcja --json działa tylko z --textbook, --parse lub --transform");
-    if ((opt.dot || opt.parse_with_given) && !parse)
-        return usage_error(std::string("opcja ") + (opt.dot ? "--dot" : "--parse-with") +
-                           " działa tylko z --parse lub --parse-file");
+    const bool lr = opt.what == Output::Lr;
+    if (!opt.lr.empty() && !lr && !parse)
+        return usage_error("opcja --lr działa sama lub z --parse albo --parse-file");
+    if (opt.json && opt.what != Output::Textbook && !parse && !lr && !opt.transform())
+        return usage_error("opcja --json działa tylko z --textbook, --lr, --parse lub --transform");
+    if ((opt.dot || opt.parse_with_given) && !parse && !lr)
+        return usage_error(std::string("opcja ") + (opt.dot ? "--dot" : "--grammar") +
+                           " działa tylko z --lr, --parse lub --parse-file");
+    if (opt.lr_states_given && opt.lr.empty())
+        return usage_error("opcja --lr-states działa tylko z --lr");
+    if (opt.dot_items_all && (!lr || !opt.dot))
+        return usage_error("opcja --dot-items działa tylko z --lr i --dot");
     if (opt.all_steps && !parse)
         return usage_error("opcja --steps działa tylko z --parse lub --parse-file");
     if (opt.dot && opt.json)
         return usage_error("opcji --dot i --json nie można użyć razem");
     if (opt.epsilon_given) {
-        if (opt.what != Output::Textbook && opt.what != Output::Readable && !parse &&
+        if (opt.what != Output::Textbook && opt.what != Output::Readable && !parse && !lr &&
             !opt.transform())
-            return usage_error("opcja --epsilon działa tylko z --textbook, --readable, --parse lub --transform");
+            return usage_error("opcja --epsilon działa tylko z --textbook, --readable, --lr, --parse "
+                               "lub --transform");
         if (!is_epsilon_name(opt.epsilon))
             return usage_error("nazwa słowa pustego musi składać się z samych liter: " + opt.epsilon);
     }
@@ -181,6 +204,23 @@ static bool parse_size(const char *text, std::uint64_t &bytes)
     if (*end || n > (~0ULL >> shift))
         return false;
     bytes = static_cast<std::uint64_t>(n) << shift;
+    return true;
+}
+
+static bool is_lr_kind(const std::string &kind)
+{
+    return kind == "lr0" || kind == "slr1" || kind == "lalr1" || kind == "lr1";
+}
+
+// A positive decimal count that fits in 32 bits.
+static bool parse_count(const char *text, std::uint64_t &n)
+{
+    char *end = nullptr;
+    errno = 0;
+    unsigned long long v = std::strtoull(text, &end, 10);
+    if (end == text || *end || *text == '-' || errno == ERANGE || v == 0 || v > 0x7fffffffULL)
+        return false;
+    n = v;
     return true;
 }
 
@@ -211,12 +251,30 @@ int parse_options(int argc, char **argv, Options &opt)
             opt.sentence_file = code == OPT_PARSE_FILE;
             break;
         case OPT_PARSE_WITH:
+        case OPT_GRAMMAR:
             if (std::string(optarg) != "input" && std::string(optarg) != "corrected")
-                return usage_error("opcja --parse-with przyjmuje input lub corrected: " + std::string(optarg));
+                return usage_error(std::string("opcja ") +
+                                   (code == OPT_GRAMMAR ? "--grammar" : "--parse-with") +
+                                   " przyjmuje input lub corrected: " + optarg);
             opt.parse_input = std::string(optarg) == "input";
             opt.parse_with_given = true;
             break;
         case OPT_DOT: opt.dot = true; break;
+        case OPT_LR:
+            if (!is_lr_kind(optarg))
+                return usage_error(std::string("opcja --lr przyjmuje lr0, slr1, lalr1 lub lr1: ") + optarg);
+            opt.lr = optarg;
+            break;
+        case OPT_LR_STATES:
+            if (!parse_count(optarg, opt.lr_states))
+                return usage_error(std::string("niepoprawna liczba stanów w --lr-states: ") + optarg);
+            opt.lr_states_given = true;
+            break;
+        case OPT_DOT_ITEMS:
+            if (std::string(optarg) != "all")
+                return usage_error(std::string("opcja --dot-items przyjmuje all: ") + optarg);
+            opt.dot_items_all = true;
+            break;
         case OPT_STEPS:
             if (std::string(optarg) != "all")
                 return usage_error("opcja --steps przyjmuje tylko all: " + std::string(optarg));
@@ -242,6 +300,8 @@ int parse_options(int argc, char **argv, Options &opt)
             return refused_option(argv, code);
         }
     }
+    if (!opt.lr.empty() && opt.what == Output::Results)
+        opt.what = Output::Lr;
     if (int status = check_combination(opt); status >= 0)
         return status;
     if (optind >= argc)

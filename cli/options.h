@@ -8,7 +8,7 @@
 #include "engine/transform/transform.h"
 
 enum { EXIT_ACCEPTED = 0, EXIT_REJECTED = 1, EXIT_TROUBLE = 2 };
-enum class Output { Results, Sets, Corrected, Textbook, Readable, Parse };
+enum class Output { Results, Sets, Corrected, Textbook, Readable, Parse, Lr };
 
 
 struct Options {
@@ -20,9 +20,13 @@ struct Options {
     bool epsilon_given = false;      // --epsilon was given
     std::string sentence;            // --parse SENTENCE, or the file of --parse-file
     bool sentence_file = false;      // `sentence` names a file
-    bool parse_input = false;        // --parse-with input: the input grammar parses
-    bool parse_with_given = false;   // --parse-with was given
-    bool dot = false;                // --dot: the derivation tree as Graphviz DOT
+    bool parse_input = false;        // --grammar (--parse-with) input: the input grammar
+    bool parse_with_given = false;   // --grammar or its old name --parse-with was given
+    bool dot = false;                // --dot: the derivation tree or the automaton as DOT
+    std::string lr;                  // --lr KIND: lr0, slr1, lalr1 or lr1; empty without
+    std::uint64_t lr_states = 200000;  // --lr-states N: canonical LR(1) states at most
+    bool lr_states_given = false;
+    bool dot_items_all = false;      // --dot-items all: closure items in the automaton's nodes
     bool all_steps = false;          // --steps all: the whole step table and trees
     std::uint64_t max_input = kDefaultInputLimit;  // --max-input: bytes of input read at most
     std::vector<transform::Step> transform_steps;  // --transform STEPS in order; empty: not given

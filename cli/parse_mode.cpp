@@ -10,28 +10,48 @@
 
 #include "cli/streams.h"
 #include "driver/analyzer.h"
+#include "driver/lr_parse_report.h"
 #include "driver/messages.h"
 #include "driver/sentence_report.h"
-
-static std::string limit_text(sentence::LimitHit hit, const sentence::Limits &limits)
-{
-    if (hit == sentence::LimitHit::Time)
-        return "przekroczono limit czasu analizy ogólnej (" +
-               std::to_string(static_cast<long>(limits.max_seconds)) + " s)";
-    return "przekroczono limit pamięci analizy ogólnej (" + std::to_string(limits.max_items) +
-           " sytuacji Earleya)";
-}
 
 static int report(const Options &opt, const SentenceReport &r, const sentence::Limits &limits)
 {
     if (r.general.limit != sentence::LimitHit::None) {
-        std::fprintf(stderr, "qel-cli: %s\n", limit_text(r.general.limit, limits).c_str());
+        std::fprintf(stderr, "qel-cli: %s\n", sentence_limit_text(r.general.limit, limits).c_str());
         return EXIT_TROUBLE;
     }
     const std::string failure = sentence_failure(r);
     if (r.unknown < 0 && !(opt.dot && !r.general.derived)) {
         const std::string text = opt.json ? sentence_report_json(r)
                                  : opt.dot ? sentence_report_dot(r) : sentence_report_text(r, opt.all_steps);
+        if (int status = write_output(opt.output, std::array{std::string_view(text)}))
+            return status;
+    }
+    if (failure.empty())
+        return EXIT_ACCEPTED;
+    const std::string name = opt.sentence_file ? opt.sentence : "(zdanie)";
+    std::fprintf(stderr, "%s:%s\n", name.c_str(), failure.c_str());
+    return EXIT_REJECTED;
+}
+
+// The LR parse's report; the exit status and the message on standard error are those of the
+// general parser, as for --parse alone.
+static int report_lr(const Options &opt, const LrParseReport &r, const sentence::Limits &limits)
+{
+    const SentenceReport &s = r.sentence;
+    if (s.general.limit != sentence::LimitHit::None) {
+        std::fprintf(stderr, "qel-cli: %s\n", sentence_limit_text(s.general.limit, limits).c_str());
+        return EXIT_TROUBLE;
+    }
+    if (r.a && r.a->aug && !r.a->table) {
+        std::fprintf(stderr, "%s: automat LR(1) ma więcej niż %zu stanów (limit --lr-states)\n",
+                     opt.file.c_str(), r.max_lr1_states);
+        return EXIT_TROUBLE;
+    }
+    const std::string failure = sentence_failure(s);
+    if (s.unknown < 0 && !(opt.dot && !r.parse.accepted)) {
+        const std::string text = opt.json ? lr_parse_report_json(r)
+                                 : opt.dot ? lr_parse_report_dot(r) : lr_parse_report_text(r);
         if (int status = write_output(opt.output, std::array{std::string_view(text)}))
             return status;
     }
@@ -50,11 +70,21 @@ int run_parse_mode(const Options &opt, const Analyzer &analyzer)
             return status;
     }
     const bool changed = analyzer.has_corrected_snapshot();
-    const bool corrected = changed && !opt.parse_input;
+    // The corrected grammar unless asked otherwise; with --lr the input one, as for --lr alone.
+    const bool wanted = opt.parse_with_given ? !opt.parse_input : opt.lr.empty();
+    const bool corrected = changed && wanted;
     try {
         const textbook::Grammar &g = corrected ? analyzer.corrected_snapshot().grammar
                                                : analyzer.input_snapshot().grammar;
         const sentence::Limits limits;
+        if (!opt.lr.empty()) {
+            lr::Limits lr_limits;
+            lr_limits.max_lr1_states = opt.lr_states;
+            return report_lr(opt,
+                             build_lr_parse_report(g, *lr::kind_from_code(opt.lr), corrected, changed,
+                                                   opt.epsilon, text, limits, lr_limits),
+                             limits);
+        }
         return report(opt, build_sentence_report(g, corrected, changed, opt.epsilon, text, limits),
                       limits);
     } catch (const std::bad_alloc &) {

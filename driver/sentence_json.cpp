@@ -1,38 +1,29 @@
-// sentence_json.cpp: the sentence report as one JSON document, written with nlohmann::json.
-// Trees are flat lists of nodes with their children's indexes, so that no depth of a tree
-// makes the writer recurse.
-#include <nlohmann/json.hpp>
-
+// sentence_json.cpp: the sentence report as one JSON document, written while it is made with
+// the streaming JsonWriter, keys in reading order. Trees are flat lists of nodes with their
+// children's indexes, so that no depth of a tree makes the writer recurse.
+#include "driver/conflicts_json.h"
+#include "driver/json_writer.h"
 #include "driver/sentence_report.h"
 
-using Json = nlohmann::ordered_json;
 using sentence::Action;
 using textbook::END_MARKER;
 
 namespace {
 
-Json symbol(const textbook::Grammar &g, int32_t s)
+void symbol(JsonWriter &w, const textbook::Grammar &g, int32_t s)
 {
-    return s == END_MARKER ? Json(nullptr) : Json(g.names[s]);
+    if (s == END_MARKER)
+        w.null();
+    else
+        w.string(g.names[s]);
 }
 
-Json symbols(const textbook::Grammar &g, const std::vector<int32_t> &ids)
+void symbols(JsonWriter &w, const textbook::Grammar &g, const std::vector<int32_t> &ids)
 {
-    Json out = Json::array();
+    w.begin_array();
     for (int32_t s : ids)
-        out.push_back(symbol(g, s));
-    return out;
-}
-
-Json conflicts(const SentenceReport &r)
-{
-    Json out = Json::array();
-    for (const textbook::Conflict &c : r.a.conflicts)
-        out.push_back({{"nonterminal", r.g.names[r.g.rules[c.rule].lhs]},
-                       {"lookahead", symbol(r.g, c.lookahead)},
-                       {"alternatives", c.alternatives},
-                       {"kind", c.first_follow ? "first-follow" : "first-first"}});
-    return out;
+        symbol(w, g, s);
+    w.end_array();
 }
 
 const char *action_name(Action a)
@@ -47,71 +38,106 @@ const char *action_name(Action a)
     return "";
 }
 
-Json step(const SentenceReport &r, const sentence::Step &s)
+void step(JsonWriter &w, const SentenceReport &r, const sentence::Step &s)
 {
-    Json out = {{"stack", symbols(r.g, s.top)}, {"stack_depth", s.depth},
-                {"position", s.position}, {"action", action_name(s.action)}};
+    w.begin_object().key("stack");
+    symbols(w, r.g, s.top);
+    w.key("stack_depth").integer(s.depth);
+    w.key("position").integer(s.position);
+    w.key("action").string(action_name(s.action));
     if (s.action == Action::Expand || s.action == Action::Conflict)
-        out["nonterminal"] = r.g.names[s.symbol];
+        w.key("nonterminal").string(r.g.names[s.symbol]);
     if (s.action == Action::Expand)
-        out["alternative"] = s.alternative;
+        w.key("alternative").integer(s.alternative);
     if (s.action == Action::Match)
-        out["terminal"] = r.g.names[s.symbol];
-    return out;
+        w.key("terminal").string(r.g.names[s.symbol]);
+    w.end_object();
 }
 
-Json predictive(const SentenceReport &r)
+void predictive(JsonWriter &w, const SentenceReport &r)
 {
-    Json steps = Json::array();
+    w.begin_object().key("steps").begin_array();
     for (const sentence::Step &s : r.predictive.steps)
-        steps.push_back(step(r, s));
+        step(w, r, s);
+    w.end_array();
     const Action last = r.predictive.steps.empty() ? Action::Error : r.predictive.steps.back().action;
-    return {{"steps", std::move(steps)},
-            {"result", last == Action::Accept ? "accepted" : last == Action::Conflict ? "conflict" : "error"},
-            {"expected", last == Action::Error ? symbols(r.g, r.predictive.expected) : Json(nullptr)},
-            {"conflict", last == Action::Conflict ? Json(r.predictive.conflict) : Json(nullptr)}};
+    w.key("result").string(last == Action::Accept     ? "accepted"
+                           : last == Action::Conflict ? "conflict"
+                                                      : "error");
+    w.key("expected");
+    if (last == Action::Error)
+        symbols(w, r.g, r.predictive.expected);
+    else
+        w.null();
+    w.key("conflict");
+    if (last == Action::Conflict)
+        w.integer(r.predictive.conflict);
+    else
+        w.null();
+    w.end_object();
 }
 
-Json tree(const SentenceReport &r, const sentence::Tree &t, bool present)
+void tree(JsonWriter &w, const SentenceReport &r, const sentence::Tree &t, bool present)
 {
-    if (!present)
-        return nullptr;
-    Json nodes = Json::array();
-    for (const auto &n : t.nodes) {
-        Json node = {{"symbol", r.g.names[n.symbol]}};
-        if (n.token >= 0)
-            node["token"] = n.token;
-        else
-            node["alternative"] = n.alternative;
-        node["children"] = n.children;
-        nodes.push_back(std::move(node));
+    if (!present) {
+        w.null();
+        return;
     }
-    return {{"root", t.root}, {"nodes", std::move(nodes)}};
+    w.begin_object().key("root").integer(t.root).key("nodes").begin_array();
+    for (const auto &n : t.nodes) {
+        w.begin_object().key("symbol").string(r.g.names[n.symbol]);
+        if (n.token >= 0)
+            w.key("token").integer(n.token);
+        else
+            w.key("alternative").integer(n.alternative);
+        w.key("children").begin_array();
+        for (int32_t child : n.children)
+            w.integer(child);
+        w.end_array().end_object();
+    }
+    w.end_array().end_object();
 }
 
 }  // namespace
 
 std::string sentence_report_json(const SentenceReport &r)
 {
-    Json tokens = Json::array();
+    std::string out;
+    JsonWriter w(out);
+    w.begin_object().key("tokens").begin_array();
     for (const sentence::Token &t : r.tokens)
-        tokens.push_back({{"text", t.text}, {"line", t.line}, {"column", t.column}});
-    Json stop = nullptr;
-    if (!r.general.derived)
-        stop = r.general.stop;
-    Json doc = {{"tokens", std::move(tokens)},
-                {"grammar", r.corrected ? "corrected" : "input"},
-                {"corrected_changed", r.changed},
-                {"epsilon", r.epsilon.empty() ? Json(nullptr) : Json(r.epsilon)},
-                {"start", r.g.names[r.g.rules[0].lhs]},
-                {"ll1", r.a.ll1()},
-                {"conflicts", conflicts(r)},
-                {"predictive", predictive(r)},
-                {"derived", r.general.derived},
-                {"productive", r.productive},
-                {"ambiguous", r.general.ambiguous},
-                {"stop", stop},
-                {"tree", tree(r, r.general.tree, r.general.derived)},
-                {"second_tree", tree(r, r.general.second, r.general.ambiguous)}};
-    return doc.dump() + "\n";
+        w.begin_object()
+            .key("text").string(t.text)
+            .key("line").integer(t.line)
+            .key("column").integer(t.column)
+            .end_object();
+    w.end_array();
+    w.key("grammar").string(r.corrected ? "corrected" : "input");
+    w.key("corrected_changed").boolean(r.changed);
+    w.key("epsilon");
+    if (r.epsilon.empty())
+        w.null();
+    else
+        w.string(r.epsilon);
+    w.key("start").string(r.g.names[r.g.rules[0].lhs]);
+    w.key("ll1").boolean(r.a.ll1());
+    w.key("conflicts");
+    write_conflicts(w, r.g, r.a, ConflictKeys::Reading);
+    w.key("predictive");
+    predictive(w, r);
+    w.key("derived").boolean(r.general.derived);
+    w.key("productive").boolean(r.productive);
+    w.key("ambiguous").boolean(r.general.ambiguous);
+    w.key("stop");
+    if (r.general.derived)
+        w.null();
+    else
+        w.integer(r.general.stop);
+    w.key("tree");
+    tree(w, r, r.general.tree, r.general.derived);
+    w.key("second_tree");
+    tree(w, r, r.general.second, r.general.ambiguous);
+    w.end_object();
+    out += '\n';
+    return out;
 }

@@ -454,6 +454,25 @@ std::string sentence_report_dot(const SentenceReport &r)
     return out + "}\n";
 }
 
+std::string sentence_limit_text(sentence::LimitHit hit, const sentence::Limits &limits)
+{
+    if (hit == sentence::LimitHit::Time)
+        return "przekroczono limit czasu analizy ogólnej (" +
+               std::to_string(static_cast<long>(limits.max_seconds)) + " s)";
+    return "przekroczono limit pamięci analizy ogólnej (" + std::to_string(limits.max_items) +
+           " sytuacji Earleya)";
+}
+
+std::string sentence_predictive_verdict(const SentenceReport &r)
+{
+    return predictive_verdict(r);
+}
+
+std::string sentence_general_verdict(const SentenceReport &r)
+{
+    return general_verdict(r);
+}
+
 std::string sentence_failure(const SentenceReport &r)
 {
     if (r.unknown >= 0)

@@ -46,6 +46,15 @@ std::string sentence_report_text(const SentenceReport &r, bool whole = false);
 std::string sentence_report_dot(const SentenceReport &r);
 std::string sentence_report_json(const SentenceReport &r);
 
+// The verdict lines of the text report, for a front end that draws the steps and the trees
+// itself: the predictive parse's ("Wynik: …") and the general parser's, each ending with a line
+// feed. Only for a report whose tokens are all terminals (`unknown` is -1).
+std::string sentence_predictive_verdict(const SentenceReport &r);
+std::string sentence_general_verdict(const SentenceReport &r);
+
+// The limit of the general parser that stopped it, as a Polish phrase.
+std::string sentence_limit_text(sentence::LimitHit hit, const sentence::Limits &limits);
+
 // Why the sentence is not derived, as "LINE:COLUMN: message" for standard error (the caller
 // puts the sentence's name in front); empty when it is derived.
 std::string sentence_failure(const SentenceReport &r);

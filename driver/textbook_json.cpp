@@ -1,198 +1,226 @@
-// textbook_json.cpp: the textbook report as one JSON document, written with nlohmann::json.
-// Object keys come out sorted, as nlohmann::json keeps them.
-#include <nlohmann/json.hpp>
-
+// textbook_json.cpp: the textbook report as one JSON document, written while it is made with
+// the streaming JsonWriter. Every object's keys come out in alphabetical order, as the manual
+// page promises; objects keyed by nonterminal list their rules by name.
 #include <algorithm>
+#include <numeric>
 #include <span>
 
+#include "driver/conflicts_json.h"
 #include "driver/json_writer.h"
 #include "driver/textbook_report.h"
 
-using Json = nlohmann::json;
 using textbook::Grammar;
 
 namespace {
 
-Json names(const Grammar &g, std::span<const int32_t> ids)
+void names(JsonWriter &w, const Grammar &g, std::span<const int32_t> ids)
 {
-    Json out = Json::array();
+    w.begin_array();
     for (int32_t id : ids)
-        out.push_back(g.names[id]);
-    return out;
+        w.string(g.names[id]);
+    w.end_array();
 }
 
-Json flagged_rules(const Grammar &g, const std::vector<bool> &flags)
+// The left sides of the rules whose flag is set, in rule order.
+void flagged_rules(JsonWriter &w, const Grammar &g, const std::vector<bool> &flags)
 {
-    Json out = Json::array();
+    w.begin_array();
     for (std::size_t r = 0; r < flags.size(); ++r)
         if (flags[r])
-            out.push_back(g.names[g.rules[r].lhs]);
-    return out;
+            w.string(g.names[g.rules[r].lhs]);
+    w.end_array();
 }
 
-Json rules(const Grammar &g)
+void rules(JsonWriter &w, const Grammar &g)
 {
-    Json out = Json::array();
+    w.begin_array();
     for (const auto &rule : g.rules) {
-        Json alts = Json::array();
+        w.begin_object().key("alternatives").begin_array();
         for (const auto &alt : rule.alternatives)
-            alts.push_back(names(g, alt));
-        out.push_back({{"lhs", g.names[rule.lhs]}, {"alternatives", std::move(alts)}});
+            names(w, g, alt);
+        w.end_array().key("lhs").string(g.names[rule.lhs]).end_object();
     }
-    return out;
+    w.end_array();
 }
 
-Json set(const Grammar &g, const textbook::TerminalSet &s, const char *special)
+// Rule indexes in the order of their left sides' names, for the objects keyed by nonterminal.
+// Two rules of one name would share a key; the later one's value is the one kept.
+std::vector<int32_t> rules_by_name(const Grammar &g)
 {
-    return {{"terminals", names(g, s.terminals)}, {special, s.special}};
+    std::vector<int32_t> order(g.rules.size());
+    std::iota(order.begin(), order.end(), 0);
+    auto name = [&](int32_t r) -> const std::string & { return g.names[g.rules[r].lhs]; };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int32_t x, int32_t y) { return name(x) < name(y); });
+    std::vector<int32_t> kept;
+    kept.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (i + 1 == order.size() || name(order[i]) != name(order[i + 1]))
+            kept.push_back(order[i]);
+    return kept;
 }
 
-Json sets(const Grammar &g, const std::vector<textbook::TerminalSet> &list, const char *special)
+// {special: bool, "terminals": [...]}; both specials ("empty", "end") sort before "terminals".
+void set(JsonWriter &w, const Grammar &g, const textbook::TerminalSet &s, const char *special)
 {
-    Json out = Json::object();
-    for (std::size_t r = 0; r < list.size(); ++r)
-        out[g.names[g.rules[r].lhs]] = set(g, list[r], special);
-    return out;
+    w.begin_object().key(special).boolean(s.special).key("terminals");
+    names(w, g, s.terminals);
+    w.end_object();
 }
 
-Json predict(const Grammar &g, const textbook::Analysis &a)
+void sets(JsonWriter &w, const Grammar &g, const std::vector<int32_t> &by_name,
+          const std::vector<textbook::TerminalSet> &list, const char *special)
 {
-    Json out = Json::object();
-    for (std::size_t r = 0; r < a.predict.size(); ++r) {
-        Json alts = Json::array();
+    w.begin_object();
+    for (int32_t r : by_name) {
+        w.key(g.names[g.rules[r].lhs]);
+        set(w, g, list[r], special);
+    }
+    w.end_object();
+}
+
+void predict(JsonWriter &w, const Grammar &g, const std::vector<int32_t> &by_name,
+             const textbook::Analysis &a)
+{
+    w.begin_object();
+    for (int32_t r : by_name) {
+        w.key(g.names[g.rules[r].lhs]).begin_array();
         for (const auto &s : a.predict[r])
-            alts.push_back(set(g, s, "end"));
-        out[g.names[g.rules[r].lhs]] = std::move(alts);
+            set(w, g, s, "end");
+        w.end_array();
     }
-    return out;
+    w.end_object();
 }
 
-Json conflicts(const Grammar &g, const textbook::Analysis &a)
+void left_recursive(JsonWriter &w, const TextbookGrammarReport &r)
 {
-    Json out = Json::array();
-    for (const auto &c : a.conflicts)
-        out.push_back({{"nonterminal", g.names[g.rules[c.rule].lhs]},
-                       {"lookahead", c.lookahead == textbook::END_MARKER ? Json(nullptr)
-                                                                         : Json(g.names[c.lookahead])},
-                       {"alternatives", std::vector<int32_t>(c.alternatives.begin(), c.alternatives.end())},
-                       {"kind", c.first_follow ? "first-follow" : "first-first"}});
-    return out;
-}
-
-Json left_recursive(const TextbookGrammarReport &r)
-{
-    Json out = Json::array();
+    const Grammar &g = r.g();
+    w.begin_array();
     for (std::size_t i = 0; i < r.left.size(); ++i) {
-        std::vector<int32_t> cycle;
+        w.begin_object().key("cycle").begin_array();
         for (int32_t k : r.left[i].cycle)
-            cycle.push_back(r.g().rules[k].lhs);
-        out.push_back({{"nonterminal", r.g().names[r.g().rules[r.left[i].rule].lhs]},
-                       {"cycle", names(r.g(), cycle)},
-                       {"direct", r.left[i].direct},
-                       {"removed_by_correction", r.removed[i]}});
+            w.string(g.names[g.rules[k].lhs]);
+        w.end_array();
+        w.key("direct").boolean(r.left[i].direct);
+        w.key("nonterminal").string(g.names[g.rules[r.left[i].rule].lhs]);
+        w.key("removed_by_correction").boolean(r.removed[i]);
+        w.end_object();
     }
-    return out;
+    w.end_array();
 }
 
 // The symbols of a difference's list, and the codes of its reasons (the special's included).
-Json differences(const TextbookGrammarReport &r)
+void differences(JsonWriter &w, const TextbookGrammarReport &r)
 {
-    Json out = Json::array();
+    std::vector<textbook::Reason> reasons;
+    w.begin_array();
     for (const auto &d : r.differences) {
-        std::vector<textbook::Reason> reasons;
+        reasons.clear();
         auto note = [&](textbook::Reason why) {
             if (std::find(reasons.begin(), reasons.end(), why) == reasons.end())
                 reasons.push_back(why);
         };
-        Json missing = Json::array(), extra = Json::array();
-        for (const auto &[t, why] : d.missing) {
-            missing.push_back(r.plain->names[t]);
-            note(why);
-        }
+        for (const auto &entry : d.missing)
+            note(entry.second);
         if (d.missing_special)
             note(d.special_reason);
-        for (const auto &[t, why] : d.extra) {
-            extra.push_back(r.plain->names[t]);
-            note(why);
-        }
+        for (const auto &entry : d.extra)
+            note(entry.second);
         if (d.extra_empty)
             note(textbook::Reason::EmptyTooEarly);
         std::sort(reasons.begin(), reasons.end());
-        Json codes = Json::array();
+
+        w.begin_object().key("extra").begin_array();
+        for (const auto &entry : d.extra)
+            w.string(r.plain->names[entry.first]);
+        w.end_array();
+        w.key("extra_empty").boolean(d.extra_empty);
+        w.key("line").string(d.follow ? "follow" : "first");
+        w.key("missing").begin_array();
+        for (const auto &entry : d.missing)
+            w.string(r.plain->names[entry.first]);
+        w.end_array();
+        w.key("missing_empty").boolean(!d.follow && d.missing_special);
+        w.key("missing_end").boolean(d.follow && d.missing_special);
+        w.key("nonterminal").string(r.g().names[r.g().rules[d.rule].lhs]);
+        w.key("reasons").begin_array();
         for (auto why : reasons)
-            codes.push_back(reason_code(why));
-        out.push_back({{"line", d.follow ? "follow" : "first"},
-                       {"nonterminal", r.g().names[r.g().rules[d.rule].lhs]},
-                       {"missing", std::move(missing)},
-                       {"extra", std::move(extra)},
-                       {"missing_empty", !d.follow && d.missing_special},
-                       {"missing_end", d.follow && d.missing_special},
-                       {"extra_empty", d.extra_empty},
-                       {"reasons", std::move(codes)}});
+            w.string(reason_code(why));
+        w.end_array().end_object();
     }
-    return out;
+    w.end_array();
 }
 
-Json grammar(const TextbookGrammarReport &r)
+void grammar(JsonWriter &w, const TextbookGrammarReport &r)
 {
     const Grammar &g = r.g();
-    std::vector<int32_t> nonterminals;
+    const std::vector<int32_t> by_name = rules_by_name(g);
+    w.begin_object();
+    w.key("conflicts");
+    write_conflicts(w, g, r.a, ConflictKeys::Alphabetical);
+    w.key("first");
+    sets(w, g, by_name, r.a.first, "empty");
+    w.key("follow");
+    sets(w, g, by_name, r.a.follow, "end");
+    w.key("left_recursive");
+    left_recursive(w, r);
+    w.key("ll1").boolean(r.a.ll1());
+    w.key("nonterminals").begin_array();
     for (const auto &rule : g.rules)
-        nonterminals.push_back(rule.lhs);
-    return {{"start", g.rules.empty() ? Json(nullptr) : Json(g.names[g.rules[0].lhs])},
-            {"nonterminals", names(g, nonterminals)},
-            {"terminals", names(g, g.terminals)},
-            {"rules", rules(g)},
-            {"nullable", flagged_rules(g, r.a.nullable)},
-            {"first", sets(g, r.a.first, "empty")},
-            {"follow", sets(g, r.a.follow, "end")},
-            {"predict", predict(g, r.a)},
-            {"ll1", r.a.ll1()},
-            {"conflicts", conflicts(g, r.a)},
-            {"left_recursive", left_recursive(r)},
-            {"unreachable", flagged_rules(g, r.unreachable)},
-            {"unproductive", flagged_rules(g, r.unproductive)},
-            {"qel_differences", differences(r)}};
+        w.string(g.names[rule.lhs]);
+    w.end_array();
+    w.key("nullable");
+    flagged_rules(w, g, r.a.nullable);
+    w.key("predict");
+    predict(w, g, by_name, r.a);
+    w.key("qel_differences");
+    differences(w, r);
+    w.key("rules");
+    rules(w, g);
+    w.key("start");
+    if (g.rules.empty())
+        w.null();
+    else
+        w.string(g.names[g.rules[0].lhs]);
+    w.key("terminals");
+    names(w, g, g.terminals);
+    w.key("unproductive");
+    flagged_rules(w, g, r.unproductive);
+    w.key("unreachable");
+    flagged_rules(w, g, r.unreachable);
+    w.end_object();
 }
 
 }  // namespace
 
 std::string textbook_report_json(const TextbookReport &report)
 {
-    Json doc = {{"input", grammar(report.input)},
-                {"corrected", report.corrected ? grammar(*report.corrected) : Json(nullptr)},
-                {"corrected_changed", report.corrected.has_value()},
-                {"epsilon", report.epsilon.empty() ? Json(nullptr) : Json(report.epsilon)}};
-    return doc.dump() + "\n";
-}
-
-// A value built above, written through the streaming writer of the documents that contain it.
-static void write_value(JsonWriter &w, const Json &v)
-{
-    if (v.is_object()) {
-        w.begin_object();
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            w.key(it.key());
-            write_value(w, it.value());
-        }
-        w.end_object();
-    } else if (v.is_array()) {
-        w.begin_array();
-        for (const Json &x : v)
-            write_value(w, x);
-        w.end_array();
-    } else if (v.is_string()) {
-        w.string(v.get<std::string>());
-    } else if (v.is_boolean()) {
-        w.boolean(v.get<bool>());
-    } else if (v.is_number()) {
-        w.integer(v.get<int64_t>());
-    } else {
+    std::string out;
+    JsonWriter w(out);
+    w.begin_object().key("corrected");
+    if (report.corrected)
+        grammar(w, *report.corrected);
+    else
         w.null();
-    }
+    w.key("corrected_changed").boolean(report.corrected.has_value());
+    w.key("epsilon");
+    if (report.epsilon.empty())
+        w.null();
+    else
+        w.string(report.epsilon);
+    w.key("input");
+    grammar(w, report.input);
+    w.end_object();
+    out += '\n';
+    return out;
 }
 
 void write_textbook_grammar_json(JsonWriter &w, const TextbookGrammarReport &r)
 {
-    write_value(w, grammar(r));
+    grammar(w, r);
+}
+
+void write_rules_json(JsonWriter &w, const Grammar &g)
+{
+    rules(w, g);
 }

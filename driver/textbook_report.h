@@ -52,6 +52,8 @@ std::vector<std::string> textbook_report_text(const TextbookReport &report);
 std::string textbook_report_json(const TextbookReport &report);
 // The JSON object of one grammar, as textbook_report_json() writes "input" and "corrected".
 void write_textbook_grammar_json(JsonWriter &w, const TextbookGrammarReport &r);
+// A grammar's rules as that object's "rules": [{"alternatives": [[str]], "lhs": str}].
+void write_rules_json(JsonWriter &w, const textbook::Grammar &g);
 
 // A left recursion's cycle as the reports write it: "A → B → A", a cycle through the rule alone
 // as "E ⇒ E …" (or "E ⇒* E …" behind symbols that derive the empty word), so that it does not

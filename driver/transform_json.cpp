@@ -5,24 +5,6 @@
 #include "driver/json_writer.h"
 #include "driver/transform_report.h"
 
-using textbook::Grammar;
-
-static void rules(JsonWriter &w, const Grammar &g)
-{
-    w.begin_array();
-    for (const auto &rule : g.rules) {
-        w.begin_object().key("alternatives").begin_array();
-        for (const auto &alt : rule.alternatives) {
-            w.begin_array();
-            for (int32_t s : alt)
-                w.string(g.names[s]);
-            w.end_array();
-        }
-        w.end_array().key("lhs").string(g.names[rule.lhs]).end_object();
-    }
-    w.end_array();
-}
-
 std::string transform_report_json(const TransformReport &report)
 {
     std::string out;
@@ -39,7 +21,7 @@ std::string transform_report_json(const TransformReport &report)
             w.string(transform_log_line(s.grammar, e));
         w.end_array().key("rules");
         if (s.status == transform::Status::Done)
-            rules(w, s.grammar);
+            write_rules_json(w, s.grammar);
         else
             w.begin_array().end_array();
         w.key("step").string(transform::step_name(s.step)).end_object();

@@ -1,6 +1,7 @@
 // binding.cpp: the page's module: the Analyzer and the results file's layout offered to the
 // page's worker through embind. Texts cross as code page 1250 bytes (Uint8Array both ways); the
-// textbook analysis comes as one JSON document in UTF-8.
+// textbook analysis and a sentence's parse come as JSON documents in UTF-8, as qel-cli writes
+// them. The empty word's name, where one is given, is a letters-only word (ASCII).
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -9,7 +10,9 @@
 
 #include "driver/analyzer.h"
 #include "driver/messages.h"
+#include "driver/readable_grammar.h"
 #include "driver/results.h"
+#include "driver/sentence_report.h"
 #include "driver/textbook_report.h"
 
 using emscripten::val;
@@ -60,17 +63,102 @@ static val results_file(const std::string &input, const std::string &corrected,
 }
 
 // The textbook analysis of the grammars of the last check, which was accepted, as qel-cli
-// --textbook --json writes it; empty when storage ran out.
-static std::string textbook_json()
+// --textbook --json [--epsilon NAME] writes it (`epsilon` empty: none); empty when storage ran
+// out.
+static std::string textbook_json(const std::string &epsilon)
 {
     const Analyzer &analyzer = *Analyzer::instance();
     bool changed = analyzer.has_corrected_snapshot();
     try {
         return textbook_report_json(build_textbook_report(
-            analyzer.input_snapshot(), analyzer.corrected_snapshot(), changed, ""));
+            analyzer.input_snapshot(), analyzer.corrected_snapshot(), changed, epsilon));
     } catch (const std::bad_alloc &) {
         return "";
     }
+}
+
+// The grammar of the last accepted check that a sentence or the readable form is made from:
+// the corrected one unless `input` is asked for or the correction changed nothing.
+static const textbook::Grammar &checked_grammar(bool input)
+{
+    const Analyzer &analyzer = *Analyzer::instance();
+    return analyzer.has_corrected_snapshot() && !input ? analyzer.corrected_snapshot().grammar
+                                                       : analyzer.input_snapshot().grammar;
+}
+
+// `sentence` (code page 1250 bytes) parsed as qel-cli --parse [--parse-with input] [--epsilon]
+// parses it: `json` as --json writes it (empty when a token is no terminal or a limit stopped
+// the general parser), `failure` the "LINE:COLUMN: message" that qel-cli writes after
+// "(zdanie):" when the sentence is not derived, `limit` the limit that was hit, the text
+// report's two verdict lines, and `rules`, the grammar's productions (left side, alternatives
+// as lists of symbols) that the steps name by number; `noMemory` when storage ran out.
+static val parse_sentence(const std::string &sentence, bool input, const std::string &epsilon)
+{
+    const Analyzer &analyzer = *Analyzer::instance();
+    val answer = val::object();
+    try {
+        const bool changed = analyzer.has_corrected_snapshot();
+        const sentence::Limits limits;
+        SentenceReport r = build_sentence_report(checked_grammar(input), changed && !input,
+                                                 changed, epsilon, sentence, limits);
+        if (r.general.limit != sentence::LimitHit::None) {
+            answer.set("limit", sentence_limit_text(r.general.limit, limits));
+            return answer;
+        }
+        answer.set("failure", sentence_failure(r));
+        answer.set("json", std::string());
+        if (r.unknown >= 0)
+            return answer;
+        answer.set("json", sentence_report_json(r));
+        answer.set("predictiveVerdict", sentence_predictive_verdict(r));
+        answer.set("generalVerdict", sentence_general_verdict(r));
+        val rules = val::array();
+        for (const auto &rule : r.g.rules) {
+            val alternatives = val::array();
+            for (const auto &seq : rule.alternatives) {
+                val symbols = val::array();
+                for (int32_t s : seq)
+                    symbols.call<void>("push", r.g.names[s]);
+                alternatives.call<void>("push", symbols);
+            }
+            val entry = val::object();
+            entry.set("lhs", r.g.names[rule.lhs]);
+            entry.set("alternatives", alternatives);
+            rules.call<void>("push", entry);
+        }
+        answer.set("rules", rules);
+    } catch (const std::bad_alloc &) {
+        answer = val::object();
+        answer.set("noMemory", true);
+    }
+    return answer;
+}
+
+// The grammar of the last accepted check written back in the input notation, as qel-cli
+// --readable [--epsilon NAME] writes it (`epsilon` empty: "eps"): `text` in code page 1250
+// bytes, the word written for the empty word, and the rules left out (they had no
+// alternatives); `noMemory` when storage ran out.
+static val readable(const std::string &epsilon)
+{
+    val answer = val::object();
+    try {
+        ReadableGrammar g = readable_grammar(checked_grammar(false), epsilon.empty() ? "eps" : epsilon);
+        answer.set("text", byte_array(g.text));
+        answer.set("epsilon", g.epsilon);
+        val left_out = val::array();
+        for (const std::string &name : g.left_out)
+            left_out.call<void>("push", byte_array(name));
+        answer.set("leftOut", left_out);
+    } catch (const std::bad_alloc &) {
+        answer = val::object();
+        answer.set("noMemory", true);
+    }
+    return answer;
+}
+
+static bool epsilon_name_ok(const std::string &name)
+{
+    return is_epsilon_name(name);
 }
 
 // The Polish text of each reason code that the JSON's differences name.
@@ -119,6 +207,9 @@ EMSCRIPTEN_BINDINGS(qel)
     emscripten::function("check", &check);
     emscripten::function("resultsFile", &results_file);
     emscripten::function("textbookJson", &textbook_json);
+    emscripten::function("parseSentence", &parse_sentence);
+    emscripten::function("readable", &readable);
+    emscripten::function("isEpsilonName", &epsilon_name_ok);
     emscripten::function("reasonTexts", &reason_texts);
     emscripten::function("messages", &messages);
     emscripten::function("resultCodes", &result_codes);

@@ -1,6 +1,7 @@
 // page.js: the page's commands (Open, Save results, Check, Show corrected, About), the bundled
-// examples, the link that carries a grammar, the textbook analysis' area, and the talk with the
-// worker that runs the module.
+// examples, the link that carries a grammar, the input pane kept in the browser, the empty
+// word's name, the areas under the panes (readable grammar, textbook analysis, sentences), the
+// notation's help, and the talk with the worker that runs the module.
 "use strict";
 
 const READY = "Ready";
@@ -17,6 +18,11 @@ const view = {
   texts: null,              // the check's captions and messages, and the result codes
   checkMilliseconds: 0,     // the last check, from the command to the panes filled
   textbookDue: false,       // an accepted check whose textbook analysis is not drawn yet
+  readableDue: false,       // and whose readable grammar is not drawn yet
+  accepted: false,          // the worker holds the grammars of the page's last check, accepted
+  epsilon: "",              // the empty word's name for the areas; "" for none
+  epsilonValid: true,       // the field holds a letters-only name or nothing
+  typed: false,             // the input pane holds typing that no file or results file holds
 };
 
 // ==== the worker ====
@@ -50,28 +56,82 @@ function setPane(id, bytes) {
   $(id).textContent = paneTextFromBytes(bytes, "\r\n");
 }
 
-function setInput(bytes) {
+// The input pane replaced by `bytes`; `typed` when no file holds them.
+function setInput(bytes, typed = false) {
   view.lineEnd = lineEndOf(bytes);
   $("pane-input").value = paneTextFromBytes(bytes, view.lineEnd);
+  view.typed = typed;
+  keepInput();
 }
 
 function inputBytes() {
   return bytesFromPaneText($("pane-input").value, view.lineEnd);
 }
 
-// A modal box with one OK button; resolves when it is closed.
-function showMessage(caption, text) {
+// A modal box with one OK button (and, with `help`, a button that opens the notation's help);
+// resolves when it is closed.
+function showMessage(caption, text, help = false) {
   const dialog = $("message");
   $("message-caption").textContent = caption;
   $("message-text").textContent = text;
+  $("message-help").hidden = !help;
   return new Promise((resolve) => {
     dialog.addEventListener("close", resolve, { once: true });
     dialog.showModal();
   });
 }
 
+// A question with "Zastąp" and "Anuluj"; resolves true for "Zastąp".
+function confirmReplace(text) {
+  const dialog = $("confirm");
+  $("confirm-text").textContent = text;
+  dialog.returnValue = "";
+  return new Promise((resolve) => {
+    dialog.addEventListener("close", () => resolve(dialog.returnValue === "yes"), { once: true });
+    dialog.showModal();
+  });
+}
+
 function setStatus(text) {
   $("status").textContent = text;
+}
+
+// ==== the input pane kept in the browser ====
+
+// The pane's text, line end, grammar name and whether it was typed, saved at every change, so
+// that a reload (or a closed tab) loses nothing; storage that is full or switched off is done
+// without.
+const STORAGE_KEY = "qel.input";
+
+function keepInput() {
+  try {
+    localStorage.setItem(STORAGE_KEY, JSON.stringify({ text: $("pane-input").value,
+      lineEnd: view.lineEnd, name: view.sourceName, typed: view.typed }));
+  } catch (error) { /* not kept */ }
+}
+
+function restoreInput() {
+  let kept = null;
+  try {
+    kept = JSON.parse(localStorage.getItem(STORAGE_KEY));
+  } catch (error) { /* nothing kept */ }
+  if (!kept || typeof kept.text !== "string" || kept.text === "") return;
+  view.lineEnd = kept.lineEnd === "\n" ? "\n" : "\r\n";
+  view.typed = kept.typed === true;
+  if (typeof kept.name === "string" && kept.name) {
+    view.sourceName = kept.name;
+    ask("setSourcePath", kept.name);
+  }
+  $("pane-input").value = kept.text;
+  $("storage-note").textContent = "Przywrócono gramatykę wejściową zapamiętaną w tej przeglądarce; " +
+    "jest ona zapamiętywana przy każdej zmianie.";
+}
+
+// Whether the input pane may be replaced by `what`: at once, unless it holds typing.
+function mayReplaceInput(what) {
+  return view.typed
+    ? confirmReplace(`Gramatyka wejściowa zawiera wpisany tekst, który nie został zapisany. Zastąpić go ${what}?`)
+    : Promise.resolve(true);
 }
 
 // ==== Open ====
@@ -130,17 +190,20 @@ async function answerCheck(text, answer, started) {
     setPane("pane-sets", answer.sets);
   }
   view.checkMilliseconds = performance.now() - started;
-  textbookChecked(answer.result === codes.ok);
+  grammarChecked(answer.result === codes.ok);
   switch (answer.result) {
     case codes.ok:
       return showMessage(messages.information, messages.checkOk);
     case codes.noInput:
-      return showMessage(messages.warning, messages.noInput);
+      return showMessage(messages.warning, messages.noInput, true);
     case codes.syntaxError:
     case codes.duplicateRule:
       await showMessage(messages.error, answer.result === codes.syntaxError
         ? messages.syntaxError : messages.duplicateRule);
-      return selectStopToken(text, answer);
+      selectStopToken(text, answer);
+      setStatus(`Sprawdzanie zatrzymało się w wierszu ${answer.stopLine}, kolumnie ${answer.stopColumn}` +
+        (answer.result === codes.duplicateRule ? " (powtórzona lewa strona produkcji)." : "."));
+      return undefined;
     case codes.noMemory:
       return showMessage(messages.error, messages.noMemory);
     default:  // the temporary file failed: no message
@@ -156,8 +219,24 @@ function selectStopToken(text, answer) {
     : Math.min(text.length, start + Math.max(0, answer.stopLength));
   const pane = $("pane-input");
   pane.focus();
-  pane.setSelectionRange(panePositionOfByte(text, start, view.lineEnd),
-                         panePositionOfByte(text, end, view.lineEnd));
+  const from = panePositionOfByte(text, start, view.lineEnd);
+  pane.setSelectionRange(from, panePositionOfByte(text, end, view.lineEnd));
+  scrollToPosition(pane, from);
+}
+
+// Scrolls a text area so that character `position` stands in the middle of its view: the
+// browser only makes the caret visible when it moves by typing.
+function scrollToPosition(pane, position) {
+  const before = pane.value.slice(0, position);
+  const line = before.split("\n").length - 1;
+  const column = position - before.lastIndexOf("\n") - 1;
+  const style = getComputedStyle(pane);
+  const lineHeight = parseFloat(style.lineHeight) || 1.35 * parseFloat(style.fontSize);
+  const measure = document.createElement("canvas").getContext("2d");
+  measure.font = style.font;
+  const charWidth = measure.measureText("M").width;
+  pane.scrollTop = Math.max(0, line * lineHeight - pane.clientHeight / 2);
+  pane.scrollLeft = Math.max(0, column * charWidth - pane.clientWidth / 2);
 }
 
 // ==== the textbook analysis ====
@@ -165,6 +244,15 @@ function selectStopToken(text, answer) {
 // The area is drawn only while it is open: an accepted check fills it at once then, or when it
 // is opened later. A later rejected check keeps what it shows, like the sets' pane.
 const TEXTBOOK_AFTER_CHECK = "Analiza podręcznikowa pojawi się po kolejnym udanym sprawdzeniu gramatyki.";
+
+// After every check, and whenever the worker's grammars stop being the page's: the areas that
+// show the grammars of an accepted check are due to be drawn again.
+function grammarChecked(accepted) {
+  view.accepted = accepted;
+  textbookChecked(accepted);
+  readableChecked(accepted);
+  sentenceChecked();
+}
 
 function textbookChecked(accepted) {
   if (accepted) {
@@ -187,7 +275,7 @@ async function drawTextbookIfOpen() {
   setTextbookNote("Trwa analiza podręcznikowa…");
   let json = null;
   try {
-    json = await ask("textbook");
+    json = await ask("textbook", view.epsilon);
   } catch (error) {
     json = "";
   }
@@ -198,6 +286,132 @@ async function drawTextbookIfOpen() {
     const doc = JSON.parse(json);
     await new Promise((resolve) => setTimeout(resolve));  // the page's thread free in between
     if (!view.textbookDue) drawTextbook($("textbook-report"), doc, view.texts.reasons);
+  }
+}
+
+// ==== the readable corrected grammar ====
+
+// Drawn, like the textbook area, only while open: the corrected grammar (or the input grammar
+// when the correction changed nothing) in the notation that Qel reads back, and a button that
+// puts it into the input pane.
+const READABLE_AFTER_CHECK = "Zapis do ponownego wczytania pojawi się po kolejnym udanym sprawdzeniu gramatyki.";
+
+function readableChecked(accepted) {
+  if (accepted) {
+    view.readableDue = true;
+    drawReadableIfOpen();
+  } else if (view.readableDue) {
+    view.readableDue = false;
+    setReadableNote(READABLE_AFTER_CHECK);
+  }
+}
+
+function setReadableNote(text) {
+  $("readable-body").replaceChildren(element("p", "note", text));
+}
+
+async function drawReadableIfOpen() {
+  if (!view.readableDue || !$("readable").open) return;
+  view.readableDue = false;
+  let answer;
+  try {
+    answer = await ask("readable", view.epsilon);
+  } catch (error) {
+    answer = { noMemory: true };
+  }
+  if (view.readableDue) return;  // another accepted check came first and draws its own
+  if (answer === null) return setReadableNote(READABLE_AFTER_CHECK);
+  if (answer.noMemory) return setReadableNote(view.texts.messages.noMemory);
+  const body = $("readable-body");
+  const text = element("pre", "", paneTextFromBytes(answer.text, "\r\n"));
+  text.id = "readable-text";
+  text.tabIndex = 0;
+  text.setAttribute("aria-label", "Gramatyka poprawiona do ponownego wczytania");
+  const notes = answer.leftOut.map((name) => element("p", "note", `Reguła ${paneTextFromBytes(name, "\r\n")} ` +
+    "nie ma alternatyw i została pominięta; jej symbol zostanie odczytany jako terminal."));
+  const wanted = view.epsilon || "eps";
+  if (answer.epsilon !== wanted)
+    notes.push(element("p", "note", `Słowo puste zapisano jako ${answer.epsilon}, bo ${wanted} jest już symbolem gramatyki.`));
+  const use = element("button", "", "Użyj jako wejścia");
+  use.type = "button";
+  use.id = "readable-use";
+  use.addEventListener("click", async () => {
+    if (await confirmReplace("Zastąpić tekst gramatyki wejściowej tym zapisem?")) {
+      setInput(answer.text, true);
+      $("pane-input").focus();
+    }
+  });
+  body.replaceChildren(element("p", "note", `Słowo puste zapisano jako ${answer.epsilon}; ` +
+    `wpisz ${answer.epsilon} w polu „Słowo puste (ε)”, by analizy czytały je jako ε.`), text, ...notes, use);
+}
+
+// ==== the empty word's name ====
+
+const EPSILON_ERROR = "nazwa słowa pustego musi składać się z samych liter: ";
+
+// A name is taken once the module judges it letters-only, as qel-cli's --epsilon does; the
+// areas that read it are then drawn again.
+async function epsilonChanged() {
+  const field = $("epsilon");
+  const name = field.value;
+  const valid = name === "" || await ask("epsilonOk", name);
+  if (field.value !== name) return;  // typed on meanwhile
+  view.epsilonValid = valid;
+  field.setAttribute("aria-invalid", String(!valid));
+  $("epsilon-error").textContent = valid ? "" : EPSILON_ERROR + name;
+  if (!valid || name === view.epsilon) return;
+  view.epsilon = name;
+  if (view.accepted) {
+    textbookChecked(true);
+    readableChecked(true);
+  }
+}
+
+// ==== sentences ====
+
+const SENTENCE_BEFORE_CHECK = "Zdanie można sprawdzić po udanym sprawdzeniu gramatyki.";
+
+function setSentenceNote(text) {
+  $("sentence-report").replaceChildren(element("p", "note", text));
+}
+
+// A report of an earlier grammar is not left standing beside a new one.
+function sentenceChecked() {
+  if ($("sentence-report").querySelector("table, .rejected"))
+    setSentenceNote(view.accepted ? "Gramatyka została sprawdzona ponownie: sprawdź zdanie jeszcze raz."
+      : SENTENCE_BEFORE_CHECK);
+}
+
+let parsing = false;
+
+async function sentenceCommand(event) {
+  event.preventDefault();
+  if (parsing) return;
+  if (!view.accepted) return setSentenceNote(SENTENCE_BEFORE_CHECK);
+  if (!view.epsilonValid) return setSentenceNote(EPSILON_ERROR + $("epsilon").value);
+  const line = $("sentence-text");
+  const text = line.value;
+  parsing = true;
+  $("sentence-check").setAttribute("aria-busy", "true");
+  setSentenceNote("Trwa analiza zdania…");
+  let answer;
+  try {
+    answer = await ask("parse", bytesFromPaneText(text, "\n"),
+                       $("sentence-grammar").value === "input", view.epsilon);
+  } catch (error) {
+    answer = { noMemory: true };
+  } finally {
+    parsing = false;
+    $("sentence-check").removeAttribute("aria-busy");
+  }
+  if (answer === null) return setSentenceNote(SENTENCE_BEFORE_CHECK);
+  if (answer.noMemory) return setSentenceNote(view.texts.messages.noMemory);
+  if (answer.limit) return setSentenceNote("Analiza zdania przerwana: " + answer.limit + ".");
+  drawSentence($("sentence-report"), answer);
+  const range = failureRange(text, answer.failure);
+  if (range) {
+    line.focus();
+    line.setSelectionRange(range[0], range[1]);
   }
 }
 
@@ -229,6 +443,8 @@ async function saveCommand() {
     return showMessage(messages.error, messages.saveFailed);
   }
   download(resultsName(), bytes);
+  view.typed = false;  // the results file holds the input pane
+  keepInput();
 }
 
 function download(name, bytes) {
@@ -241,10 +457,14 @@ function download(name, bytes) {
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 }
 
-// ==== About ====
+// ==== About, the notation's help ====
 
 function aboutCommand() {
   $("about").showModal();
+}
+
+function helpCommand() {
+  $("help").showModal();
 }
 
 // ==== examples and the link that carries a grammar ====
@@ -255,7 +475,10 @@ function fillExamples() {
     const button = document.createElement("button");
     button.type = "button";
     button.textContent = example.name;
-    button.addEventListener("click", () => openGrammar(example.name, bytesFromHex(example.hex)));
+    button.addEventListener("click", async () => {
+      if (await mayReplaceInput(`przykładem ${example.name}`))
+        openGrammar(example.name, bytesFromHex(example.hex));
+    });
     list.appendChild(button);
   }
 }
@@ -271,16 +494,33 @@ function grammarLink() {
 function linkCommand() {
   const link = grammarLink();
   $("link-text").value = link;
+  $("link-copied").textContent = "";
   $("link").showModal();
   $("link-text").select();
-  if (navigator.clipboard) navigator.clipboard.writeText(link).catch(() => {});
 }
 
-// A grammar carried by the address goes into the input pane as if it had been opened.
-function restoreFromLink() {
+// Copies the link, through the clipboard interface where the page may use it, else through the
+// selected field; says whether it worked.
+async function copyLink() {
+  const field = $("link-text");
+  let copied = false;
+  try {
+    await navigator.clipboard.writeText(field.value);
+    copied = true;
+  } catch (error) {
+    field.select();
+    copied = document.execCommand("copy");
+  }
+  $("link-copied").textContent = copied ? "Skopiowano odnośnik do schowka."
+    : "Nie udało się skopiować: zaznacz odnośnik i skopiuj go klawiszami Ctrl+C.";
+}
+
+// A grammar carried by the address goes into the input pane as if it had been opened, once
+// typing that it would replace is given up.
+async function restoreFromLink() {
   const params = new URLSearchParams(location.hash.slice(1));
   const bytes = params.has("g") ? bytesFromFragment(params.get("g")) : null;
-  if (bytes) openGrammar(params.get("n") || "", bytes);
+  if (bytes && await mayReplaceInput("gramatyką z odnośnika")) openGrammar(params.get("n") || "", bytes);
 }
 
 // ==== wiring ====
@@ -292,12 +532,14 @@ const COMMANDS = [
   ["cmd-corrected", showCorrectedCommand],
   ["cmd-about", aboutCommand],
   ["cmd-link", linkCommand],
+  ["cmd-help", helpCommand],
 ];
 
 function wireCommands() {
   for (const [id, command] of COMMANDS) {
     const button = $(id);
     const prompt = () => setStatus(button.getAttribute("aria-label"));
+    button.title = button.getAttribute("aria-label");
     button.addEventListener("click", command);
     button.addEventListener("pointerenter", prompt);
     button.addEventListener("focus", prompt);
@@ -306,6 +548,19 @@ function wireCommands() {
   }
   $("file-chooser").addEventListener("change", fileChosen);
   $("textbook").addEventListener("toggle", drawTextbookIfOpen);
+  $("readable").addEventListener("toggle", drawReadableIfOpen);
+  $("sentence-form").addEventListener("submit", sentenceCommand);
+  $("epsilon").addEventListener("input", epsilonChanged);
+  $("link-copy").addEventListener("click", copyLink);
+  $("message-help").addEventListener("click", () => {
+    $("message").close();
+    helpCommand();
+  });
+  $("pane-input").addEventListener("input", () => {
+    view.typed = true;
+    keepInput();
+  });
+  window.addEventListener("hashchange", restoreFromLink);
   document.addEventListener("keydown", (event) => {
     const keys = { Enter: checkCommand, o: openCommand, O: openCommand, s: saveCommand, S: saveCommand };
     if (event.ctrlKey && !event.altKey && keys[event.key] && !document.querySelector("dialog[open]")) {
@@ -335,7 +590,7 @@ window.qelPage = {
     answer.results = answer.result === codes.ok
       ? await ask("resultsFile", bytes, corrected, answer.sets) : null;
     await ask("setSourcePath", view.sourceName);
-    textbookChecked(false);  // the Analyzer no longer holds the page's own grammar
+    grammarChecked(false);  // the Analyzer no longer holds the page's own grammar
     return answer;
   },
 };
@@ -343,5 +598,6 @@ window.qelPage = {
 showImages();
 fillExamples();
 wireCommands();
+restoreInput();
 restoreFromLink();
 setStatus(READY);

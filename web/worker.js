@@ -27,7 +27,12 @@ const requests = {
     return answer;
   },
   resultsFile: (m, input, corrected, sets) => m.resultsFile(input, corrected, sets),
-  textbook: (m) => (lastCheckAccepted ? m.textbookJson() : null),
+  // The analyses of the last check's grammars; null when that check was not accepted.
+  textbook: (m, epsilon) => (lastCheckAccepted ? m.textbookJson(epsilon) : null),
+  parse: (m, sentence, input, epsilon) =>
+    (lastCheckAccepted ? m.parseSentence(sentence, input, epsilon) : null),
+  readable: (m, epsilon) => (lastCheckAccepted ? m.readable(epsilon) : null),
+  epsilonOk: (m, name) => m.isEpsilonName(name),
 };
 
 let queue = Promise.resolve();

@@ -1,12 +1,17 @@
 // tst_privatefolder.cpp: where the window keeps "qel.tmp": a folder of its own per process, that
 // leaves the working folder alone, keeps two windows checking side by side apart, is reported
 // when it cannot be made, and is gone after every way the program ends.
+#include <dlfcn.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QProcess>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 #include "app/commands.h"
 #include "app/privatefolder.h"
@@ -16,6 +21,24 @@
 #include "modal_answerer.h"
 
 static QString folderPath() { return QString::fromStdString(privateFolderPath()); }
+
+// This test's mkdtemp: the real one, and, when armed, SIGTERM sent by another thread just after
+// the folder is made, before mkdtemp returns to the window's code.
+static std::atomic<int> g_mkdtempStep{0};  // 1 armed, 2 folder made, 3 signal sent
+
+extern "C" char *mkdtemp(char *pattern)
+{
+    using Real = char *(*)(char *);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "mkdtemp"));
+    char *made = real(pattern);
+    int armed = 1;
+    if (made && g_mkdtempStep.compare_exchange_strong(armed, 2)) {
+        while (g_mkdtempStep.load() != 3)
+            std::this_thread::yield();
+        ::usleep(50000);  // the handler has run in the other thread by now
+    }
+    return made;
+}
 
 // A grammar of `rules` rules whose names all begin with `letter`, so that no two grammars of
 // different letters give the same sets.
@@ -216,6 +239,7 @@ private slots:
         QTest::newRow("SIGTERM") << int(SIGTERM);
         QTest::newRow("SIGINT") << int(SIGINT);
         QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("SIGQUIT") << int(SIGQUIT);
     }
     void signalRemovesTheFolder()
     {
@@ -228,6 +252,10 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TMPDIR", tmp.path());
         qel.setProcessEnvironment(env);
+        qel.setChildProcessModifier([] {  // SIGQUIT's core is not wanted here
+            struct rlimit noCore = {0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+        });
         qel.start(QStringLiteral(QEL_WINDOW), {});
         QVERIFY(qel.waitForStarted());
         QTRY_COMPARE_WITH_TIMEOUT(entries(tmp.path(), "qel.*").size(), 1, 10000);
@@ -238,6 +266,37 @@ private slots:
         QCOMPARE(qel.exitStatus(), QProcess::CrashExit);
         QCOMPARE(entries(tmp.path(), "qel.*"), QStringList());  // Qt may keep a runtime folder
 #endif
+    }
+
+    // SIGTERM while the folder is being made, taken by a thread other than the one making it:
+    // the signal waits until the folder is registered, and the folder is removed.
+    void signalWhileTheFolderIsMadeRemovesIt()
+    {
+        QTemporaryDir tmp;
+        removePrivateFolder();  // the window's own; the child makes one afresh
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setenv("TMPDIR", tmp.path().toLocal8Bit().constData(), 1);
+            removePrivateFolderAtExit();  // installed at the window's start already
+            std::thread other([] {  // started before the folder: SIGTERM is not blocked here
+                while (g_mkdtempStep.load() != 2)
+                    std::this_thread::yield();
+                ::kill(::getpid(), SIGTERM);
+                g_mkdtempStep = 3;
+                for (;;)
+                    ::pause();
+            });
+            other.detach();
+            g_mkdtempStep = 1;
+            int error = 0;
+            ensurePrivateFolder(Analyzer::instance(), error);
+            ::_exit(0);  // the signal ended the process before this
+        }
+        QVERIFY(pid > 0);
+        int status = 0;
+        QCOMPARE(::waitpid(pid, &status, 0), pid);
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM, qPrintable(QString::number(status)));
+        QCOMPARE(entries(tmp.path(), "qel.*"), QStringList());
     }
 };
 

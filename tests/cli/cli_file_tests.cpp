@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -219,8 +220,10 @@ TEST_F(CliFileTest, RunsAtTheSameTimeInOneFolderKeepTheirOwnResults)
     EXPECT_EQ(names_beginning(dir_, "."), std::vector<std::string>{});
 }
 
-// qel-cli started with $TMPDIR set and nothing else in its environment; its process id.
-pid_t spawn_cli(const std::string &tmp, const std::vector<std::string> &args)
+// qel-cli started with $TMPDIR set and nothing else in its environment; its process id. The
+// ending signals start at their default, but for `ignored` (when not 0), which starts as this
+// test has it.
+pid_t spawn_cli(const std::string &tmp, const std::vector<std::string> &args, int ignored = 0)
 {
     std::vector<std::string> words{QEL_CLI};
     words.insert(words.end(), args.begin(), args.end());
@@ -240,8 +243,9 @@ pid_t spawn_cli(const std::string &tmp, const std::vector<std::string> &args)
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (int s : {SIGINT, SIGTERM, SIGHUP})
-        sigaddset(&defaults, s);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        if (s != ignored)
+            sigaddset(&defaults, s);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
@@ -261,8 +265,10 @@ TEST_F(CliFileTest, SignalInTheMiddleOfARunLeavesNothingBehind)
     struct Case {
         int signal;
         bool while_writing;  // else while checking
-    } cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false},
-                 {SIGINT, true},  {SIGTERM, true},  {SIGHUP, true}};
+    } cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGQUIT, false},
+                 {SIGINT, true},  {SIGTERM, true},  {SIGHUP, true},  {SIGQUIT, true}};
+    struct rlimit no_core{0, 0};
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &no_core), 0);  // SIGQUIT's core is not wanted here
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.while_writing ? " while writing" : " while checking"));
         bool signalled = false;
@@ -286,6 +292,38 @@ TEST_F(CliFileTest, SignalInTheMiddleOfARunLeavesNothingBehind)
             EXPECT_EQ(names_beginning(dir_, "."), std::vector<std::string>{});
         }
         EXPECT_TRUE(signalled) << "the run always ended before the signal";
+    }
+}
+
+// Started with a signal ignored (nohup, `trap "" TERM`): it stays ignored, and the run goes on
+// to its end with the whole output.
+TEST_F(CliFileTest, SignalIgnoredByTheParentStaysIgnored)
+{
+    const std::string input = dir_ + "/large.qel", out = dir_ + "/out.txt";
+    write_file(input, large_grammar(60000));
+    const std::string whole = cli("large.qel").out;
+    for (int s : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(s));
+        bool during_run = false;
+        for (int attempt = 0; attempt < 5 && !during_run; ++attempt) {
+            struct sigaction ignore{}, before{};
+            ignore.sa_handler = SIG_IGN;
+            sigemptyset(&ignore.sa_mask);
+            sigaction(s, &ignore, &before);
+            pid_t pid = spawn_cli(tmp_, {"-o", out, input}, s);
+            sigaction(s, &before, nullptr);
+            ASSERT_GT(pid, 0);
+            int status = 0;
+            while (tmp_is_empty() && waitpid(pid, &status, WNOHANG) == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            during_run = !tmp_is_empty() && kill(pid, s) == 0;
+            waitpid(pid, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_TRUE(read_file(out) == whole);
+            EXPECT_TRUE(tmp_is_empty());
+        }
+        EXPECT_TRUE(during_run) << "the run always ended before the signal";
     }
 }
 

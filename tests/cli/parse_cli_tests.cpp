@@ -275,6 +275,17 @@ TEST(ParseCli, JsonReadsBack)
     EXPECT_EQ(input["conflicts"].size(), 4u);
     EXPECT_EQ(input["predictive"]["result"], "conflict");
     EXPECT_EQ(input["conflicts"][input["predictive"]["conflict"].get<int>()]["nonterminal"], "E");
+
+    // Both documents' conflicts come from one writer: the textbook's say the same, and here the
+    // members come in the manual's reading order.
+    const nlohmann::json textbook = nlohmann::json::parse(cli({"--textbook", "--json", kExpression}).out);
+    EXPECT_EQ(input["conflicts"], textbook["input"]["conflicts"]);
+    const auto ordered = nlohmann::ordered_json::parse(
+        cli({"--parse", "a", "--json", "--parse-with", "input", kExpression}).out);
+    std::vector<std::string> keys;
+    for (const auto &member : ordered["conflicts"][0].items())
+        keys.push_back(member.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"nonterminal", "lookahead", "alternatives", "kind"}));
 }
 
 TEST(ParseCli, DotHoldsBothTreesOfAnAmbiguousSentence)

@@ -269,6 +269,33 @@ TEST_F(TextbookCli, JsonHoldsWhatTheTextReportSays)
               Json::parse(R"j(["nullable-neighbour", "no-end-marker"])j"));
 }
 
+// The keys of every object below `value`, as written, that do not come in alphabetical order.
+void unsorted_keys(const nlohmann::ordered_json &value, std::vector<std::string> &found)
+{
+    const std::string *previous = nullptr;
+    for (auto it = value.begin(); value.is_structured() && it != value.end(); ++it) {
+        if (value.is_object()) {
+            if (previous && !(*previous < it.key()))
+                found.push_back(*previous + " > " + it.key());
+            previous = &it.key();
+        }
+        unsorted_keys(*it, found);
+    }
+}
+
+// The manual promises the textbook document's keys in alphabetical order, objects keyed by
+// nonterminal included; the writer streams them, so the order is the code's to keep.
+TEST_F(TextbookCli, JsonKeysComeInAlphabeticalOrder)
+{
+    for (const char *example : {"/expression.qel", "/both-corrections.qel", "/statements.qel"}) {
+        Outcome o = cli({"--textbook", "--json", "--epsilon", "eps"}, read_file(std::string(QEL_EXAMPLES) + example));
+        ASSERT_EQ(o.status, 0) << example;
+        std::vector<std::string> found;
+        unsorted_keys(nlohmann::ordered_json::parse(o.out), found);
+        EXPECT_EQ(found, std::vector<std::string>{}) << example;
+    }
+}
+
 // The grammar's renamed nonterminals, by position: corrected → read back.
 Json renamed(const Json &value, const std::map<std::string, std::string> &names)
 {
@@ -389,9 +416,9 @@ struct BadOptions {
 TEST_F(TextbookCli, BadOptionsAreUsageErrors)
 {
     const BadOptions cases[] = {
-        {{"--json"}, "qel-cli: opcja --json działa tylko z --textbook, --parse lub --transform\n"},
-        {{"--readable", "--json"}, "qel-cli: opcja --json działa tylko z --textbook, --parse lub --transform\n"},
-        {{"--epsilon", "eps"}, "qel-cli: opcja --epsilon działa tylko z --textbook, --readable, --parse lub --transform\n"},
+        {{"--json"}, "qel-cli: opcja --json działa tylko z --textbook, --lr, --parse lub --transform\n"},
+        {{"--readable", "--json"}, "qel-cli: opcja --json działa tylko z --textbook, --lr, --parse lub --transform\n"},
+        {{"--epsilon", "eps"}, "qel-cli: opcja --epsilon działa tylko z --textbook, --readable, --lr, --parse lub --transform\n"},
         {{"--textbook", "--epsilon", "e1"},
          "qel-cli: nazwa słowa pustego musi składać się z samych liter: e1\n"},
         {{"--textbook", "--epsilon", ""}, "qel-cli: nazwa słowa pustego musi składać się z samych liter: \n"},

@@ -1,7 +1,9 @@
 """page_test.py: the page (qel.html) from file:// in headless Chromium, driven by Selenium, its
 results files compared byte for byte with qel-cli's.
-  page_test.py page     the commands, dialogs, caret, code page, line ends, link, prompts, and
-                        the textbook analysis' area against qel-cli --textbook --json
+  page_test.py page     the commands, dialogs, caret, code page, line ends, link, prompts, the
+                        textbook analysis' area against qel-cli --textbook --json, the sentence
+                        area against qel-cli --parse, the empty word's field, the readable
+                        grammar, the phone layout, the kept input and axe-core's audit
   page_test.py corpus   generated grammar texts through the page's engine; a large grammar timed
 Exits 77 (skipped) with a line saying why when the page, Selenium or Chromium is absent."""
 import base64
@@ -21,6 +23,7 @@ PAGE = os.environ.get("QEL_WEB_PAGE", "")
 QEL_CLI = os.environ.get("QEL_CLI", "")
 TEXTS = os.environ.get("QEL_WEB_TEXTS", "")
 EXAMPLES = os.path.realpath(os.environ.get("QEL_EXAMPLES", ""))
+AXE = os.environ.get("QEL_AXE", "")
 SCREENSHOT = os.environ.get("QEL_SCREENSHOT", "")
 CHROMIUM, CHROMEDRIVER = "/usr/bin/chromium", "/usr/bin/chromedriver"
 
@@ -75,10 +78,21 @@ def qel_cli(path):
     return run.returncode, run.stdout, place and (int(place[1]), int(place[2]))
 
 
-def qel_cli_textbook(path):
+def qel_cli_textbook(path, *options):
     """qel-cli's textbook analysis of `path` as a parsed JSON document."""
-    run = subprocess.run([QEL_CLI, "--textbook", "--json", path], capture_output=True, check=True)
+    run = subprocess.run([QEL_CLI, "--textbook", "--json", *options, path], capture_output=True,
+                         check=True)
     return json.loads(run.stdout)
+
+
+def qel_cli_parse(path, sentence, *options):
+    """qel-cli --parse: its exit status, the JSON document (None when it wrote none), the text
+    report and the failure line on standard error."""
+    args = [QEL_CLI, "--parse", sentence, *options, path]
+    as_json = subprocess.run(args[:1] + ["--json"] + args[1:], capture_output=True)
+    text = subprocess.run(args, capture_output=True)
+    return (as_json.returncode, json.loads(as_json.stdout) if as_json.stdout else None,
+            text.stdout.decode(), text.stderr.decode().strip())
 
 
 class Page:
@@ -155,6 +169,31 @@ class Page:
 
     def open_textbook(self):
         self.driver.find_element(By.CSS_SELECTOR, "#textbook summary").click()
+
+    def confirm(self, answer):
+        """Answers the open question with "Zastąp" or "Anuluj"; returns its text."""
+        dialog = self.wait(lambda d: d.find_element(By.CSS_SELECTOR, "#confirm[open]"))
+        text = self.element("confirm-text").text
+        dialog.find_element(By.XPATH, f".//button[text()='{answer}']").click()
+        self.wait(lambda d: not d.find_elements(By.CSS_SELECTOR, "#confirm[open]"))
+        return text
+
+    def tree_labels(self, id):
+        """The symbols of a drawn tree's nodes, in the order of the parser's node list."""
+        return self.driver.execute_script("""
+            return [...document.querySelectorAll(`#${arguments[0]} g.node[data-node]`)]
+              .sort((a, b) => a.dataset.node - b.dataset.node).map((g) => g.textContent);""", id)
+
+    def toggle(self, area):
+        """Opens or closes one of the areas (a details element) by its summary."""
+        self.driver.find_element(By.CSS_SELECTOR, f"#{area} > summary").click()
+
+    def choose_example(self, name):
+        self.driver.find_element(By.XPATH, f"//nav[@id='examples']/button[text()='{name}']").click()
+
+    def texts(self, selector):
+        return self.driver.execute_script(
+            "return [...document.querySelectorAll(arguments[0])].map((e) => e.textContent);", selector)
 
     def textbook(self, grammar, selector):
         """Texts and classes of the elements under `selector` in one grammar's section
@@ -509,6 +548,377 @@ class TextbookArea(PageTest):
         self.assertEqual(area.text, self.AFTER_CHECK)
 
 
+def step_rows(report):
+    """The step table of qel-cli's text report, as rows of cells (columns are two or more
+    blanks apart)."""
+    lines = report.split("\n")
+    start = lines.index(next(l for l in lines if l.startswith("Stos ")))
+    end = next(i for i in range(start, len(lines)) if lines[i].startswith("Wynik:"))
+    return [re.split(r"  +", l.rstrip()) for l in lines[start + 1:end]], lines[end]
+
+
+class SentenceArea(PageTest):
+    def check_grammar(self, data):
+        path = self.grammar_file("zdania.qel", data)
+        self.page.open_file(path)
+        self.assertEqual(self.page.check(), MESSAGES["ok"])
+        return path
+
+    def try_sentence(self, sentence, grammar="corrected"):
+        """Types `sentence`, chooses the grammar, and returns once the area shows its report."""
+        if not self.page.driver.find_elements(By.CSS_SELECTOR, "#sentence[open]"):
+            self.page.toggle("sentence")
+        line = self.page.element("sentence-text")
+        line.clear()
+        line.send_keys(sentence)
+        self.page.driver.execute_script(
+            "document.getElementById('sentence-grammar').value = arguments[0];"
+            "document.getElementById('sentence-report').replaceChildren();", grammar)
+        self.page.click("sentence-check")
+        self.page.wait(lambda d: d.find_elements(By.CSS_SELECTOR, "#sentence-report .verdict, "
+                                                                  "#sentence-report .rejected"))
+
+    def assert_report_as_qel_cli(self, path, sentence, options):
+        """The step table, both verdicts and the trees as qel-cli --parse gives them."""
+        status, doc, report, _ = qel_cli_parse(path, sentence, *options)
+        rows, verdict = step_rows(report)
+        page_rows = self.page.driver.execute_script(
+            "return [...document.querySelectorAll('#sentence-report table.steps tbody tr')]"
+            ".map((r) => [...r.cells].map((c) => c.textContent));")
+        self.assertEqual(page_rows, rows)
+        verdicts = self.page.texts("#sentence-report p.verdict")
+        self.assertEqual(verdicts[0], verdict)
+        self.assertIn(verdicts[1], report)
+        if doc["derived"]:
+            self.assertEqual(self.page.tree_labels("sentence-tree"), [n["symbol"] for n in doc["tree"]["nodes"]])
+        self.assertEqual(bool(self.page.driver.find_elements(By.ID, "sentence-tree")), doc["derived"])
+        self.assertEqual(bool(self.page.driver.find_elements(By.ID, "sentence-second-tree")),
+                         doc["ambiguous"])
+        if doc["ambiguous"]:
+            self.assertEqual(self.page.tree_labels("sentence-second-tree"),
+                             [n["symbol"] for n in doc["second_tree"]["nodes"]])
+        return status, doc
+
+    def test_derived_sentences_show_the_steps_and_trees_of_qel_cli(self):
+        cases = [  # grammar, sentence, grammar chosen, qel-cli's options, ambiguous
+            (b"E ::= E + T | T\r\nT ::= T * F | F\r\nF ::= ( E ) | a\r\n", "a + a * ( a )",
+             "corrected", [], False),
+            (b"E ::= E + T | T\r\nT ::= T * F | F\r\nF ::= ( E ) | a\r\n", "a+a", "input",
+             ["--parse-with", "input"], False),
+            (b"E ::= E + E | a\r\n", "a + a + a", "corrected", [], True),
+            (b"S ::= x | x y\r\n", "x", "corrected", [], False),  # an empty alternative: ε leaf
+        ]
+        for data, sentence, grammar, options, ambiguous in cases:
+            with self.subTest(data=data, sentence=sentence):
+                path = self.check_grammar(data)
+                self.try_sentence(sentence, grammar)
+                status, doc = self.assert_report_as_qel_cli(path, sentence, options)
+                self.assertEqual((status, doc["ambiguous"]), (0, ambiguous))
+                self.assertEqual(self.page.texts("#sentence-report .rejected"), [])
+
+    def test_large_tree_is_drawn_whole_and_scrolls(self):
+        path = self.check_grammar(b"S ::= a S | b\r\n")
+        sentence = " ".join(["a"] * 120) + " b"
+        self.try_sentence(sentence)
+        _, doc, _, _ = qel_cli_parse(path, sentence)
+        self.assertEqual(self.page.tree_labels("sentence-tree"), [n["symbol"] for n in doc["tree"]["nodes"]])
+        self.assertGreater(len(doc["tree"]["nodes"]), 200)
+        boxes = self.page.driver.execute_script("""
+            return [...document.querySelectorAll('#sentence-tree g.node rect')].map((r) => {
+              const b = r.getBBox(); return [b.x, b.y, b.width, b.height]; });""")
+        for i, (x, y, w, h) in enumerate(boxes):  # no two boxes overlap
+            for x2, y2, w2, h2 in boxes[i + 1:i + 40]:
+                self.assertFalse(x < x2 + w2 and x2 < x + w and y < y2 + h2 and y2 < y + h)
+        # The page scrolls inside the area; the page itself stays as wide as the window.
+        self.assertLessEqual(self.page.driver.execute_script("return document.documentElement.scrollWidth"),
+                             self.page.driver.execute_script("return window.innerWidth"))
+
+    def test_rejected_sentences_say_where_and_select_the_token(self):
+        grammar = b"E ::= E + T | T\r\nT ::= T * F | F\r\nF ::= ( E ) | a\r\n"
+        cases = [  # sentence, grammar chosen, qel-cli's options, the token selected
+            ("a + + a", "corrected", [], "+"),
+            ("a + a (", "corrected", [], "("),
+            ("a +  ", "corrected", [], ""),          # the end: nothing selected after the last
+            ("a + b", "corrected", [], "b"),         # no terminal: no parse at all
+            ("a a", "input", ["--parse-with", "input"], "a"),
+        ]
+        path = self.check_grammar(grammar)
+        for sentence, choice, options, token in cases:
+            with self.subTest(sentence=sentence):
+                self.try_sentence(sentence, choice)
+                status, doc, _, failure = qel_cli_parse(path, sentence, *options)
+                self.assertEqual(status, 1)
+                self.assertEqual(self.page.texts("#sentence-report .rejected"), [failure])
+                line = self.page.element("sentence-text")
+                self.assertEqual(self.page.driver.switch_to.active_element, line)
+                start, end = self.page.driver.execute_script(
+                    "return [arguments[0].selectionStart, arguments[0].selectionEnd]", line)
+                column = int(re.match(r"\(zdanie\):1:(\d+):", failure)[1])
+                self.assertEqual((start, sentence[start:end]), (min(column - 1, len(sentence)), token))
+                if doc:
+                    self.assert_report_as_qel_cli(path, sentence, options)
+
+    def test_sentence_waits_for_an_accepted_check(self):
+        self.page.toggle("sentence")
+        self.page.element("sentence-text").send_keys("a")
+        self.page.click("sentence-check")
+        self.assertEqual(self.page.texts("#sentence-report p"),
+                         ["Zdanie można sprawdzić po udanym sprawdzeniu gramatyki."])
+        self.check_grammar(b"S ::= a\r\n")
+        self.try_sentence("a")
+        self.page.element("pane-input").send_keys(Keys.CONTROL, Keys.END, Keys.NULL, "::= ::=")
+        self.assertEqual(self.page.check(), MESSAGES["syntax"])
+        self.assertEqual(self.page.texts("#sentence-report p"),
+                         ["Zdanie można sprawdzić po udanym sprawdzeniu gramatyki."])
+
+
+class EmptyWord(PageTest):
+    GRAMMAR = b"S ::= A b | eps\r\nA ::= a A | eps\r\n"
+
+    def set_epsilon(self, name):
+        field = self.page.element("epsilon")
+        field.clear()
+        field.send_keys(name)
+
+    def test_epsilon_field_reads_the_name_as_the_empty_word_in_the_areas(self):
+        path = self.grammar_file("eps.qel", self.GRAMMAR)
+        self.page.open_file(path)
+        self.assertEqual(self.page.check(), MESSAGES["ok"])
+        sets = self.page.pane("pane-sets")
+        self.page.open_textbook()
+        for name in ("eps", ""):
+            with self.subTest(epsilon=name):
+                self.page.driver.execute_script("document.getElementById('textbook-report').replaceChildren()")
+                self.set_epsilon(name)
+                if not name:  # emptied: the input event comes from the last deleted letter
+                    self.page.driver.execute_script(
+                        "document.getElementById('epsilon').dispatchEvent(new Event('input'))")
+                section = self.page.wait(lambda d: d.find_element(By.ID, "textbook-input"))
+                doc = qel_cli_textbook(path, *(["--epsilon", name] if name else []))
+                g = doc["input"]
+                rows = {a: [c[0] for c in cells] for a, cells in
+                        self.page.textbook_rows("input", "sets").items()}
+                self.assertEqual(rows, {a: [textbook_set(g["first"][a]["terminals"], g["first"][a]["empty"], "ε"),
+                                            textbook_set(g["follow"][a]["terminals"], g["follow"][a]["end"], "⊣")]
+                                        for a in g["nonterminals"]})
+                self.assertIsNotNone(section)
+        self.assertEqual(self.page.pane("pane-sets"), sets)  # Qel's panes: eps is a terminal
+
+        self.set_epsilon("eps")
+        self.page.toggle("sentence")
+        self.page.element("sentence-text").send_keys("a a b")
+        self.page.click("sentence-check")
+        self.page.wait(lambda d: d.find_elements(By.CSS_SELECTOR, "#sentence-report .verdict"))
+        _, doc, _, _ = qel_cli_parse(path, "a a b", "--epsilon", "eps")
+        labels = self.page.tree_labels("sentence-tree")
+        self.assertEqual(labels, [n["symbol"] for n in doc["tree"]["nodes"]])
+        self.assertIn("Słowo puste (ε): eps", self.page.texts("#sentence-report p"))
+
+    def test_a_name_not_of_letters_is_refused(self):
+        for name in ("e1", "ε", "e_x"):
+            with self.subTest(name=name):
+                self.set_epsilon(name)
+                self.page.wait(lambda d: self.page.element("epsilon-error").text)
+                self.assertEqual(self.page.element("epsilon-error").text,
+                                 "nazwa słowa pustego musi składać się z samych liter: " + name)
+                self.assertEqual(self.page.element("epsilon").get_attribute("aria-invalid"), "true")
+        self.set_epsilon("eps")
+        self.page.wait(lambda d: not self.page.element("epsilon-error").text)
+        self.assertEqual(self.page.element("epsilon").get_attribute("aria-invalid"), "false")
+
+
+class ReadableGrammar(PageTest):
+    def test_readable_grammar_is_qel_clis_and_becomes_the_input_after_a_question(self):
+        cases = [  # grammar, the empty word's field
+            (os.path.join(EXAMPLES, "expression.qel"), ""),
+            (os.path.join(EXAMPLES, "both-corrections.qel"), "pusty"),
+            (self.grammar_file("taken.qel", b"S ::= S a | eps\r\n"), ""),  # eps taken: epsX
+        ]
+        for path, epsilon in cases:
+            with self.subTest(grammar=os.path.basename(path), epsilon=epsilon):
+                self.page.load()
+                self.page.open_file(path)
+                if epsilon:
+                    self.page.element("epsilon").send_keys(epsilon)
+                self.assertEqual(self.page.check(), MESSAGES["ok"])
+                self.page.toggle("readable")
+                shown = self.page.wait(lambda d: d.find_element(By.ID, "readable-text"))
+                run = subprocess.run([QEL_CLI, "--readable", *(["--epsilon", epsilon] if epsilon else []), path],
+                                     capture_output=True, check=True)
+                readable = run.stdout.decode("cp1250")
+                self.assertEqual(self.page.pane("readable-text"), readable.replace("\r\n", "\n"))
+                before = self.page.pane("pane-input")
+                self.page.click("readable-use")
+                self.assertEqual(self.page.confirm("Anuluj"), "Zastąpić tekst gramatyki wejściowej tym zapisem?")
+                self.assertEqual(self.page.pane("pane-input"), before)
+                self.page.click("readable-use")
+                self.page.confirm("Zastąp")
+                self.assertEqual(self.page.pane("pane-input"), readable.replace("\r\n", "\n"))
+                # Read back, it is the same grammar: checked again, it gives what qel-cli gives.
+                saved = self.grammar_file("readable.qel", run.stdout)
+                self.assertEqual(self.page.check(), MESSAGES["ok"])
+                self.page.click("cmd-corrected")
+                self.assertEqual(self.page.save(os.path.basename(path)[:-4] + ".txt"), qel_cli(saved)[1])
+                self.assertIsNotNone(shown)
+
+
+class Layout(PageTest):
+    def test_phone_screens_stack_the_panes_within_the_width(self):
+        self.page.choose_example("expression.qel")
+        self.assertEqual(self.page.check(), MESSAGES["ok"])
+        for area in ("readable", "textbook", "sentence"):
+            self.page.toggle(area)
+        self.page.element("sentence-text").send_keys("a + a")
+        self.page.click("sentence-check")
+        self.page.wait(lambda d: d.find_elements(By.ID, "sentence-tree"))
+        for width, height in ((390, 844), (360, 740)):
+            with self.subTest(width=width):
+                self.page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                    "width": width, "height": height, "deviceScaleFactor": 1, "mobile": True})
+                boxes = self.page.driver.execute_script("""
+                    return [...document.querySelectorAll('fieldset, .options, .storage, details.area')]
+                      .map((e) => { const r = e.getBoundingClientRect();
+                                    return [e.id || e.className || e.tagName, r.left, r.top, r.right, r.bottom]; });""")
+                self.assertEqual(len(boxes), 7)
+                for i, (name, left, top, right, bottom) in enumerate(boxes):
+                    self.assertGreaterEqual(left, 0, name)
+                    self.assertLessEqual(right, width, name)
+                    for other, left2, top2, right2, bottom2 in boxes[i + 1:]:
+                        self.assertTrue(bottom <= top2 or bottom2 <= top or right <= left2 or right2 <= left,
+                                        f"{name} overlaps {other}")
+                panes = boxes[:3]
+                self.assertTrue(all(p[3] - p[1] > width * 0.9 for p in panes))  # full width
+                self.assertEqual(self.page.driver.execute_script(
+                    "return document.documentElement.scrollWidth"), width)
+                short = self.page.driver.execute_script("""
+                    return [...document.querySelectorAll('button, summary, select')]
+                      .filter((b) => b.offsetParent !== null && b.getBoundingClientRect().height < 40)
+                      .map((b) => b.id || b.textContent);""")
+                self.assertEqual(short, [])
+                self.page.click("cmd-about")
+                dialog = self.page.element("about").rect
+                self.assertGreaterEqual(dialog["x"], 8)
+                self.assertLessEqual(dialog["x"] + dialog["width"], width - 8)
+                self.page.element("about").find_element(By.TAG_NAME, "button").click()
+
+
+class Newcomer(PageTest):
+    def test_syntax_error_far_down_is_scrolled_into_view_and_placed_in_the_status_line(self):
+        text = "".join(f"N{letters(i % 676)}{letters(i // 676)} ::= a\r\n" for i in range(999)) + "B ::= | b\r\n"
+        self.page.open_file(self.grammar_file("long.qel", text.encode()))
+        self.assertEqual(self.page.check(), MESSAGES["syntax"])
+        self.assert_caret_line_visible(1000)
+        self.assertEqual(self.page.element("status").text,
+                         "Sprawdzanie zatrzymało się w wierszu 1000, kolumnie 7.")
+
+    def assert_caret_line_visible(self, line):
+        top, height, scroll, line_height, selected = self.page.driver.execute_script("""
+            const p = document.getElementById('pane-input');
+            return [p.value.slice(0, p.selectionStart).split('\\n').length, p.clientHeight,
+                    p.scrollTop, parseFloat(getComputedStyle(p).lineHeight),
+                    p.value.slice(p.selectionStart, p.selectionEnd)];""")
+        self.assertEqual((top, selected), (line, "|"))
+        self.assertLessEqual(scroll, (line - 1) * line_height)
+        self.assertLessEqual(line * line_height, scroll + height)
+
+    def test_second_link_in_the_same_tab_loads_its_grammar(self):
+        self.page.element("pane-input").send_keys("S ::= a")
+        self.page.click("cmd-link")
+        first = self.page.element("link-text").get_attribute("value")
+        self.page.element("link").find_element(By.XPATH, ".//button[text()='OK']").click()
+        self.page.element("pane-input").send_keys(Keys.CONTROL, Keys.END, Keys.NULL, " | b")
+        self.page.click("cmd-link")
+        second = self.page.element("link-text").get_attribute("value")
+        self.page.element("link").find_element(By.XPATH, ".//button[text()='OK']").click()
+        self.page.element("pane-input").send_keys(Keys.CONTROL, Keys.END, Keys.NULL, " | c")
+        self.page.driver.execute_script("window.marker = 1")  # gone if the page loads again
+        # Typing not saved: the link asks first; kept when the answer is no.
+        self.page.driver.get(first)
+        self.assertIn("nie został zapisany", self.page.confirm("Anuluj"))
+        self.assertEqual(self.page.pane("pane-input"), "S ::= a | b | c")
+        self.page.driver.get(second)
+        self.page.confirm("Zastąp")
+        self.assertEqual(self.page.pane("pane-input"), "S ::= a | b")
+        self.page.driver.get(first)  # an opened grammar, not typed: no question
+        self.page.wait(lambda d: self.page.pane("pane-input") == "S ::= a")
+        self.assertEqual(self.page.driver.execute_script("return window.marker"), 1)
+
+    def test_example_asks_before_replacing_typing(self):
+        self.page.element("pane-input").send_keys("S ::= a")
+        self.page.choose_example("expression.qel")
+        self.assertIn("przykładem expression.qel", self.page.confirm("Anuluj"))
+        self.assertEqual(self.page.pane("pane-input"), "S ::= a")
+        self.page.save("Qel.txt")  # saved: replaced without a question
+        self.page.choose_example("expression.qel")
+        self.assertTrue(self.page.pane("pane-input").startswith("E ::= E + T"))
+
+    def test_reload_restores_the_input_pane(self):
+        self.page.element("pane-input").send_keys("S ::= a ą", Keys.ENTER, "T ::= b")
+        self.page.load()
+        self.assertEqual(self.page.pane("pane-input"), "S ::= a ą\nT ::= b")
+        self.assertTrue(self.page.element("storage-note").text.startswith("Przywrócono gramatykę wejściową"))
+        self.assertIn(b"\r\n\r\n\r\nS ::= a \xb9\r\nT ::= b---", self.page.save("Qel.txt"))
+        self.page.choose_example("expression.qel")  # saved, so no question
+        self.page.load()
+        with open(os.path.join(EXAMPLES, "expression.qel"), "rb") as f:
+            example = f.read()
+        heading = b"-" * 24 + b" Gramatyka wejsciowa " + b"-" * 24 + b"\r\n\r\n\r\n"
+        self.assertTrue(self.page.save("expression.txt").startswith(heading + example + b"---"))
+
+    def test_link_dialog_copies_and_says_where_it_opens(self):
+        self.page.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        self.page.element("pane-input").send_keys("S ::= a")
+        self.page.click("cmd-link")
+        self.assertIn("w każdej kopii tej strony", self.page.element("link-note").text)
+        self.page.click("link-copy")
+        self.page.wait(lambda d: self.page.element("link-copied").text)
+        self.assertEqual(self.page.element("link-copied").text, "Skopiowano odnośnik do schowka.")
+
+    def test_help_on_the_notation_from_the_toolbar_and_the_no_input_box(self):
+        self.page.click("cmd-help")
+        help = self.page.element("help")
+        self.assertIn("Słowo puste (ε)", help.text)
+        help.find_element(By.TAG_NAME, "button").click()
+        self.page.click("cmd-check")
+        self.page.wait(lambda d: d.find_element(By.CSS_SELECTOR, "#message[open]"))
+        self.assertEqual(self.page.element("message-text").text, MESSAGES["no input"][1])
+        self.page.click("message-help")
+        self.page.wait(lambda d: d.find_element(By.CSS_SELECTOR, "#help[open]"))
+        self.assertFalse(self.page.driver.find_elements(By.CSS_SELECTOR, "#message[open]"))
+
+    def test_toolbar_images_carry_their_prompts_as_titles(self):
+        for id, prompt in PROMPTS.items():
+            self.assertEqual(self.page.element(id).get_attribute("title"), prompt)
+        self.assertEqual(len(self.page.driver.find_elements(By.TAG_NAME, "h1")), 1)
+        self.assertEqual(self.page.element("message").get_attribute("aria-describedby"), "message-text")
+
+
+class Audit(PageTest):
+    def test_axe_finds_nothing_serious_or_moderate_with_each_area_open(self):
+        if not os.path.isfile(AXE):
+            self.skipTest(f"axe-core is not installed ({AXE}); scripts/web.sh installs it")
+        with open(AXE, encoding="utf-8") as f:
+            axe = f.read()
+        self.page.choose_example("expression.qel")
+        self.assertEqual(self.page.check(), MESSAGES["ok"])
+        for area in [None, "readable", "textbook", "sentence"]:
+            with self.subTest(area=area):
+                if area:
+                    self.page.toggle(area)
+                if area == "sentence":
+                    self.page.element("sentence-text").send_keys("a + a")
+                    self.page.click("sentence-check")
+                    self.page.wait(lambda d: d.find_elements(By.ID, "sentence-tree"))
+                if area == "textbook":
+                    self.page.textbook("input", "h2")
+                self.page.driver.execute_script(axe)
+                violations = self.page.driver.execute_async_script(
+                    "axe.run().then((r) => arguments[0](r.violations.map((v) =>"
+                    " [v.id, v.impact, v.nodes.slice(0, 3).map((n) => n.target.join(' '))])))")
+                self.assertEqual([v for v in violations if v[1] in ("critical", "serious", "moderate")], [])
+
+
 class Corpus(PageTest):
     CASES = 300
 
@@ -562,7 +972,9 @@ class Corpus(PageTest):
 
 
 if __name__ == "__main__":
-    suites = {"page": [Commands, TextbookArea], "corpus": [Corpus]}
+    suites = {"page": [Commands, TextbookArea, SentenceArea, EmptyWord, ReadableGrammar, Layout,
+                       Newcomer, Audit],
+              "corpus": [Corpus]}
     suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(case)
                                for case in suites[sys.argv[1]])
     result = unittest.TextTestRunner(verbosity=2).run(suite)
