@@ -9,6 +9,11 @@ enum : int {
     ID_SEPARATOR = 0,            // the status bar's message pane
     ID_SHOW_CORRECTED = 32772,   // switch the corrected-grammar pane on and off
     ID_CHECK_GRAMMAR = 32773,    // check the input grammar
+    ID_ANALYSIS_TEXTBOOK = 32774,   // the textbook analysis window
+    ID_ANALYSIS_SENTENCE = 32775,   // the sentence window
+    ID_ANALYSIS_LR = 32776,         // the LR analysis window
+    ID_ANALYSIS_TRANSFORM = 32777,  // the transformations window
+    ID_ANALYSIS_EPSILON = 32778,    // the empty word's name for the analysis windows
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
     ID_FILE_SAVE = 57603,

@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "app/analyses.h"
 #include "app/lockkeys.h"
 #include "app/qeldoc.h"
 #include "app/qelview.h"
@@ -43,6 +44,18 @@ static const CommandInfo kCommands[] = {
     {ID_APP_EXIT, "Wyjście", "Zakończenie programu", nullptr, -1, false},
     {ID_VIEW_TOOLBAR, "P&asek narzędzi", "Włącza / wyłącza pasek narzędzi", nullptr, -1, true},
     {ID_VIEW_STATUS_BAR, "Pasek stanu", "Włącza / wyłącza pasek stanu", nullptr, -1, true},
+    {ID_ANALYSIS_TEXTBOOK, "Analiza &podręcznikowa\tCtrl+T",
+     "Analiza podręcznikowa sprawdzonej gramatyki: zbiory pierwsze i następne, tablica i konflikty "
+     "LL(1)",
+     "Ctrl+T", -1, false},
+    {ID_ANALYSIS_SENTENCE, "Sprawdź &zdanie…\tCtrl+D",
+     "Sprawdzenie, czy sprawdzona gramatyka wyprowadza podane zdanie, z drzewem wyprowadzenia",
+     "Ctrl+D", -1, false},
+    {ID_ANALYSIS_LR, "Analiza &LR…\tCtrl+L",
+     "Automat, tablica ACTION/GOTO i konflikty analizy wstępującej sprawdzonej gramatyki",
+     "Ctrl+L", -1, false},
+    {ID_ANALYSIS_EPSILON, "Znak słowa pustego…",
+     "Nazwa symbolu oznaczającego słowo puste w oknach analiz", nullptr, -1, false},
     {ID_NEXT_PANE, "", nullptr, "F6", -1, false},
     {ID_PREV_PANE, "", nullptr, "Shift+F6", -1, false},
 };
@@ -54,6 +67,10 @@ static const int kToolbarButtons[] = {ID_FILE_OPEN,      ID_FILE_SAVE_AS, 0, ID_
 const CommandEntry<CMainFrame> CMainFrame::kCommandTable[] = {
     {ID_VIEW_TOOLBAR, &CMainFrame::onViewToolbar},
     {ID_VIEW_STATUS_BAR, &CMainFrame::onViewStatusBar},
+    {ID_ANALYSIS_TEXTBOOK, &CMainFrame::onAnalysisTextbook},
+    {ID_ANALYSIS_SENTENCE, &CMainFrame::onAnalysisSentence},
+    {ID_ANALYSIS_LR, &CMainFrame::onAnalysisLr},
+    {ID_ANALYSIS_EPSILON, &CMainFrame::onAnalysisEpsilon},
 };
 
 // The images are compiled into the static library, whose resources are registered by hand.
@@ -75,6 +92,7 @@ CMainFrame::CMainFrame(CQelDoc *document, CCmdTarget *application)
     setWindowIcon(icon);
     m_pView = new CQelView(this);
     setCentralWidget(m_pView);
+    m_pAnalyses = new CAnalyses(m_pView, m_pDocument, this);
     createActions();
     createMenus();
     createToolBar();
@@ -116,6 +134,12 @@ void CMainFrame::createMenus()
     QMenu *view = menuBar()->addMenu(QStringLiteral("&Widok"));
     view->addAction(m_actions.value(ID_VIEW_TOOLBAR));
     view->addAction(m_actions.value(ID_VIEW_STATUS_BAR));
+    QMenu *analysis = menuBar()->addMenu(QStringLiteral("&Analiza"));
+    analysis->addAction(m_actions.value(ID_ANALYSIS_TEXTBOOK));
+    analysis->addAction(m_actions.value(ID_ANALYSIS_SENTENCE));
+    analysis->addAction(m_actions.value(ID_ANALYSIS_LR));
+    analysis->addSeparator();
+    analysis->addAction(m_actions.value(ID_ANALYSIS_EPSILON));
     QMenu *help = menuBar()->addMenu(QStringLiteral("Pomo&c"));
     help->addAction(m_actions.value(ID_APP_ABOUT));
 }
@@ -226,6 +250,26 @@ void CMainFrame::onViewToolbar()
 void CMainFrame::onViewStatusBar()
 {
     m_wndStatusBar->setVisible(m_wndStatusBar->isHidden());
+}
+
+void CMainFrame::onAnalysisTextbook()
+{
+    m_pAnalyses->showTextbook();
+}
+
+void CMainFrame::onAnalysisSentence()
+{
+    m_pAnalyses->showSentence();
+}
+
+void CMainFrame::onAnalysisLr()
+{
+    m_pAnalyses->showLr();
+}
+
+void CMainFrame::onAnalysisEpsilon()
+{
+    m_pAnalyses->askEpsilon();
 }
 
 void CMainFrame::updateCaption()

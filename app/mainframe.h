@@ -6,6 +6,7 @@
 
 #include "app/commands.h"
 
+class CAnalyses;
 class CQelDoc;
 class CQelView;
 class QLabel;
@@ -17,6 +18,7 @@ public:
     CMainFrame(CQelDoc *document, CCmdTarget *application);
 
     CQelView *view() const { return m_pView; }
+    CAnalyses *analyses() const { return m_pAnalyses; }
     QToolBar *toolBar() const { return m_wndToolBar; }
     QAction *commandAction(int id) const { return m_actions.value(id); }
     void routeCommand(int id);  // view, document, frame, application: the first that handles it
@@ -49,6 +51,10 @@ private:
     void createStatusBar();
     void onViewToolbar();
     void onViewStatusBar();
+    void onAnalysisTextbook();
+    void onAnalysisSentence();
+    void onAnalysisLr();
+    void onAnalysisEpsilon();
     void updateCaption();
     void updateIndicators();
     void applyFixedSize();
@@ -58,6 +64,7 @@ private:
     CQelDoc *m_pDocument;                  // the single document, not owned
     CCmdTarget *m_pApplication;            // last target of every command, not owned
     CQelView *m_pView = nullptr;           // the form, owned as the central widget
+    CAnalyses *m_pAnalyses = nullptr;      // the "Analiza" menu's windows, owned
     QHash<int, QAction *> m_actions;       // one action per command identifier
     QLabel *m_indicators[3] = {};          // CAP, NUM, SCRL
     bool m_bSessionEnding = false;         // closing for the end of the session: no question

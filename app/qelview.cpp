@@ -241,8 +241,10 @@ int CQelView::runCheck(QByteArray &text)
         if (!run_fits_in_memory(std::uint64_t(text.size()), m_memInfoPath.constData()))
             return RUN_NO_MEMORY;  // the system would end the program rather than fail the run
         int result = m_pAnalyzer->run(toStd(text));
-        if (result == RUN_OK)
+        if (result == RUN_OK) {
             m_editSets->setBytes(fromStd(m_pAnalyzer->get_sets_text()));
+            emit grammarChecked(text);
+        }
         return result;
     } catch (const std::bad_alloc &) {
         text.clear();

@@ -38,6 +38,10 @@ public:
     // test a read that changes the file around the real one.
     static QByteArray (*readGrammarBytes)(QFile &file, qint64 most);
 
+signals:
+    // A Check succeeded on `text` (the input pane's bytes): the analysis windows follow it.
+    void grammarChecked(const QByteArray &text);
+
 private:
     static const CommandEntry<CQelView> kCommandTable[];  // command identifier -> handler
     CPaneEdit *createPane(int id, int x, int y, int width, int height, bool readOnly);

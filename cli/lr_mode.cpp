@@ -20,6 +20,7 @@ int run_lr_mode(const Options &opt, const Analyzer &analyzer)
                                                           : analyzer.input_snapshot().grammar;
         lr::Limits limits;
         limits.max_lr1_states = opt.lr_states;
+        limits.max_bytes = lr_memory_limit();
         const LrReport r = build_lr_report(g, *lr::kind_from_code(opt.lr), corrected, changed,
                                            opt.epsilon, limits);
         if (r.a->aug && !r.a->table) {

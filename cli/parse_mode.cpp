@@ -11,6 +11,7 @@
 #include "cli/streams.h"
 #include "driver/analyzer.h"
 #include "driver/lr_parse_report.h"
+#include "driver/lr_report.h"
 #include "driver/messages.h"
 #include "driver/sentence_report.h"
 
@@ -80,6 +81,7 @@ int run_parse_mode(const Options &opt, const Analyzer &analyzer)
         if (!opt.lr.empty()) {
             lr::Limits lr_limits;
             lr_limits.max_lr1_states = opt.lr_states;
+            lr_limits.max_bytes = lr_memory_limit();
             return report_lr(opt,
                              build_lr_parse_report(g, *lr::kind_from_code(opt.lr), corrected, changed,
                                                    opt.epsilon, text, limits, lr_limits),

@@ -7,7 +7,8 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ROOT/scripts/packages.sh"
 BUILD=${QEL_BUILD_DIR:-$ROOT/build}
 PACKAGES="build-essential cmake ninja-build flex bison libgtest-dev libgmock-dev qt6-base-dev \
-qt6-translations-l10n libx11-dev nlohmann-json3-dev rapidjson-dev ${QEL_EXTRA_PACKAGES:-}"
+qt6-translations-l10n qt6-svg-dev libgraphviz-dev pkg-config libx11-dev nlohmann-json3-dev rapidjson-dev \
+${QEL_EXTRA_PACKAGES:-}"
 
 if [ "${QEL_WEB:-0}" = 1 ]; then
   PACKAGES="$PACKAGES $QEL_WEB_BUILD_PACKAGES $QEL_WEB_TEST_PACKAGES"

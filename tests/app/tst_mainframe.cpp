@@ -49,12 +49,13 @@ private slots:
         QList<QMenu *> menus;
         for (QAction *a : t.frame->menuBar()->actions())
             menus << a->menu();
-        QCOMPARE(menus.size(), 3);
+        QCOMPARE(menus.size(), 4);  // the analyses' menu (tst_analyses) stands third
         QCOMPARE(dumpMenu(menus[0]), QString::fromUtf8(
                      "&Plik: &Otwórz...\tCtrl+O=57601 | Zapisz j&ako...=57604 | - | Wyjście=57665"));
         QCOMPARE(dumpMenu(menus[1]),
                  QString::fromUtf8("&Widok: P&asek narzędzi=59392 | Pasek stanu=59393"));
-        QCOMPARE(dumpMenu(menus[2]), QString::fromUtf8("Pomo&c: O programie...=57664"));
+        QCOMPARE(menus[2]->title(), QStringLiteral("&Analiza"));
+        QCOMPARE(dumpMenu(menus[3]), QString::fromUtf8("Pomo&c: O programie...=57664"));
         QVERIFY(menus[1]->actions()[0]->isChecked());
         QVERIFY(menus[1]->actions()[1]->isChecked());
     }
