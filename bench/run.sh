@@ -220,7 +220,12 @@ for family in $FAMILIES; do
   growth=$("$GEN" --list | awk -F'\t' -v f="$family" '$1 == f { print $2 }')
   [ "$growth" = linear ] || continue
   prev=""
+  failed=""
   for n in $LR_SIZES; do
+    if [ -n "$failed" ]; then
+      printf '%-7s %6s  not run (%s at a smaller size)\n' "$family" "$n" "$failed"
+      continue
+    fi
     "$GEN" "$family" "$n" >"$WORK/grammar.qel"
     default=$(best_time "$CLI" "$WORK/grammar.qel")
     lalr=$(best_time "$CLI" --lr lalr1 "$WORK/grammar.qel")
@@ -243,6 +248,6 @@ for family in $FAMILIES; do
         l == "-" ? "-" : sprintf("%.1f", outb / 1024), $2, l }')
     echo "${line%%|*}"
     set -- ${line##*|}
-    if [ "$2" != "-" ]; then prev="$1 $2"; else prev=""; fi
+    if [ "$2" != "-" ]; then prev="$1 $2"; else failed=$(echo "$lalr" | cut -d' ' -f2); fi
   done
 done

@@ -105,8 +105,7 @@ static int write_results(const Options &opt, const Analyzer *analyzer, const std
         }
         return write_output(opt.output, mode_text);
     }
-    static const std::string kNone = "brak";
-    const std::string &corrected = analyzer->is_corrected() ? analyzer->corrected_text_ref() : kNone;
+    const std::string &corrected = analyzer->corrected_pane_text();
     const std::string &sets = analyzer->sets_text_ref();
     if (opt.what == Output::Results)
         return write_output(opt.output, results_file_parts(text, corrected, sets));
@@ -140,8 +139,9 @@ static int run_cli(int argc, char **argv)
 
     Analyzer *analyzer = Analyzer::instance();
     analyzer->set_source_path(opt.file);
-    if (wants_snapshots(opt) || opt.transform())
-        prepare_textbook_mode(*analyzer);
+    if (wants_snapshots(opt) || opt.what == Output::Lr || opt.transform())
+        prepare_textbook_mode(*analyzer);  // the bottom-up analysis and the transformations make
+                                           // and drop many arrays too
     else if (opt.what == Output::Parse || opt.what == Output::Lr)
         analyzer->set_keep_snapshots(true);
     int folder_error = 0;

@@ -1,9 +1,11 @@
 // options.h: qel-cli's command line, read with getopt_long into one record.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "driver/analyzer.h"
 #include "driver/run_limits.h"
 #include "engine/transform/transform.h"
 
@@ -34,6 +36,14 @@ struct Options {
     bool transform_limit_given = false;  // --transform-limit was given
     bool transform() const { return !transform_steps.empty(); }
 };
+
+// The grammar that --grammar (--parse-with) named, if it was given.
+inline std::optional<GrammarChoice> asked_grammar(const Options &opt)
+{
+    if (!opt.parse_with_given)
+        return std::nullopt;
+    return opt.parse_input ? GrammarChoice::Input : GrammarChoice::Corrected;
+}
 
 // Reads argv into `opt`; -1 to go on, or the exit status (help, version, usage error), with
 // its text already written.

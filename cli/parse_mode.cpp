@@ -52,7 +52,7 @@ static int report_lr(const Options &opt, const LrParseReport &r, const sentence:
     const std::string failure = sentence_failure(s);
     if (s.unknown < 0 && !(opt.dot && !r.parse.accepted)) {
         const std::string text = opt.json ? lr_parse_report_json(r)
-                                 : opt.dot ? lr_parse_report_dot(r) : lr_parse_report_text(r);
+                                 : opt.dot ? lr_parse_report_dot(r) : lr_parse_report_text(r, opt.all_steps);
         if (int status = write_output(opt.output, std::array{std::string_view(text)}))
             return status;
     }
@@ -71,12 +71,12 @@ int run_parse_mode(const Options &opt, const Analyzer &analyzer)
             return status;
     }
     const bool changed = analyzer.has_corrected_snapshot();
-    // The corrected grammar unless asked otherwise; with --lr the input one, as for --lr alone.
-    const bool wanted = opt.parse_with_given ? !opt.parse_input : opt.lr.empty();
-    const bool corrected = changed && wanted;
+    // With --lr the sentence is parsed bottom-up, on the grammar that --lr alone analyses.
+    const GrammarChoice choice =
+        grammar_for(opt.lr.empty() ? GrammarUse::Sentence : GrammarUse::Lr, asked_grammar(opt));
+    const bool corrected = analyzer.analyses_corrected(choice);
     try {
-        const textbook::Grammar &g = corrected ? analyzer.corrected_snapshot().grammar
-                                               : analyzer.input_snapshot().grammar;
+        const textbook::Grammar &g = analyzer.analysed_snapshot(choice).grammar;
         const sentence::Limits limits;
         if (!opt.lr.empty()) {
             lr::Limits lr_limits;

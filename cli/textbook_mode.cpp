@@ -50,9 +50,8 @@ std::string readable_notes(const Options &opt, const ReadableGrammar &readable)
 static std::string readable_output(const Options &opt, const Analyzer &analyzer,
                                    std::string &notes)
 {
-    bool changed = analyzer.has_corrected_snapshot();
     const textbook::Grammar &g =
-        changed ? analyzer.corrected_snapshot().grammar : analyzer.input_snapshot().grammar;
+        analyzer.analysed_snapshot(grammar_for(GrammarUse::Readable)).grammar;
     ReadableGrammar readable = readable_grammar(g, wanted_epsilon(opt));
     notes += readable_notes(opt, readable);
     return readable.text;

@@ -58,7 +58,7 @@ int write_report(const Options &opt, const TransformReport &report)
 
 int transform_and_write(const Options &opt, Analyzer &analyzer)
 {
-    textbook::Grammar g = analyzer.input_snapshot().grammar;
+    textbook::Grammar g = analyzer.analysed_snapshot(grammar_for(GrammarUse::Transform)).grammar;
     if (opt.epsilon_given)
         g = textbook::with_epsilon(g, opt.epsilon);
     transform::Context ctx{transform::Limits{opt.transform_limit}, wanted_epsilon(opt)};

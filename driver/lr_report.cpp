@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "driver/messages.h"
 #include "driver/run_limits.h"
 
 using lr::Action;
@@ -125,7 +126,7 @@ private:
 
     std::string start_name() const
     {
-        return r_.g.rules.empty() ? std::string("brak") : r_.g.names[r_.g.rules[0].lhs];
+        return r_.g.rules.empty() ? std::string(MSG_NONE) : r_.g.names[r_.g.rules[0].lhs];
     }
 
     std::string alternative_text(int32_t rule, int32_t alt) const

@@ -26,6 +26,9 @@ struct GeneralResult {
     bool ambiguous = false;   // by more than one derivation tree
     int32_t stop = -1;        // not derived: index of the first token that no derivation
                               // reaches, or the token count when the sentence ends too early
+    std::vector<int32_t> expected;  // not derived: what the items at `stop` could take there,
+                                    // textbook::END_MARKER first (the start symbol completed),
+                                    // then terminal ids in the grammar's order
     LimitHit limit = LimitHit::None;  // the parse was stopped, nothing else holds
     Tree tree;                // derived: one derivation tree
     Tree second;              // ambiguous: another one

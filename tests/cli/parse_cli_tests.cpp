@@ -130,8 +130,9 @@ const VerdictCase kVerdicts[] = {
      "(zdanie):1:2: zdanie nie jest wyprowadzalne: nieoczekiwany koniec zdania (⊣); żaden symbol nie "
      "może tu wystąpić\n"},
     {"NotLL1Rejected", {"--parse", "a a", "--parse-with", "input"}, "", 1,
-     "nieoczekiwany symbol „a” w wierszu 1, kolumnie 3",
-     "(zdanie):1:3: zdanie nie jest wyprowadzalne: nieoczekiwany symbol „a”\n"},
+     "nieoczekiwany symbol „a” w wierszu 1, kolumnie 3; żadne wyprowadzenie nie sięga dalej; "
+     "oczekiwano: ⊣, „+”, „*”.\n",
+     "(zdanie):1:3: zdanie nie jest wyprowadzalne: nieoczekiwany symbol „a”; oczekiwano: ⊣, „+”, „*”\n"},
     {"UnknownToken", {"--parse", "a +\n b"}, "", 1, "",
      "(zdanie):2:2: „b” nie jest symbolem terminalnym gramatyki\n"},
     {"NonterminalIsNoToken", {"--parse", "a + T"}, "", 1, "",
@@ -157,6 +158,9 @@ const VerdictCase kVerdicts[] = {
      "(zdanie):1:8: zdanie nie jest wyprowadzalne: nieoczekiwany symbol „*”; oczekiwano: „(”, „a”\n"},
     {"EchoAsWritten", {"--parse", "x:=y  x :=y", "--epsilon", "eps"}, "S ::= x : = y S | eps\n", 0,
      "Zdanie: x:=y x :=y\n", ""},
+    {"InfinitelyManyTrees", {"--parse", "a", "--parse-with", "input"}, "S ::= a | B\nB ::= B | a\n", 0,
+     "Zdanie ma nieskończenie wiele drzew wyprowadzenia: symbol B wyprowadza sam siebie (B ⇒⁺ B), "
+     "więc w drzewie można go powtarzać bez końca (gramatyka jest niejednoznaczna).\n", ""},
     {"AmbiguityWhereTheTreesPart", {"--parse", "a + a + a", "--parse-with", "input"},
      "E ::= E + E | a\n", 0,
      "Drzewa różnią się najpierw w węźle E (wiersz 1, kolumna 1): w pierwszym drzewie E → E + E, "

@@ -369,7 +369,8 @@ TEST_F(TextbookCli, ReadableNamesAndEmptyWord)
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out, "APrim ::= a APrim | eps\r\n");
     EXPECT_NE(o.err.find(": reguła A nie ma alternatyw i została pominięta; jej symbol zostanie "
-                         "odczytany jako terminal\n"),
+                         "odczytany jako terminal, więc gramatyka wczytana ponownie nie da tej "
+                         "samej analizy\n"),
               std::string::npos);
 }
 
