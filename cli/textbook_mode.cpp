@@ -38,7 +38,7 @@ std::string readable_notes(const Options &opt, const ReadableGrammar &readable)
     for (const std::string &name : readable.left_out)
         notes += opt.file + ": reguła " + name +
                  " nie ma alternatyw i została pominięta; jej symbol zostanie odczytany jako "
-                 "terminal\n";
+                 "terminal, więc gramatyka wczytana ponownie nie da tej samej analizy\n";
     if (readable.epsilon != wanted_epsilon(opt))
         notes += opt.file + ": słowo puste zapisano jako " + readable.epsilon + ", bo " +
                  wanted_epsilon(opt) + " jest już symbolem gramatyki\n";
