@@ -133,7 +133,8 @@ static int run_cli(int argc, char **argv)
     if (status >= 0)
         return status;
     std::string text;
-    status = read_whole_file(opt.file, opt.max_input, true, text);
+    const MemoryCheck memory{peak_bytes_per_grammar_byte(opt), MSG_NO_MEMORY};
+    status = read_whole_file(opt.file, opt.max_input, &memory, text);
     if (status >= 0)
         return status;
 

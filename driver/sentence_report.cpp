@@ -66,7 +66,11 @@ SentenceReport build_sentence_report(const textbook::Grammar &g, bool corrected,
     r.g = epsilon.empty() ? g : textbook::with_epsilon(g, epsilon);
     r.corrected = corrected;
     r.changed = changed;
-    r.epsilon = epsilon;
+    // A name that is no terminal of the grammar (a rule's name, say) reads as nothing: the
+    // report does not claim an empty word that changes nothing.
+    const auto named = std::find(g.names.begin(), g.names.end(), epsilon);
+    if (named != g.names.end() && g.terminal_pos[named - g.names.begin()] >= 0)
+        r.epsilon = epsilon;
     r.tokens = sentence::tokenize(text);
     skipped_characters(text, r);
     r.terminals = sentence::terminal_ids(r.g, r.tokens, r.unknown);

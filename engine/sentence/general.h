@@ -19,7 +19,8 @@ struct Limits {
     double max_seconds = 60;           // wall-clock time of the recogniser
 };
 
-enum class LimitHit { None, Time, Memory };
+// Memory: the item limit reached; NoMemory: an allocation failed before it.
+enum class LimitHit { None, Time, Memory, NoMemory };
 
 struct GeneralResult {
     bool derived = false;     // the start symbol derives the whole sentence
