@@ -28,6 +28,10 @@ LrReport build_lr_report(const textbook::Grammar &g, lr::Kind kind, bool correct
 // The text in parts, to be written one after another.
 std::vector<std::string> lr_report_text(const LrReport &r);
 std::string lr_report_json(const LrReport &r);
+// About the bytes of lr_report_json(r), before it is written: an LR(0) table that reduces on
+// every lookahead lists each of them there, and every conflict carries its prefix and example,
+// so the document can outgrow the analysis many times over.
+std::size_t lr_json_estimate(const LrReport &r);
 // `all_items`: closure items beside the kernel in each node.
 std::string lr_report_dot(const LrReport &r, bool all_items);
 
