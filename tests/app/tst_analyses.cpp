@@ -26,6 +26,8 @@
 #include "app/gridmodel.h"
 #include "app/sentencewindow.h"
 #include "app/textbookwindow.h"
+#include "app/transformwindow.h"
+#include <QListWidget>
 #include "app_fixture.h"
 #include "modal_answerer.h"
 
@@ -112,7 +114,8 @@ private slots:
             items << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(items, QStringList({QString::fromUtf8("Analiza &podręcznikowa\tCtrl+T"),
                                      QString::fromUtf8("Sprawdź &zdanie…\tCtrl+D"),
-                                     QString::fromUtf8("Analiza &LR…\tCtrl+L"), "-",
+                                     QString::fromUtf8("Analiza &LR…\tCtrl+L"),
+                                     QString::fromUtf8("P&rzekształcenia…"), "-",
                                      QString::fromUtf8("Znak słowa pustego…")}));
         for (QAction *a : menu->actions())
             QVERIFY(a->isSeparator() || !a->statusTip().isEmpty());
@@ -310,6 +313,62 @@ private slots:
         QCOMPARE(w->report(), cli(arguments, kAmbiguous));
     }
 
+    void transformationStepsAndTheirResult()
+    {
+        check(kExpression);
+        t.command(ID_ANALYSIS_TRANSFORM);
+        CTransformWindow *w = analyses()->transformWindow();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QString::fromUtf8("Przekształcenia - Untitled"));
+        w->setSteps({"useless", "left-recursion"});
+        w->onTransform();
+        QVERIFY(shown(w));
+        QStringList titles;
+        for (int i = 0; i < w->sections()->count(); ++i)
+            titles << w->sections()->item(i)->text();
+        QCOMPARE(titles, QStringList({"Krok 1: useless", "Krok 2: left-recursion",
+                                      QString::fromUtf8("Wynik: analiza podręcznikowa")}));
+        QVERIFY(w->sectionText(0).contains("E ::= E + T | T"));
+        QVERIFY(w->sectionText(1).contains("EPrim ::= + T EPrim | eps"));
+        const QStringList args{"--transform", "useless,left-recursion"};
+        QCOMPARE(w->report(), cli(args, kExpression));
+        QCOMPARE(w->result(), cli(args + QStringList{"--readable"}, kExpression));
+
+        // The pane holds typed text that no file holds: the question comes first.
+        {
+            ModalAnswerer answers;
+            answers.answerBox(QMessageBox::No);
+            QVERIFY(!w->insertResult());
+            QCOMPARE(answers.boxes.value(0).caption, QStringLiteral("Pytanie"));
+            QCOMPARE(t.view->m_editInput->bytes(), kExpression);
+        }
+        {
+            ModalAnswerer answers;
+            answers.answerBox(QMessageBox::Yes);
+            QVERIFY(w->insertResult());
+            QCOMPARE(t.view->m_editInput->bytes(), w->result());
+        }
+    }
+
+    void transformationResultReplacesAnOpenedFileWithoutAsking()
+    {
+        QString path = files.filePath(QStringLiteral("t.qel"));
+        QVERIFY(writeFile(path, kFirstFollow));
+        t.stop();
+        QVERIFY(t.start({QStringLiteral("qel"), path}));
+        check(t.view->m_editInput->bytes());
+        t.command(ID_ANALYSIS_TRANSFORM);
+        CTransformWindow *w = analyses()->transformWindow();
+        w->setSteps({"ll1"});
+        w->onTransform();
+        QVERIFY(shown(w));
+        ModalAnswerer answers;
+        answers.expectNone();
+        QVERIFY(w->insertResult());
+        QCOMPARE(answers.unexpected(), QString());
+        QCOMPARE(t.view->m_editInput->bytes(), cli({"--transform", "ll1", "--readable"}, kFirstFollow));
+    }
+
     void largeGrammarLeavesTheWindowResponsive()
     {
         check(chainGrammar(20000));
@@ -379,12 +438,16 @@ private slots:
                  QString::fromUtf8("{ (, a }\t{ ), ⊣ }   Qel: brakuje ⊣\n{ +, ε }\t{ ), ⊣ }   Qel: brakuje ⊣\n"));
         // Every control of both windows takes the focus from Tab.
         t.command(ID_ANALYSIS_SENTENCE);
-        for (QWidget *window : {static_cast<QWidget *>(w), static_cast<QWidget *>(analyses()->sentenceWindow())})
+        t.command(ID_ANALYSIS_LR);
+        t.command(ID_ANALYSIS_TRANSFORM);
+        const QList<QWidget *> windows = {w, analyses()->sentenceWindow(), analyses()->lrWindow(),
+                                          analyses()->transformWindow()};
+        for (QWidget *window : windows)
             for (QWidget *c : window->findChildren<QWidget *>())
                 if (qobject_cast<QPushButton *>(c) || qobject_cast<QLineEdit *>(c) ||
                     qobject_cast<QComboBox *>(c) || qobject_cast<CGridView *>(c) ||
                     qobject_cast<QTabBar *>(c) || qobject_cast<QPlainTextEdit *>(c) ||
-                    qobject_cast<CGraphCanvas *>(c))
+                    qobject_cast<CGraphCanvas *>(c) || qobject_cast<QListWidget *>(c))
                     QVERIFY2(c->focusPolicy() & Qt::TabFocus, c->metaObject()->className());
         QTest::keyClick(w, Qt::Key_Escape);
         QVERIFY(!w->isVisible());
