@@ -212,6 +212,8 @@ private slots:
                                   << QString::fromUtf8("zdanie zaakceptowane");
         QTest::newRow("rejected") << kExpression << "a + + a" << false << false << 0
                                   << QString::fromUtf8("miejsce 1:5: zdanie nie jest wyprowadzalne");
+        QTest::newRow("not a terminal") << kExpression << "a + b" << false << false << 0
+                                        << QString::fromUtf8("miejsce 1:5: „b” nie jest symbolem terminalnym");
         QTest::newRow("ambiguous") << kAmbiguous << "a a a" << true << true << 2
                                    << QString::fromUtf8("więcej niż jedno drzewo");
     }
@@ -238,7 +240,7 @@ private slots:
             QVERIFY(w->tree()->svg().contains("drzewo 2"));
         const GridData &steps = w->steps()->grid()->grid();
         QCOMPARE(steps.columns, QStringList({"Stos", QString::fromUtf8("Wejście"), "Akcja"}));
-        QVERIFY(!steps.rows.empty());
+        QCOMPARE(steps.rows.empty(), QByteArray(QTest::currentDataTag()) == "not a terminal");
         if (derived && !input)
             QCOMPARE(steps.rows.back().back().text, QStringLiteral("akceptacja"));
 
