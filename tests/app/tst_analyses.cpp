@@ -212,6 +212,8 @@ private slots:
                                   << QString::fromUtf8("zdanie zaakceptowane");
         QTest::newRow("rejected") << kExpression << "a + + a" << false << false << 0
                                   << QString::fromUtf8("miejsce 1:5: zdanie nie jest wyprowadzalne");
+        QTest::newRow("long") << kExpression << QStringList(QList<QString>(40, "a")).join(" + ")
+                              << false << true << 1 << QString::fromUtf8("zdanie zaakceptowane");
         QTest::newRow("not a terminal") << kExpression << "a + b" << false << false << 0
                                         << QString::fromUtf8("miejsce 1:5: „b” nie jest symbolem terminalnym");
         QTest::newRow("ambiguous") << kAmbiguous << "a a a" << true << true << 2
@@ -241,8 +243,14 @@ private slots:
         const GridData &steps = w->steps()->grid()->grid();
         QCOMPARE(steps.columns, QStringList({"Stos", QString::fromUtf8("Wejście"), "Akcja"}));
         QCOMPARE(steps.rows.empty(), QByteArray(QTest::currentDataTag()) == "not a terminal");
-        if (derived && !input)
+        const bool cut = QByteArray(QTest::currentDataTag()) == "long";
+        if (derived && !input && !cut)
             QCOMPARE(steps.rows.back().back().text, QStringLiteral("akceptacja"));
+        if (cut)  // the steps the report leaves out, in a row of their own
+            QVERIFY(std::any_of(steps.rows.begin(), steps.rows.end(), [](const auto &row) {
+                return row.size() == 3 && row[0].text == QString::fromUtf8("…") &&
+                       row[2].text.startsWith(QString::fromUtf8("pominięto kroków"));
+            }));
 
         const QString saved = files.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".txt");
         QVERIFY(w->saveReport(saved));
