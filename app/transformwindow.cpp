@@ -82,6 +82,8 @@ CTransformWindow::CTransformWindow(CAnalyses *analyses, QWidget *parent)
     for (QPushButton *b : {add, remove, clear, m_btnTransform, m_btnInsert})
         b->setAutoDefault(false);
     m_lstChosen->setMaximumHeight(5 * fontMetrics().height() + 12);
+    body()->addWidget(new QLabel(
+        QStringLiteral("Przekształcana jest gramatyka wejściowa (tekst z chwili sprawdzenia)."), this));
     auto *pick = new QHBoxLayout;
     auto *label = new QLabel(QStringLiteral("&Krok:"), this);
     label->setBuddy(m_cmbStep);
