@@ -277,10 +277,8 @@ void CQelView::onShowCorrected()
     m_bShowCorrected = !m_bShowCorrected;
     if (!m_bShowCorrected)
         m_editCorrected->setBytes(QByteArray());
-    else if (m_pAnalyzer->is_corrected())
-        m_editCorrected->setBytes(fromStd(m_pAnalyzer->get_corrected_text()));
     else
-        m_editCorrected->setBytes(QByteArray("brak"));
+        m_editCorrected->setBytes(fromStd(m_pAnalyzer->corrected_pane_text()));
 }
 
 // ==== Save results ====

@@ -10,26 +10,14 @@
 #include <QSaveFile>
 #include <cerrno>
 
+#include "driver/work_folder.h"
+
 // Replaces the regular file at `path` (a link is followed) once every byte is written.
 static bool replaceWhole(const QString &path, const std::string &bytes)
 {
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) &&
            file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) && file.commit();
-}
-
-static bool writeAll(int fd, const std::string &bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
 }
 
 // Writes into the device or FIFO already standing at `name`. Opened without waiting, so that a
@@ -41,7 +29,7 @@ static bool writeInto(const QByteArray &name, const std::string &bytes)
         return false;
     struct stat st;
     bool ok = ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) &&
-              ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 && writeAll(fd, bytes);
+              ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 && write_all(fd, bytes);
     return ::close(fd) == 0 && ok;
 }
 

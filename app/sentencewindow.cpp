@@ -21,6 +21,7 @@
 #include "app/analyses.h"
 #include "app/graphview.h"
 #include "app/gridmodel.h"
+#include "driver/messages.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ CSentenceWindow::CSentenceWindow(CAnalyses *analyses, QWidget *parent)
     setObjectName(QStringLiteral("sentence"));
     m_cmbGrammar->addItem(QStringLiteral("poprawiona"));
     m_cmbGrammar->addItem(QStringLiteral("wejściowa"));
-    m_editEpsilon->setPlaceholderText(QStringLiteral("brak"));
+    m_editEpsilon->setPlaceholderText(QString::fromUtf8(MSG_NONE));
     m_editEpsilon->setText(analyses->epsilon());
     m_btnTry->setDefault(true);
     auto *form = new QFormLayout;

@@ -13,6 +13,7 @@
 
 #include "app/analyses.h"
 #include "app/gridmodel.h"
+#include "driver/messages.h"
 #include "driver/textbook_report.h"
 
 namespace {
@@ -39,7 +40,7 @@ QStringList strings(const QJsonValue &v)
 
 QString nameList(const QStringList &names)
 {
-    return names.isEmpty() ? QStringLiteral("brak") : names.join(QStringLiteral(", "));
+    return names.isEmpty() ? QString::fromUtf8(MSG_NONE) : names.join(QStringLiteral(", "));
 }
 
 // "{ a, b, ε }" as the report writes a set; `special` is ε or ⊣ when the set holds it.
@@ -219,7 +220,7 @@ GrammarPage grammarPage(const QString &title, const QJsonObject &g, const std::s
     // The grammar's shape.
     QString shape = QStringLiteral("Symbol początkowy: %1\n")
                         .arg(g.value(QLatin1String("start")).isNull()
-                                 ? QStringLiteral("brak")
+                                 ? QString::fromUtf8(MSG_NONE)
                                  : g.value(QLatin1String("start")).toString());
     shape += QStringLiteral("Nieosiągalne z symbolu początkowego: %1\n")
                  .arg(nameList(strings(g.value(QLatin1String("unreachable")))));

@@ -136,7 +136,7 @@ END {
 }' "$WORK/summary"
 
 TEXTBOOK_SIZES=${QEL_BENCH_TEXTBOOK_SIZES-"1000 5000 20000"}
-[ -n "$TEXTBOOK_SIZES" ] || exit 0
+if [ -n "$TEXTBOOK_SIZES" ]; then
 echo
 echo "qel-cli --textbook beside the default run; $STAT of up to $REPS runs each, taken in turns"
 echo "(targets: ratio <= ~3 at 20000 rules, exponent <= 1.2)"
@@ -159,5 +159,90 @@ for family in $FAMILIES; do
         tt * 1000, tt / dt, ex, peak / 1024, outb / 1024, st, $2, tt }')
     echo "${line%%|*}"
     prev=${line##*|}
+  done
+done
+fi
+
+# qel-cli --lr beside the default run and bison on the linear families (QEL_BENCH_LR_SIZES, ""
+# to leave it out): the best of REPS runs of each, the LALR(1) report's time, its ratio to the
+# default run, its exponent since the previous size, LR(0) and SLR(1) beside it, and bison
+# -fsyntax-only on the same grammar as a yacc file (symbols renamed n0.. and t0..) with the
+# ratio of bison's time to ours.
+LR_SIZES=${QEL_BENCH_LR_SIZES-"1000 5000 20000"}
+[ -n "$LR_SIZES" ] || exit 0
+BISON=$(command -v bison || true)
+
+# The grammar file (one production per line, tokens between single spaces) as a yacc file.
+qel_to_yacc() {
+  awk 'NR == FNR { if (!($1 in nt)) nt[$1] = "n" count++; next }
+    { line[FNR] = $0; lines = FNR }
+    END {
+      for (i = 1; i <= lines; i++) {
+        n = split(line[i], w, " ")
+        for (k = 3; k <= n; k++)
+          if (w[k] != "|" && !(w[k] in nt) && !(w[k] in tm)) { tm[w[k]] = "t" tc; order[tc++] = w[k] }
+      }
+      printf "%%token"
+      for (i = 0; i < tc; i++) printf " %s", tm[order[i]]
+      printf "\n%%%%\n"
+      for (i = 1; i <= lines; i++) {
+        n = split(line[i], w, " ")
+        printf "%s:", nt[w[1]]
+        for (k = 3; k <= n; k++) printf " %s", w[k] == "|" ? "|" : (w[k] in nt) ? nt[w[k]] : tm[w[k]]
+        printf " ;\n"
+      }
+    }' "$1" "$1"
+}
+
+# The best time of REPS runs (at most two seconds spent) of a command; "-" when it failed.
+best_time() {
+  : >"$WORK/lr.runs"
+  rep=0
+  spent=0
+  while [ "$rep" -lt "$REPS" ]; do
+    "$MEASURE" 1 "$LIMIT_S" "$LIMIT_MB" "$WORK/lr.out" -- "$@" >>"$WORK/lr.runs"
+    rep=$((rep + 1))
+    last=$(tail -n 1 "$WORK/lr.runs")
+    case "$last" in ok\ *) ;; *) echo "- $last"; return ;; esac
+    spent=$(echo "$spent $last" | awk '{ print $1 + $3 }')
+    if awk -v s="$spent" 'BEGIN { exit !(s >= 2.0) }'; then break; fi
+  done
+  sort -k3,3g "$WORK/lr.runs" | head -n 1 | awk '{ printf "%.6f %d %d\n", $3, $4, $5 }'
+}
+
+echo
+echo "qel-cli --lr beside the default run and bison -fsyntax-only; best of up to $REPS runs each"
+echo "(targets: lalr1 <= 5 x default at 20000 rules, exponent <= 1.2, bison/lalr1 >= 10;"
+echo "lr0 and slr1 no slower than lalr1)"
+printf '%-7s %6s %10s %9s %7s %6s %8s %8s %9s %8s %9s %10s\n' family rules default_ms lalr1_ms \
+  ratio exp lr0_ms slr1_ms bison_ms bison_x peak_MB out_KB
+for family in $FAMILIES; do
+  growth=$("$GEN" --list | awk -F'\t' -v f="$family" '$1 == f { print $2 }')
+  [ "$growth" = linear ] || continue
+  prev=""
+  for n in $LR_SIZES; do
+    "$GEN" "$family" "$n" >"$WORK/grammar.qel"
+    default=$(best_time "$CLI" "$WORK/grammar.qel")
+    lalr=$(best_time "$CLI" --lr lalr1 "$WORK/grammar.qel")
+    lr0=$(best_time "$CLI" --lr lr0 "$WORK/grammar.qel")
+    slr=$(best_time "$CLI" --lr slr1 "$WORK/grammar.qel")
+    bison="-"
+    if [ -n "$BISON" ]; then
+      qel_to_yacc "$WORK/grammar.qel" >"$WORK/grammar.y"
+      bison=$(best_time "$BISON" -fsyntax-only -Wnone "$WORK/grammar.y")
+    fi
+    line=$(echo "$family $n ${default%% *} $lalr ${lr0%% *} ${slr%% *} ${bison%% *} $prev" | awk '{
+      d = $3; l = $4; peak = $5; outb = $6; z = $7; s = $8; b = $9; pn = $10; pt = $11
+      ex = (pn != "" && pt > 0 && l != "-") ? sprintf("%.2f", log(l / pt) / log($2 / pn)) : "-"
+      r = (l != "-" && d != "-") ? sprintf("%.1f", l / d) : "-"
+      bx = (l != "-" && b != "-") ? sprintf("%.1f", b / l) : "-"
+      printf "%-7s %6d %10s %9s %7s %6s %8s %8s %9s %8s %9s %10s|%d %s\n", $1, $2,
+        d == "-" ? "-" : sprintf("%.1f", d * 1000), l == "-" ? "-" : sprintf("%.1f", l * 1000), r, ex,
+        z == "-" ? "-" : sprintf("%.1f", z * 1000), s == "-" ? "-" : sprintf("%.1f", s * 1000),
+        b == "-" ? "-" : sprintf("%.1f", b * 1000), bx, l == "-" ? "-" : sprintf("%.1f", peak / 1024),
+        l == "-" ? "-" : sprintf("%.1f", outb / 1024), $2, l }')
+    echo "${line%%|*}"
+    set -- ${line##*|}
+    if [ "$2" != "-" ]; then prev="$1 $2"; else prev=""; fi
   done
 done

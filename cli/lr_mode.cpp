@@ -13,13 +13,15 @@
 int run_lr_mode(const Options &opt, const Analyzer &analyzer)
 {
     const bool changed = analyzer.has_corrected_snapshot();
-    const bool corrected = opt.parse_with_given && !opt.parse_input;
+    const GrammarChoice choice = grammar_for(GrammarUse::Lr, asked_grammar(opt));
+    // The report names the grammar asked for, the corrected one even when it is the input one.
+    const bool corrected = choice == GrammarChoice::Corrected;
     std::vector<std::string> parts;
     try {
-        const textbook::Grammar &g = corrected && changed ? analyzer.corrected_snapshot().grammar
-                                                          : analyzer.input_snapshot().grammar;
+        const textbook::Grammar &g = analyzer.analysed_snapshot(choice).grammar;
         lr::Limits limits;
         limits.max_lr1_states = opt.lr_states;
+        limits.max_bytes = lr_memory_limit();
         const LrReport r = build_lr_report(g, *lr::kind_from_code(opt.lr), corrected, changed,
                                            opt.epsilon, limits);
         if (r.a->aug && !r.a->table) {

@@ -104,8 +104,7 @@ static int write_results(const Options &opt, const Analyzer *analyzer, const std
         }
         return write_output(opt.output, mode_text);
     }
-    static const std::string kNone = "brak";
-    const std::string &corrected = analyzer->is_corrected() ? analyzer->corrected_text_ref() : kNone;
+    const std::string &corrected = analyzer->corrected_pane_text();
     const std::string &sets = analyzer->sets_text_ref();
     if (opt.what == Output::Results)
         return write_output(opt.output, results_file_parts(text, corrected, sets));

@@ -1,8 +1,10 @@
 // options.h: qel-cli's command line, read with getopt_long into one record.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "driver/analyzer.h"
 #include "driver/run_limits.h"
 
 enum { EXIT_ACCEPTED = 0, EXIT_REJECTED = 1, EXIT_TROUBLE = 2 };
@@ -28,6 +30,14 @@ struct Options {
     bool all_steps = false;          // --steps all: the whole step table and trees
     std::uint64_t max_input = kDefaultInputLimit;  // --max-input: bytes of input read at most
 };
+
+// The grammar that --grammar (--parse-with) named, if it was given.
+inline std::optional<GrammarChoice> asked_grammar(const Options &opt)
+{
+    if (!opt.parse_with_given)
+        return std::nullopt;
+    return opt.parse_input ? GrammarChoice::Input : GrammarChoice::Corrected;
+}
 
 // Reads argv into `opt`; -1 to go on, or the exit status (help, version, usage error), with
 // its text already written.

@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "cli/cleanup.h"
+#include "driver/work_folder.h"
 
 // Follows symbolic links from `path` to the name that they end at, which need not exist yet.
 static bool follow_links(std::string &path)
@@ -89,18 +90,7 @@ bool OutputFile::open_replacement(const std::string &target, unsigned mode)
 
 bool OutputFile::write(std::string_view bytes)
 {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
+    return write_all(fd_, bytes);
 }
 
 bool OutputFile::finish()

@@ -11,6 +11,7 @@
 #include "cli/streams.h"
 #include "driver/analyzer.h"
 #include "driver/lr_parse_report.h"
+#include "driver/lr_report.h"
 #include "driver/messages.h"
 #include "driver/sentence_report.h"
 
@@ -70,16 +71,17 @@ int run_parse_mode(const Options &opt, const Analyzer &analyzer)
             return status;
     }
     const bool changed = analyzer.has_corrected_snapshot();
-    // The corrected grammar unless asked otherwise; with --lr the input one, as for --lr alone.
-    const bool wanted = opt.parse_with_given ? !opt.parse_input : opt.lr.empty();
-    const bool corrected = changed && wanted;
+    // With --lr the sentence is parsed bottom-up, on the grammar that --lr alone analyses.
+    const GrammarChoice choice =
+        grammar_for(opt.lr.empty() ? GrammarUse::Sentence : GrammarUse::Lr, asked_grammar(opt));
+    const bool corrected = analyzer.analyses_corrected(choice);
     try {
-        const textbook::Grammar &g = corrected ? analyzer.corrected_snapshot().grammar
-                                               : analyzer.input_snapshot().grammar;
+        const textbook::Grammar &g = analyzer.analysed_snapshot(choice).grammar;
         const sentence::Limits limits;
         if (!opt.lr.empty()) {
             lr::Limits lr_limits;
             lr_limits.max_lr1_states = opt.lr_states;
+            lr_limits.max_bytes = lr_memory_limit();
             return report_lr(opt,
                              build_lr_parse_report(g, *lr::kind_from_code(opt.lr), corrected, changed,
                                                    opt.epsilon, text, limits, lr_limits),

@@ -32,9 +32,8 @@ void prepare_textbook_mode(Analyzer &analyzer)
 static std::string readable_output(const Options &opt, const Analyzer &analyzer,
                                    std::string &notes)
 {
-    bool changed = analyzer.has_corrected_snapshot();
     const textbook::Grammar &g =
-        changed ? analyzer.corrected_snapshot().grammar : analyzer.input_snapshot().grammar;
+        analyzer.analysed_snapshot(grammar_for(GrammarUse::Readable)).grammar;
     const std::string wanted = opt.epsilon_given ? opt.epsilon : "eps";
     ReadableGrammar readable = readable_grammar(g, wanted);
     for (const std::string &name : readable.left_out)

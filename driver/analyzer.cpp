@@ -12,31 +12,17 @@
 #include <cstring>
 #include <new>
 
+#include "driver/messages.h"
 #include "driver/report.h"
 #include "driver/work_folder.h"
 #include "engine/analysis/analysis.h"
 #include "engine/model/grammar_store.h"
-#include "engine/model/rule_index.h"
 #include "engine/model/storage.h"
 #include "engine/model/symbol_sets.h"
 #include "engine/reader/reader.h"
 #include "engine/textbook/snapshot.h"
 
 // ==== the temporary file ====
-
-static bool write_all(int fd, const std::string &text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 // Writes the text to the temporary file; false when it cannot be made or written whole.
 static bool write_temp_file(const std::string &path, const std::string &text)
@@ -74,24 +60,6 @@ static FILE *open_memory_stream(const std::string &text)
     return fmemopen(const_cast<char *>(text.data()), text.size(), "r");
 }
 
-// ==== where a duplicate rule stands ====
-
-// Position of the first rule whose left-hand side heads an earlier rule too, or false: the
-// first rule that a symbol heads stands elsewhere. The rules are indexed for the question.
-static bool later_duplicate(int32_t &index)
-{
-    GrammarNode *first = first_rule();
-    index_rules(first);
-    index = 0;
-    GrammarNode *r = first;
-    while (r && (!r->seq_next || rule_index_of_symbol(first, lhs_symbol(r)) == index)) {
-        r = r->rule_next;
-        ++index;
-    }
-    drop_rule_index();
-    return r != nullptr;
-}
-
 // ==== the Analyzer ====
 
 Analyzer *Analyzer::instance()
@@ -116,6 +84,32 @@ std::string Analyzer::get_corrected_text() const { return corrected_text; }
 const std::string &Analyzer::sets_text_ref() const { return sets_text; }
 const std::string &Analyzer::corrected_text_ref() const { return corrected_text; }
 int32_t Analyzer::is_corrected() const { return corrected; }
+
+const std::string &Analyzer::corrected_pane_text() const
+{
+    static const std::string none = MSG_NONE;
+    return corrected ? corrected_text : none;
+}
+
+const textbook::Snapshot &Analyzer::analysed_snapshot(GrammarChoice choice) const
+{
+    return analyses_corrected(choice) ? corrected_snapshot_ : input_snapshot_;
+}
+
+bool Analyzer::analyses_corrected(GrammarChoice choice) const
+{
+    return choice == GrammarChoice::Corrected && has_corrected_snapshot();
+}
+
+GrammarChoice grammar_for(GrammarUse use, std::optional<GrammarChoice> asked)
+{
+    switch (use) {
+    case GrammarUse::Readable: return GrammarChoice::Corrected;
+    case GrammarUse::Sentence: return asked.value_or(GrammarChoice::Corrected);
+    case GrammarUse::Lr: return asked.value_or(GrammarChoice::Input);
+    }
+    return GrammarChoice::Corrected;
+}
 
 // Adds "head(name) = set" of row i to `out`; nothing where there is no row i (no
 // NonterminalList, i outside the report rows or the `rows` of `sets`).
@@ -195,7 +189,7 @@ int Analyzer::analyse(std::string &sets, std::string &fixed, bool &changed)
     if (keep_snapshots_)
         input_snapshot_ = textbook::take_snapshot();
     append_set_lines(sets);
-    fixed = "brak";
+    fixed = MSG_NONE;
     correct_grammar();
     changed = grammar_corrected != 0;
     if (!changed)

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "engine/textbook/qel_lines.h"
@@ -15,6 +16,20 @@ enum {
     RUN_DUPLICATE_RULE = 4,
     RUN_NO_MEMORY = 5,
 };
+
+// Which of a run's two grammars an analysis works on.
+enum class GrammarChoice { Input, Corrected };
+
+// What an analysis of a checked grammar is made for, each with its own default grammar.
+enum class GrammarUse {
+    Readable,   // the re-readable grammar: always the corrected one
+    Sentence,   // a sentence parsed top-down and in general: the corrected one unless asked
+    Lr,         // the bottom-up report, or a sentence parsed bottom-up: the input one unless asked
+};
+
+// The grammar that `use` analyses: `asked` where the user named one and the use allows a
+// choice, else the use's default.
+GrammarChoice grammar_for(GrammarUse use, std::optional<GrammarChoice> asked = std::nullopt);
 
 class Analyzer {
 public:
@@ -47,6 +62,15 @@ public:
     const textbook::Snapshot &corrected_snapshot() const { return corrected_snapshot_; }
     // Whether the last run kept a corrected grammar, that is, its correction changed the grammar.
     bool has_corrected_snapshot() const { return !corrected_snapshot_.grammar.rules.empty(); }
+    // The snapshot of the grammar `choice` names; Corrected gives the input grammar when the
+    // correction changed nothing, for the two are then one.
+    const textbook::Snapshot &analysed_snapshot(GrammarChoice choice) const;
+    // Whether that grammar is a corrected one (Corrected, and the correction changed it).
+    bool analyses_corrected(GrammarChoice choice) const;
+    // The corrected-grammar pane's text, which the results file holds too: the corrected
+    // grammar with its lines once a run's correction changed a grammar (is_corrected()), else
+    // "brak"; valid until the next run.
+    const std::string &corrected_pane_text() const;
     // The text reaches the reader from memory instead of through "qel.tmp": for the fuzzer,
     // whose runs would spend most of their time writing and reading the file.
     void set_read_from_memory(bool on) { read_from_memory_ = on; }
@@ -60,7 +84,7 @@ private:
     int analyse(std::string &sets, std::string &fixed, bool &changed);
 
     std::string sets_text;       // FIRST and FOLLOW lines of the input grammar
-    std::string corrected_text;  // "brak", or the corrected grammar with its lines
+    std::string corrected_text;  // MSG_NONE, or the corrected grammar with its lines
     int32_t row_count = 0;       // report rows of the grammar whose lines are being built
     std::string source_path;     // grammar file opened last; never cleared
     int32_t corrected = 0;       // 1 from the first run whose correction changed the grammar

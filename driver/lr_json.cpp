@@ -133,19 +133,18 @@ void conflicts(JsonWriter &w, const LrReport &r)
     w.key("conflicts").begin_array();
     for (const lr::Explanation &e : a.explanations) {
         const lr::Cell &cell = t.cells[e.cell];
-        bool shift = false;
-        for (const Action &act : t.actions_of(cell))
-            shift |= act.type == Action::Shift;
+        const lr::ConflictKinds kinds = lr::conflict_kinds(t.actions_of(cell));
         w.begin_object().key("state").integer(e.state).key("lookahead");
         lookahead(w, aug, cell.lookahead);
-        w.key("kind").string(shift ? "shift-reduce" : "reduce-reduce");
+        w.key("kind").string(kinds.shift_reduce ? "shift-reduce" : "reduce-reduce");
+        w.key("reduce_reduce").boolean(kinds.reductions > 1);
         w.key("actions").begin_array();
         for (const Action &act : t.actions_of(cell))
             action(w, aug, act);
         w.end_array().key("prefix");
-        symbols(w, r, e.prefix);
+        symbols(w, r, e.witness->prefix);
         w.key("example");
-        symbols(w, r, e.example);
+        symbols(w, r, e.witness->example);
         w.key("in_lr1");
         if (a.kind == lr::Kind::Lalr1 && e.in_lr1 >= 0)
             w.boolean(e.in_lr1 == 1);

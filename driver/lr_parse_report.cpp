@@ -45,16 +45,6 @@ std::string position(const SentenceReport &r, int32_t token)
     return std::to_string(t.line) + ":" + std::to_string(t.column + static_cast<int32_t>(t.text.size()));
 }
 
-std::string action_text(const lr::Augmented &aug, const lr::Action &a)
-{
-    switch (a.type) {
-    case lr::Action::Shift: return "s" + std::to_string(a.value);
-    case lr::Action::Accept: return "acc";
-    case lr::Action::Reduce: break;
-    }
-    return "r" + std::to_string(a.value) + " (" + lr_text::production(aug, a.value) + ")";
-}
-
 std::string stack_cell(const lr::Augmented &aug, const ParseStep &s)
 {
     std::string out = static_cast<std::size_t>(s.depth) > s.states.size() ? "… " : "";
@@ -81,8 +71,8 @@ std::string action_cell(const LrParseReport &r, const ParseStep &s)
 {
     const lr::Augmented &aug = *r.a->aug;
     switch (s.type) {
-    case ParseStep::Shift: return action_text(aug, lr::Action{lr::Action::Shift, s.value});
-    case ParseStep::Reduce: return action_text(aug, lr::Action{lr::Action::Reduce, s.value});
+    case ParseStep::Shift: return lr_text::action(aug, lr::Action{lr::Action::Shift, s.value});
+    case ParseStep::Reduce: return lr_text::action(aug, lr::Action{lr::Action::Reduce, s.value});
     case ParseStep::Accept: return "acc";
     case ParseStep::Error: return "błąd";
     case ParseStep::Conflict: return "konflikt";
@@ -108,7 +98,7 @@ std::string verdict(const LrParseReport &r)
         const lr::Cell &c = t.cells[last.value];
         std::string acts;
         for (const lr::Action &a : t.actions_of(c))
-            acts += (acts.empty() ? "" : " / ") + action_text(aug, a);
+            acts += (acts.empty() ? "" : " / ") + lr_text::action(aug, a);
         return "Wynik: analizator zatrzymał się na konflikcie w stanie " +
                std::to_string(last.states.back()) + " przy " + lr_text::lookahead(aug, c.lookahead) +
                ": " + acts + " (miejsce " + position(r.sentence, last.position) + ").\n";
@@ -134,7 +124,7 @@ void tree_text(const LrParseReport &r, std::string &out)
         const auto &node = t.nodes[n];
         out += std::string(2 * std::min(depth, kDeepest), ' ');
         if (depth > kDeepest)
-            out += "[" + std::to_string(depth) + "] ";
+            out.append("[").append(std::to_string(depth)).append("] ");
         out += aug.name(node.symbol) + "\n";
         if (node.token < 0 && node.children.empty())
             out += std::string(2 * std::min(depth + 1, kDeepest), ' ') + "ε\n";
@@ -216,7 +206,7 @@ std::string lr_parse_report_dot(const LrParseReport &r)
                 label += '\\';
             label += c;
         }
-        const std::string id = "n" + std::to_string(i);
+        const std::string id = std::string("n").append(std::to_string(i));
         out += "    " + id + " [label=\"" + label + "\"" + (node.token >= 0 ? ", shape=box" : "") + "];\n";
         for (int32_t c : node.children)
             out += "    " + id + " -> n" + std::to_string(c) + ";\n";

@@ -4,11 +4,23 @@
 // state, and the four kinds side by side with the verdict.
 #include "driver/lr_report.h"
 
+#include <cstdint>
 #include <cstdio>
+
+#include "driver/messages.h"
+#include "driver/run_limits.h"
 
 using lr::Action;
 using lr::Augmented;
 using lr::Kind;
+
+std::size_t lr_memory_limit()
+{
+    std::uint64_t bytes = 0;
+    if (!available_memory(bytes) || bytes / 2 > SIZE_MAX)
+        return SIZE_MAX;
+    return static_cast<std::size_t>(bytes / 2);
+}
 
 LrReport build_lr_report(const textbook::Grammar &g, Kind kind, bool corrected, bool changed,
                          const std::string &epsilon, const lr::Limits &limits)
@@ -39,6 +51,19 @@ std::string production(const Augmented &aug, int32_t production, int32_t dot)
     else if (p.rhs.empty())
         out += " ε";
     return out;
+}
+
+// Built by appending: "s" + std::to_string(n) draws a false -Wrestrict from g++ 12 at -O3.
+std::string action(const Augmented &aug, const Action &a)
+{
+    std::string out;
+    switch (a.type) {
+    case Action::Shift: return out.append("s").append(std::to_string(a.value));
+    case Action::Accept: return "acc";
+    case Action::Reduce: break;
+    }
+    return out.append("r").append(std::to_string(a.value)).append(" (")
+        .append(production(aug, a.value)).append(")");
 }
 
 const std::string &lookahead(const Augmented &aug, int32_t index)
@@ -101,7 +126,7 @@ private:
 
     std::string start_name() const
     {
-        return r_.g.rules.empty() ? std::string("brak") : r_.g.names[r_.g.rules[0].lhs];
+        return r_.g.rules.empty() ? std::string(MSG_NONE) : r_.g.names[r_.g.rules[0].lhs];
     }
 
     std::string alternative_text(int32_t rule, int32_t alt) const
@@ -152,15 +177,7 @@ private:
         return out + "]";
     }
 
-    std::string action_text(const Action &act) const
-    {
-        switch (act.type) {
-        case Action::Shift: return "s" + std::to_string(act.value);
-        case Action::Accept: return "acc";
-        case Action::Reduce: break;
-        }
-        return "r" + std::to_string(act.value) + " (" + lr_text::production(*a_.aug, act.value) + ")";
-    }
+    std::string action_text(const Action &act) const { return lr_text::action(*a_.aug, act); }
 
     void states()
     {
@@ -244,22 +261,17 @@ private:
             while (j < a_.explanations.size() && a_.explanations[j].state == head.state)
                 ++j;
             put("\nStan ", std::to_string(head.state), " (konfliktów: ", std::to_string(j - i), ")\n");
-            put("  najkrótszy prefiks żywotny: ", symbols(head.prefix), "\n");
+            put("  najkrótszy prefiks żywotny: ", symbols(head.witness->prefix), "\n");
             put("  przykład początku zdania: ",
-                head.example.empty() ? std::string("ε (puste wejście)") : symbols(head.example),
-                head.example_cut ? " …" : "", "\n");
+                head.witness->example.empty() ? std::string("ε (puste wejście)") : symbols(head.witness->example),
+                head.witness->example_cut ? " …" : "", "\n");
             for (std::size_t k = i; k < j; ++k) {
                 const lr::Explanation &e = a_.explanations[k];
                 const lr::Cell &cell = t.cells[e.cell];
                 const auto acts = t.actions_of(cell);
-                bool shift = false;
-                int reduces = 0;
-                for (const Action &act : acts) {
-                    shift |= act.type == Action::Shift;
-                    reduces += act.type != Action::Shift;
-                }
-                std::string kind = shift ? "przesunięcie-redukcja" : "redukcja-redukcja";
-                if (shift && reduces > 1)
+                const lr::ConflictKinds kinds = lr::conflict_kinds(acts);
+                std::string kind = kinds.shift_reduce ? "przesunięcie-redukcja" : "redukcja-redukcja";
+                if (kinds.shift_reduce && kinds.reductions > 1)
                     kind += " i redukcja-redukcja";
                 put("  przy ", lr_text::lookahead(aug, cell.lookahead), ": ", kind, "\n");
                 for (std::size_t m = 0; m < acts.size(); ++m)

@@ -18,6 +18,10 @@ struct LrReport {
     std::unique_ptr<lr::Analysis> a;
 };
 
+// The bytes that an analysis may take: half the memory available (the other half for its text
+// and the allocator's slack); no bound where the memory available is unknown.
+std::size_t lr_memory_limit();
+
 LrReport build_lr_report(const textbook::Grammar &g, lr::Kind kind, bool corrected, bool changed,
                          const std::string &epsilon, const lr::Limits &limits);
 
@@ -31,6 +35,8 @@ std::string lr_report_dot(const LrReport &r, bool all_items);
 namespace lr_text {
 // "E → E + T", "E → ε"; with `dot` >= 0 the dot written at that place: "E → E · + T".
 std::string production(const lr::Augmented &aug, int32_t production, int32_t dot = -1);
+// "s5", "r3 (A → α)", "acc".
+std::string action(const lr::Augmented &aug, const lr::Action &a);
 // "a", "⊣" for lookahead index 0.
 const std::string &lookahead(const lr::Augmented &aug, int32_t index);
 }  // namespace lr_text

@@ -9,10 +9,14 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "driver/messages.h"
+
 using textbook::Difference;
 using textbook::Grammar;
 using textbook::Reason;
 using textbook::TerminalSet;
+
+static const std::string kNoneLineEnd = std::string(" ") + MSG_NONE + "\n";  // an empty list's line
 
 // ==== gathering ====
 
@@ -250,7 +254,7 @@ private:
         put(head);
         for (std::size_t i = 0; i < ids.size(); ++i)
             entry(i ? ", " : " ", listed(of_rules ? rule_name(ids[i]) : name(ids[i])));
-        put(ids.empty() ? " brak\n" : "\n");
+        put(ids.empty() ? kNoneLineEnd.c_str() : "\n");
     }
     void flagged_line(const char *head, const std::vector<bool> &flags)
     {
@@ -294,7 +298,7 @@ private:
         std::vector<int32_t> nonterminals;
         for (std::size_t r = 0; r < g_.rules.size(); ++r)
             nonterminals.push_back(static_cast<int32_t>(r));
-        put("Symbol początkowy: ", g_.rules.empty() ? std::string("brak") : rule_name(0), "\n");
+        put("Symbol początkowy: ", g_.rules.empty() ? std::string(MSG_NONE) : rule_name(0), "\n");
         names_line("Nieterminale:", nonterminals, true);
         names_line("Terminale:", g_.terminals, false);
     }
@@ -424,7 +428,7 @@ private:
                     text += std::to_string(cell.alternative + 1);
                 entry(i ? ", " : " ", text);
             }
-            put(r_.a.table[r].empty() ? " brak\n" : "\n");
+            put(r_.a.table[r].empty() ? kNoneLineEnd.c_str() : "\n");
         }
     }
     // " brakuje a, b [1]; c [4]": the symbols grouped by the number of their reason.

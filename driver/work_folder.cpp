@@ -1,4 +1,5 @@
-// work_folder.cpp: the private folder of "qel.tmp" and the file's creation in it.
+// work_folder.cpp: the private folder of "qel.tmp", the file's creation in it, and the one
+// loop that writes a text whole, for every file the shells write.
 #include "driver/work_folder.h"
 
 #include <fcntl.h>
@@ -32,6 +33,22 @@ void WorkFolder::remove() noexcept
     removed_ = true;
     unlink(file_.c_str());
     rmdir(folder_.c_str());
+}
+
+bool write_all(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
 }
 
 int create_new_file(const std::string &path)

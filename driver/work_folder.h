@@ -4,6 +4,7 @@
 // in it afresh for every run with O_EXCL | O_NOFOLLOW, never written through an existing name.
 #pragma once
 #include <string>
+#include <string_view>
 
 class WorkFolder {
 public:
@@ -33,3 +34,7 @@ private:
 // earlier run left at that name. O_EXCL | O_NOFOLLOW: a name that some other file takes again
 // meanwhile (a link, a FIFO, another user's file) is never opened. -1 with errno on failure.
 int create_new_file(const std::string &path);
+
+// Writes all of `bytes` to `fd`, again after an interruption (EINTR) and after a short write;
+// false, with errno (EIO where a write took nothing without saying why), when it cannot.
+bool write_all(int fd, std::string_view bytes);

@@ -51,9 +51,15 @@ static val check(const std::string &text)
     answer.set("stopColumn", static_cast<double>(analyzer->stop_column()));
     answer.set("stopLength", analyzer->stop_length());
     answer.set("sets", byte_array(analyzer->sets_text_ref()));
-    answer.set("corrected", byte_array(analyzer->corrected_text_ref()));
+    answer.set("corrected", byte_array(analyzer->corrected_pane_text()));
     answer.set("isCorrected", analyzer->is_corrected());
     return answer;
+}
+
+// The corrected-grammar pane's text as the Analyzer gives it now (before any check, "brak").
+static val corrected_pane_text()
+{
+    return byte_array(Analyzer::instance()->corrected_pane_text());
 }
 
 static val results_file(const std::string &input, const std::string &corrected,
@@ -77,13 +83,10 @@ static std::string textbook_json(const std::string &epsilon)
     }
 }
 
-// The grammar of the last accepted check that a sentence or the readable form is made from:
-// the corrected one unless `input` is asked for or the correction changed nothing.
-static const textbook::Grammar &checked_grammar(bool input)
+// The grammar of the last accepted check that `use` analyses, the input one when `input`.
+static GrammarChoice checked_grammar(GrammarUse use, bool input)
 {
-    const Analyzer &analyzer = *Analyzer::instance();
-    return analyzer.has_corrected_snapshot() && !input ? analyzer.corrected_snapshot().grammar
-                                                       : analyzer.input_snapshot().grammar;
+    return grammar_for(use, input ? std::optional(GrammarChoice::Input) : std::nullopt);
 }
 
 // `sentence` (code page 1250 bytes) parsed as qel-cli --parse [--parse-with input] [--epsilon]
@@ -99,8 +102,10 @@ static val parse_sentence(const std::string &sentence, bool input, const std::st
     try {
         const bool changed = analyzer.has_corrected_snapshot();
         const sentence::Limits limits;
-        SentenceReport r = build_sentence_report(checked_grammar(input), changed && !input,
-                                                 changed, epsilon, sentence, limits);
+        const GrammarChoice choice = checked_grammar(GrammarUse::Sentence, input);
+        SentenceReport r = build_sentence_report(analyzer.analysed_snapshot(choice).grammar,
+                                                 analyzer.analyses_corrected(choice), changed,
+                                                 epsilon, sentence, limits);
         if (r.general.limit != sentence::LimitHit::None) {
             answer.set("limit", sentence_limit_text(r.general.limit, limits));
             return answer;
@@ -142,7 +147,10 @@ static val readable(const std::string &epsilon)
 {
     val answer = val::object();
     try {
-        ReadableGrammar g = readable_grammar(checked_grammar(false), epsilon.empty() ? "eps" : epsilon);
+        const Analyzer &analyzer = *Analyzer::instance();
+        ReadableGrammar g =
+            readable_grammar(analyzer.analysed_snapshot(checked_grammar(GrammarUse::Readable, false)).grammar,
+                             epsilon.empty() ? "eps" : epsilon);
         answer.set("text", byte_array(g.text));
         answer.set("epsilon", g.epsilon);
         val left_out = val::array();
@@ -205,6 +213,7 @@ EMSCRIPTEN_BINDINGS(qel)
     emscripten::function("start", &start);
     emscripten::function("setSourcePath", &set_source_path);
     emscripten::function("check", &check);
+    emscripten::function("correctedPaneText", &corrected_pane_text);
     emscripten::function("resultsFile", &results_file);
     emscripten::function("textbookJson", &textbook_json);
     emscripten::function("parseSentence", &parse_sentence);

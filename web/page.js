@@ -13,8 +13,8 @@ const view = {
   showCorrected: false,     // the corrected-grammar pane switched on
   correctedBytes: new Uint8Array(0),  // what the corrected-grammar pane shows, as bytes
   setsBytes: new Uint8Array(0),       // what the FIRST and FOLLOW pane shows, as bytes
-  isCorrected: 0,           // the Analyzer's corrected flag after the last check
-  analyzerCorrected: new Uint8Array(0),  // and its corrected-grammar text
+  analyzerCorrected: new Uint8Array(0),  // the corrected-grammar pane's text as the Analyzer
+                                         // gives it (the corrected grammar, or "brak")
   texts: null,              // the check's captions and messages, and the result codes
   checkMilliseconds: 0,     // the last check, from the command to the panes filled
   textbookDue: false,       // an accepted check whose textbook analysis is not drawn yet
@@ -47,7 +47,10 @@ function ask(request, ...args) {
   });
 }
 
-const textsReady = ask("texts").then((texts) => (view.texts = texts));
+const textsReady = ask("texts").then((texts) => {
+  view.analyzerCorrected = texts.correctedPane;
+  return (view.texts = texts);
+});
 
 // ==== panes, dialogs, status line ====
 
@@ -181,10 +184,7 @@ async function checkCommand() {
 
 async function answerCheck(text, answer, started) {
   const { messages, codes } = view.texts;
-  if (answer.sets) {
-    view.isCorrected = answer.isCorrected;
-    view.analyzerCorrected = answer.corrected;
-  }
+  if (answer.sets) view.analyzerCorrected = answer.corrected;
   if (answer.result === codes.ok) {
     view.setsBytes = answer.sets;
     setPane("pane-sets", answer.sets);
@@ -420,8 +420,7 @@ async function sentenceCommand(event) {
 function showCorrectedCommand() {
   view.showCorrected = !view.showCorrected;
   if (!view.showCorrected) view.correctedBytes = new Uint8Array(0);
-  else if (view.isCorrected) view.correctedBytes = view.analyzerCorrected;
-  else view.correctedBytes = new TextEncoder().encode("brak");
+  else view.correctedBytes = view.analyzerCorrected;
   setPane("pane-corrected", view.correctedBytes);
   $("cmd-corrected").setAttribute("aria-pressed", String(view.showCorrected));
 }
@@ -586,9 +585,8 @@ window.qelPage = {
     const { codes } = await textsReady;
     await ask("setSourcePath", name);
     const answer = await ask("check", bytes);
-    const corrected = answer.isCorrected ? answer.corrected : new TextEncoder().encode("brak");
     answer.results = answer.result === codes.ok
-      ? await ask("resultsFile", bytes, corrected, answer.sets) : null;
+      ? await ask("resultsFile", bytes, answer.corrected, answer.sets) : null;
     await ask("setSourcePath", view.sourceName);
     grammarChecked(false);  // the Analyzer no longer holds the page's own grammar
     return answer;

@@ -14,7 +14,12 @@ let sourcePath = "";
 let lastCheckAccepted = false;  // the Analyzer's copies of the grammars are of an accepted text
 
 const requests = {
-  texts: (m) => ({ messages: m.messages(), codes: m.resultCodes(), reasons: m.reasonTexts() }),
+  texts: (m) => ({
+    messages: m.messages(),
+    codes: m.resultCodes(),
+    reasons: m.reasonTexts(),
+    correctedPane: m.correctedPaneText(),
+  }),
   setSourcePath: (m, path) => {
     sourcePath = path;
     m.setSourcePath(path);

@@ -9,6 +9,11 @@
 int compute_sets();    // 0 computed; 1 two rules share a left-hand side; -1 no rule
 int correct_grammar(); // always -1; sets grammar_corrected when it changed the grammar
 
+// After compute_sets() found two rules with one left-hand side: the position (from 0) of the
+// first rule whose left-hand side heads an earlier rule too, which is the one to report; false
+// when there is none.
+bool later_duplicate(int32_t &index);
+
 // Process-wide state of the analysis: only the correction's count of the names it has made,
 // emptied at the end of every correct_grammar(). Everything else that compute_sets() keeps
 // beside the rows (row_entries.h, reference_targets.h, follow_steps.h, closure.h, key_set.h)

@@ -105,6 +105,22 @@ static bool has_duplicate_rule(GrammarNode *first)
     }
 }
 
+// Position of the first rule whose left-hand side heads an earlier rule too, or false: the
+// first rule that a symbol heads stands elsewhere. The rules are indexed for the question.
+bool later_duplicate(int32_t &index)
+{
+    GrammarNode *first = first_rule();
+    index_rules(first);
+    index = 0;
+    GrammarNode *r = first;
+    while (r && (!r->seq_next || rule_index_of_symbol(first, lhs_symbol(r)) == index)) {
+        r = r->rule_next;
+        ++index;
+    }
+    drop_rule_index();
+    return r != nullptr;
+}
+
 // ==== direct entries ====
 
 // The first symbol of each alternative: a terminal stands for itself, another rule's symbol

@@ -25,22 +25,28 @@ std::vector<int32_t> prefix_of(const Collection &states, int32_t state)
     return out;
 }
 
-// The item of `state` that asks for `action` on `lookahead`.
-Item reason_for(const Augmented &aug, const Collection &lr0, const Collection &states,
-                int32_t state, int32_t lookahead, const Action &action)
+// The item of `state` that asks for `action` on `lookahead`: for a shift the first item with
+// the lookahead after its dot, for a reduction its final item, for accept S' → S ·.
+Item reason_for(const Augmented &aug, const State &core, int32_t lookahead, const Action &action)
 {
     if (action.type == Action::Accept)
         return Item{0, 1};
-    const auto items = state_items(aug, lr0, states, nullptr, state);
-    for (const ItemView &v : items) {
-        const auto &rhs = aug.productions[v.item.production].rhs;
-        const bool final = v.item.dot == static_cast<int32_t>(rhs.size());
-        if (action.type == Action::Reduce && final && v.item.production == action.value)
-            return v.item;
-        if (action.type == Action::Shift && !final && !aug.nonterminal(rhs[v.item.dot]) &&
-            aug.lookahead_of(rhs[v.item.dot]) == lookahead)
-            return v.item;
-    }
+    const bool shift = action.type == Action::Shift;
+    auto asks = [&](const Item &it) {
+        const auto &rhs = aug.productions[it.production].rhs;
+        if (it.dot == static_cast<int32_t>(rhs.size()))
+            return !shift && it.production == action.value;
+        return shift && !aug.nonterminal(rhs[it.dot]) && aug.lookahead_of(rhs[it.dot]) == lookahead;
+    };
+    for (const Item &it : core.kernel)
+        if (asks(it))
+            return it;
+    for (int32_t r : core.closure)
+        for (std::size_t k = 0; k < aug.g->rules[r].alternatives.size(); ++k) {
+            const Item it{aug.first_production[r] + static_cast<int32_t>(k), 0};
+            if (asks(it))
+                return it;
+        }
     return Item{-1, -1};
 }
 
@@ -72,16 +78,18 @@ std::unique_ptr<Analysis> analyse(const textbook::Grammar &g, Kind kind, const L
         return out;
     a.aug = augment(a.reduction.grammar);
     const Augmented &aug = *a.aug;
-    a.lr0 = lr0_collection(aug);
-    a.lalr = lalr_lookaheads(aug, a.lr0);
-    a.lr1 = lr1_collection(aug, a.lr0, limits.max_lr1_states);
+    Budget budget(limits.max_bytes);
+    a.lr0 = lr0_collection(aug, budget);
+    a.lalr = lalr_lookaheads(aug, a.lr0, budget);
+    a.lr1 = lr1_collection(aug, a.lr0, limits.max_lr1_states, budget);
+    a.lalr.pool.budget = a.lr1.la.pool.budget = nullptr;
 
     std::optional<Table> tables[4];
-    tables[0] = build_table(Kind::Lr0, aug, a.lr0, a.lr0, nullptr);
-    tables[1] = build_table(Kind::Slr1, aug, a.lr0, a.lr0, nullptr);
-    tables[2] = build_table(Kind::Lalr1, aug, a.lr0, a.lr0, &a.lalr);
+    tables[0] = build_table(Kind::Lr0, aug, a.lr0, a.lr0, nullptr, budget);
+    tables[1] = build_table(Kind::Slr1, aug, a.lr0, a.lr0, nullptr, budget);
+    tables[2] = build_table(Kind::Lalr1, aug, a.lr0, a.lr0, &a.lalr, budget);
     if (!a.lr1.beyond_limit)
-        tables[3] = build_table(Kind::Lr1, aug, a.lr0, a.lr1, &a.lr1.la);
+        tables[3] = build_table(Kind::Lr1, aug, a.lr0, a.lr1, &a.lr1.la, budget);
     for (int k = 0; k < 4; ++k)
         a.summary.push_back(summary_of(kKinds[k], k == 3 ? a.lr1 : a.lr0,
                                        tables[k] ? &*tables[k] : nullptr));
@@ -103,19 +111,26 @@ std::unique_ptr<Analysis> analyse(const textbook::Grammar &g, Kind kind, const L
         return out;
     const Table &t = *a.table;
     const Collection &states = a.states();
+    // The prefix and the example belong to the state: made once for all its conflicts.
+    std::shared_ptr<Witness> witness;
     for (int32_t c : t.conflicts) {
         Explanation e;
         e.cell = c;
         e.state = static_cast<int32_t>(
             std::upper_bound(t.state_cells.begin(), t.state_cells.end(), c) - t.state_cells.begin() - 1);
-        e.prefix = prefix_of(states, e.state);
-        for (int32_t s : e.prefix)
-            if (!append_shortest(aug, s, e.example, kExampleRoom)) {
-                e.example_cut = true;
-                break;
-            }
+        if (!witness || a.explanations.back().state != e.state) {
+            witness = std::make_shared<Witness>();
+            witness->prefix = prefix_of(states, e.state);
+            for (int32_t s : witness->prefix)
+                if (!append_shortest(aug, s, witness->example, kExampleRoom)) {
+                    witness->example_cut = true;
+                    break;
+                }
+        }
+        e.witness = witness;
+        const State &core = a.lr0.states[states.states[e.state].core];
         for (const Action &act : t.actions_of(t.cells[c]))
-            e.reasons.push_back(reason_for(aug, a.lr0, states, e.state, t.cells[c].lookahead, act));
+            e.reasons.push_back(reason_for(aug, core, t.cells[c].lookahead, act));
         if (kind == Kind::Lalr1 && tables[3])
             e.in_lr1 = lr1_conflicts.count({e.state, t.cells[c].lookahead}) ? 1 : 0;
         a.explanations.push_back(std::move(e));

@@ -48,14 +48,15 @@ void unite(std::vector<int32_t> &into, const std::vector<int32_t> &from, std::ve
 struct Builder {
     const Augmented &aug;
     const Collection &lr0;
+    Budget &budget;
     Collection out;
     std::vector<std::unique_ptr<CoreInfo>> cores;
     std::vector<int32_t> closure_index;  // by rule, for the core being examined
     std::unordered_map<std::vector<int32_t>, int32_t, VectorHash> ids;
     std::vector<int32_t> tmp;
 
-    Builder(const Augmented &a, const Collection &l)
-        : aug(a), lr0(l), cores(l.states.size()), closure_index(a.g->rules.size(), -1)
+    Builder(const Augmented &a, const Collection &l, Budget &b)
+        : aug(a), lr0(l), budget(b), cores(l.states.size()), closure_index(a.g->rules.size(), -1)
     {
     }
 
@@ -149,6 +150,9 @@ struct Builder {
         auto found = ids.find(key);
         if (found != ids.end())
             return found->second;
+        budget.charge(sizeof(State) + 96 + 2 * key.size() * sizeof(int32_t) +
+                      lr0.states[key[0]].closure.size() * sizeof(int32_t) +
+                      lr0.states[key[0]].transitions.size() * sizeof(Transition));
         const auto id = static_cast<int32_t>(out.states.size());
         State &s = out.states.emplace_back();
         s.core = key[0];
@@ -170,6 +174,10 @@ struct Builder {
         for (std::size_t b = 0; b < info.spontaneous.size(); ++b) {
             if (info.propagated[b].empty()) {
                 closure.push_back(info.spontaneous[b]);
+                continue;
+            }
+            if (info.propagated[b].size() == 1 && out.la.pool[info.spontaneous[b]].empty()) {
+                closure.push_back(kernel[info.propagated[b][0]]);  // inherited whole
                 continue;
             }
             set = out.la.pool[info.spontaneous[b]];
@@ -194,9 +202,11 @@ struct Builder {
 
 }  // namespace
 
-Collection lr1_collection(const Augmented &aug, const Collection &lr0, std::size_t max_states)
+Collection lr1_collection(const Augmented &aug, const Collection &lr0, std::size_t max_states,
+                          Budget &budget)
 {
-    Builder b(aug, lr0);
+    Builder b(aug, lr0, budget);
+    b.out.la.pool.budget = &budget;
     b.find_or_add({0, b.out.la.pool.intern({0})}, -1, -1);
     for (std::size_t id = 0; id < b.out.states.size(); ++id) {
         if (b.out.states.size() > max_states) {

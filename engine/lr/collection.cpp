@@ -16,6 +16,8 @@ namespace lr {
 
 namespace {
 
+constexpr std::size_t kReportBytesPerItem = 48;
+
 std::size_t kernel_hash(const std::vector<Item> &kernel)
 {
     std::size_t h = kernel.size();
@@ -28,6 +30,7 @@ std::size_t kernel_hash(const std::vector<Item> &kernel)
 // that have it, and marks reused from state to state.
 struct Builder {
     const Augmented &aug;
+    Budget &budget;
     Collection out;
     std::unordered_multimap<std::size_t, int32_t> by_hash;
     std::vector<int32_t> in_closure;  // by rule: the state whose closure holds it last
@@ -35,8 +38,8 @@ struct Builder {
     std::vector<int32_t> bucket_symbol;
     std::vector<std::vector<Item>> buckets;
 
-    explicit Builder(const Augmented &a)
-        : aug(a), in_closure(a.g->rules.size(), -1), bucket(a.g->names.size() + 1, -1)
+    Builder(const Augmented &a, Budget &b)
+        : aug(a), budget(b), in_closure(a.g->rules.size(), -1), bucket(a.g->names.size() + 1, -1)
     {
     }
 
@@ -80,6 +83,13 @@ struct Builder {
         s.via = via;
         by_hash.emplace(h, id);
         close(id);
+        // The state's arrays, and its items as the report will write them (a few dozen bytes
+        // each): the closure is held as a list of rules, but written out item by item.
+        std::size_t items = out.states[id].kernel.size();
+        for (int32_t r : out.states[id].closure)
+            items += aug.g->rules[r].alternatives.size();
+        budget.charge(sizeof(State) + 48 + out.states[id].kernel.size() * sizeof(Item) +
+                      out.states[id].closure.size() * sizeof(int32_t) + items * kReportBytesPerItem);
         return id;
     }
 
@@ -121,15 +131,16 @@ struct Builder {
             std::sort(kernel.begin(), kernel.end());
             transitions.push_back(Transition{x, find_or_add(std::move(kernel), id, x)});
         }
+        budget.charge(transitions.size() * sizeof(Transition));
         out.states[id].transitions = std::move(transitions);
     }
 };
 
 }  // namespace
 
-Collection lr0_collection(const Augmented &aug)
+Collection lr0_collection(const Augmented &aug, Budget &budget)
 {
-    Builder b(aug);
+    Builder b(aug, budget);
     b.find_or_add({Item{0, 0}}, -1, -1);
     for (std::size_t id = 0; id < b.out.states.size(); ++id)
         b.expand(static_cast<int32_t>(id));

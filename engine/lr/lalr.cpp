@@ -111,7 +111,7 @@ std::vector<int32_t> digraph(const Relation &rel, std::vector<std::vector<int32_
 
 }  // namespace
 
-Lookaheads lalr_lookaheads(const Augmented &aug, const Collection &lr0)
+Lookaheads lalr_lookaheads(const Augmented &aug, const Collection &lr0, Budget &budget)
 {
     const auto &states = lr0.states;
     // The nonterminal transitions, numbered; `first_nt[s]` is the number of s's first one, and
@@ -129,6 +129,7 @@ Lookaheads lalr_lookaheads(const Augmented &aug, const Collection &lr0)
     }
     first_nt[states.size()] = static_cast<int32_t>(trans_state.size());
     const std::size_t n = trans_state.size();
+    budget.charge(n * 64);  // the numbering, DR, reads and the digraph's arrays
     // The number of the transition of `state` on the nonterminal `symbol`.
     auto nt = [&](int32_t state, int32_t symbol) {
         auto lo = trans_symbol.begin() + first_nt[state], hi = trans_symbol.begin() + first_nt[state + 1];
@@ -156,6 +157,7 @@ Lookaheads lalr_lookaheads(const Augmented &aug, const Collection &lr0)
         std::sort(dr[x].begin(), dr[x].end());
     }
     Lookaheads la;
+    la.pool.budget = &budget;
     std::vector<int32_t> read = digraph(reads, std::move(dr), la.pool);
     Relation().swap(reads);
 
@@ -177,6 +179,7 @@ Lookaheads lalr_lookaheads(const Augmented &aug, const Collection &lr0)
             for (std::size_t i = 0; i < rhs.size(); ++i) {
                 if (aug.nonterminal(rhs[i]) && i + 1 >= nullable_from)
                     includes[nt(cur, rhs[i])].push_back(static_cast<int32_t>(x));
+                budget.charge(2 * sizeof(int32_t));
                 cur = goto_state(aug, states[cur], rhs[i]);
                 const auto &kernel = states[cur].kernel;
                 const Item item{p0 + static_cast<int32_t>(k), static_cast<int32_t>(i + 1)};
@@ -198,7 +201,7 @@ Lookaheads lalr_lookaheads(const Augmented &aug, const Collection &lr0)
     for (std::size_t s = 0; s < states.size(); ++s) {
         for (std::size_t j = 0; j < states[s].kernel.size(); ++j) {
             const auto &src = from[s][j];
-            if (states[s].kernel[j] == Item{0, 0}) {
+            if (states[s].kernel[j].production == 0) {  // S' → · S and S' → S ·: on ⊣
                 la.kernel[s].push_back(la.pool.intern({0}));
             } else if (src.size() == 1) {
                 la.kernel[s].push_back(follow[src[0]]);

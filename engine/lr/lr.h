@@ -85,6 +85,22 @@ std::unique_ptr<Augmented> augment(const textbook::Grammar &reduced);
 bool append_shortest(const Augmented &aug, int32_t symbol, std::vector<int32_t> &out,
                      std::size_t room);
 
+// ==== the memory bound (budget.cpp) ====
+
+// The bytes of the analysis's principal arrays, charged as they grow: past the limit the next
+// charge throws std::bad_alloc, so that a grammar whose automaton would not fit in the memory
+// the run may take stops with the no-memory message instead of being killed by the system.
+class Budget {
+public:
+    explicit Budget(std::size_t max_bytes) : max_(max_bytes) {}
+    void charge(std::size_t bytes);
+    std::size_t used() const { return used_; }
+
+private:
+    std::size_t used_ = 0;
+    std::size_t max_;
+};
+
 // ==== item sets (collection.cpp, canonical.cpp) ====
 
 struct Item {
@@ -113,6 +129,7 @@ struct State {
 // Interned sets of lookahead indexes, so that equal sets share one id.
 class SetPool {
 public:
+    Budget *budget = nullptr;  // charged for each new set
     int32_t intern(std::vector<int32_t> &&set);  // `set` sorted, without repeats
     const std::vector<int32_t> &operator[](int32_t id) const { return sets_[id]; }
     int32_t empty_set();
@@ -141,13 +158,14 @@ struct Collection {
 };
 
 // The canonical LR(0) collection, states numbered breadth first.
-Collection lr0_collection(const Augmented &aug);
+Collection lr0_collection(const Augmented &aug, Budget &budget);
 
 // The LALR(1) lookaheads on the LR(0) collection (lalr.cpp).
-Lookaheads lalr_lookaheads(const Augmented &aug, const Collection &lr0);
+Lookaheads lalr_lookaheads(const Augmented &aug, const Collection &lr0, Budget &budget);
 
 // The canonical LR(1) collection over the LR(0) one; stops past `max_states` states.
-Collection lr1_collection(const Augmented &aug, const Collection &lr0, std::size_t max_states);
+Collection lr1_collection(const Augmented &aug, const Collection &lr0, std::size_t max_states,
+                          Budget &budget);
 
 // ==== tables (tables.cpp) ====
 
@@ -156,6 +174,14 @@ struct Action {
     int32_t value;  // Shift: the state; Reduce: the production; Accept: 0
     bool operator==(const Action &) const = default;
 };
+
+// A cell's conflict kinds: a shift (or accept, which bison writes as shifting its end token)
+// beside a reduction is shift-reduce; two reductions are reduce-reduce; a cell can be both.
+struct ConflictKinds {
+    bool shift_reduce = false;
+    int32_t reductions = 0;  // reduce-reduce when 2 or more
+};
+ConflictKinds conflict_kinds(std::span<const Action> actions);
 
 // One non-empty ACTION cell; its actions are table.actions[first .. first + count).
 struct Cell {
@@ -176,7 +202,7 @@ struct Table {
     // linear in size however many terminals there are.
     std::vector<int32_t> every;
     std::vector<int32_t> conflicts;           // indexes of cells with more than one action
-    int32_t shift_reduce = 0;                 // cells with a shift and a reduction
+    int32_t shift_reduce = 0;                 // cells with a shift (or accept) and a reduction
     int32_t reduce_reduce = 0;                // cells with two reductions or more
 
     std::span<const Cell> cells_of(int32_t state) const
@@ -194,7 +220,7 @@ struct Table {
 
 // `states` is `lr0` or the LR(1) collection over it.
 Table build_table(Kind kind, const Augmented &aug, const Collection &lr0,
-                  const Collection &states, const Lookaheads *lookaheads);
+                  const Collection &states, const Lookaheads *lookaheads, Budget &budget);
 
 // The items of a state of `states` (LR(0) or LR(1)), kernel then closure, each with its
 // lookahead set id (-1 without lookaheads).
@@ -208,13 +234,18 @@ std::vector<ItemView> state_items(const Augmented &aug, const Collection &lr0,
 
 // ==== the whole analysis (analysis.cpp) ====
 
+// How a state is reached: the same for every conflict of the state.
+struct Witness {
+    std::vector<int32_t> prefix;   // symbols on a shortest path from state 0
+    std::vector<int32_t> example;  // terminals: each symbol of the prefix as a shortest string
+    bool example_cut = false;      // the example was cut at its room (a few thousand terminals)
+};
+
 // One conflict explained.
 struct Explanation {
     int32_t cell;                  // index in the table's cells
     int32_t state;
-    std::vector<int32_t> prefix;   // symbols on a shortest path from state 0
-    std::vector<int32_t> example;  // terminals: each symbol of the prefix as a shortest string
-    bool example_cut = false;      // the example was cut at its room (a few thousand terminals)
+    std::shared_ptr<const Witness> witness;  // the state's, shared by its conflicts
     std::vector<Item> reasons;     // by action of the cell: the item that asks for it
     int8_t in_lr1 = -1;            // lalr1: 1 canonical LR(1) has it too, 0 merging made it,
                                    // -1 unknown (LR(1) beyond its limit) or not lalr1
@@ -291,6 +322,7 @@ ParseResult parse(const Augmented &aug, const Table &table, const std::vector<in
 
 struct Limits {
     std::size_t max_lr1_states = 200000;
+    std::size_t max_bytes = SIZE_MAX;  // of the principal arrays (see Budget)
 };
 
 // Held by pointer: the tables and the augmented grammar refer to its members.

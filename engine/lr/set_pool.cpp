@@ -18,6 +18,8 @@ int32_t SetPool::intern(std::vector<int32_t> &&set)
     auto found = ids_.find(set);
     if (found != ids_.end())
         return found->second;
+    if (budget)
+        budget->charge(2 * set.size() * sizeof(int32_t) + 96);  // the set, its key, the nodes
     const auto id = static_cast<int32_t>(sets_.size());
     sets_.push_back(set);
     ids_.emplace(std::move(set), id);

@@ -40,6 +40,18 @@ std::vector<Action> Table::actions_at(int32_t state, int32_t lookahead) const
     return out;
 }
 
+ConflictKinds conflict_kinds(std::span<const Action> actions)
+{
+    ConflictKinds k;
+    bool shift = false;
+    for (const Action &a : actions) {
+        shift |= a.type != Action::Reduce;
+        k.reductions += a.type == Action::Reduce;
+    }
+    k.shift_reduce = shift && k.reductions > 0;
+    return k;
+}
+
 namespace {
 
 struct Entry {
@@ -69,18 +81,14 @@ static void add_cells(Table &t, std::vector<Entry> &entries)
                   entries.end());
     for (std::size_t i = 0; i < entries.size();) {
         std::size_t j = i;
-        int32_t shifts = 0, reduces = 0;
-        while (j < entries.size() && entries[j].lookahead == entries[i].lookahead) {
-            t.actions.push_back(entries[j].action);
-            shifts += entries[j].action.type == Action::Shift;
-            reduces += entries[j].action.type != Action::Shift;  // accept reduces by S' → S
-            ++j;
-        }
+        while (j < entries.size() && entries[j].lookahead == entries[i].lookahead)
+            t.actions.push_back(entries[j++].action);
         const auto first = static_cast<int32_t>(t.actions.size() - (j - i));
         if (j - i > 1) {
+            const ConflictKinds k = conflict_kinds(std::span(t.actions).subspan(first));
             t.conflicts.push_back(static_cast<int32_t>(t.cells.size()));
-            t.shift_reduce += shifts > 0 && reduces > 0;
-            t.reduce_reduce += reduces > 1;
+            t.shift_reduce += k.shift_reduce;
+            t.reduce_reduce += k.reductions > 1;
         }
         t.cells.push_back(Cell{entries[i].lookahead, first, static_cast<int32_t>(j - i)});
         i = j;
@@ -89,7 +97,7 @@ static void add_cells(Table &t, std::vector<Entry> &entries)
 }
 
 Table build_table(Kind kind, const Augmented &aug, const Collection &lr0,
-                  const Collection &states, const Lookaheads *la)
+                  const Collection &states, const Lookaheads *la, Budget &budget)
 {
     Table t;
     t.kind = kind;
@@ -145,6 +153,7 @@ Table build_table(Kind kind, const Augmented &aug, const Collection &lr0,
             for (std::size_t i = 0; i < others; ++i)
                 entries.push_back(Entry{entries[i].lookahead, Action{Action::Reduce, reductions[0]}});
         }
+        budget.charge(entries.size() * (sizeof(Action) + sizeof(Cell)));
         add_cells(t, entries);
     }
     return t;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,6 +74,7 @@ TEST_F(AnalyzerTest, EmptyTextBeforeAnyFileIsNoInputAndWritesNothing)
     EXPECT_EQ(a_->get_sets_text(), "");
     EXPECT_EQ(a_->get_corrected_text(), "");
     EXPECT_EQ(a_->is_corrected(), 0);
+    EXPECT_EQ(a_->corrected_pane_text(), "brak");  // what the pane shows before any check
 }
 
 TEST_F(AnalyzerTest, UnchangedGrammarGivesBrak)
@@ -105,6 +107,41 @@ TEST_F(AnalyzerTest, LeftFactoringWorkedExample)
     EXPECT_EQ(a_->get_corrected_text(),
               lines({"S ::= aS'", "S' ::= b | c", "", "pierw(S) = { a }", "pierw(S') = { b, c }", "",
                      "", "nast(S) = { pusty }", "nast(S') = { pusty }"}));
+}
+
+// The grammar each use analyses, and the corrected pane's text, for a grammar that the
+// correction leaves alone and for one that it changes.
+TEST_F(AnalyzerTest, WhichGrammarEachUseAnalyses)
+{
+    using C = GrammarChoice;
+    struct {
+        GrammarUse use;
+        std::optional<C> asked;
+        C analysed;
+    } cases[] = {
+        {GrammarUse::Readable, std::nullopt, C::Corrected}, {GrammarUse::Readable, C::Input, C::Corrected},
+        {GrammarUse::Sentence, std::nullopt, C::Corrected}, {GrammarUse::Sentence, C::Input, C::Input},
+        {GrammarUse::Lr, std::nullopt, C::Input},           {GrammarUse::Lr, C::Corrected, C::Corrected},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(grammar_for(c.use, c.asked), c.analysed) << int(c.use);
+
+    a_->set_keep_snapshots(true);
+    ASSERT_EQ(a_->run("S ::= a S | b\r\n"), RUN_OK);  // unchanged: "corrected" is the input
+    EXPECT_EQ(&a_->analysed_snapshot(C::Corrected), &a_->input_snapshot());
+    EXPECT_FALSE(a_->analyses_corrected(C::Corrected));
+    EXPECT_EQ(a_->corrected_pane_text(), "brak");
+    ASSERT_EQ(a_->run("S ::= S a | b\r\n"), RUN_OK);  // left recursion: a corrected grammar
+    EXPECT_EQ(&a_->analysed_snapshot(C::Corrected), &a_->corrected_snapshot());
+    EXPECT_EQ(&a_->analysed_snapshot(C::Input), &a_->input_snapshot());
+    EXPECT_TRUE(a_->analyses_corrected(C::Corrected));
+    EXPECT_FALSE(a_->analyses_corrected(C::Input));
+    EXPECT_EQ(a_->corrected_pane_text(), a_->get_corrected_text());
+    EXPECT_NE(a_->corrected_pane_text(), "brak");
+    ASSERT_EQ(a_->run("S ::= a S | b\r\n"), RUN_OK);  // unchanged again, after a correction
+    EXPECT_EQ(a_->corrected_pane_text(), "brak");
+    EXPECT_FALSE(a_->analyses_corrected(C::Corrected));
+    a_->set_keep_snapshots(false);
 }
 
 TEST_F(AnalyzerTest, RuleLeftWithoutAlternativesIsWrittenAsItsNameAlone)
