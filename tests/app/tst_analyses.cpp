@@ -124,6 +124,21 @@ private slots:
         QCOMPARE(t.frame->commandAction(ID_ANALYSIS_LR)->shortcut(), QKeySequence("Ctrl+L"));
     }
 
+    void keysOpenTheWindows()
+    {
+        check(kExpression);
+        t.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(t.frame));
+        QTest::keyClick(t.frame, Qt::Key_T, Qt::ControlModifier);
+        QVERIFY(analyses()->textbookWindow() && analyses()->textbookWindow()->isVisible());
+        t.frame->activateWindow();
+        QTest::keyClick(t.frame, Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(analyses()->sentenceWindow() && analyses()->sentenceWindow()->isVisible());
+        t.frame->activateWindow();
+        QTest::keyClick(t.frame, Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(analyses()->lrWindow() && analyses()->lrWindow()->isVisible());
+    }
+
     void textbookShowsSetsCellsAndConflicts()
     {
         QString path = files.filePath(QStringLiteral("wyrazenie.qel"));
