@@ -421,6 +421,15 @@ private slots:
         QCOMPARE(w->statusText(), QString::fromUtf8("Analizę przerwano."));
         QTest::qWait(300);
         QCOMPARE(shownSpy.count(), 0);
+        // Closed while it works, the window ends its run, and starts again when shown.
+        check(chainGrammar(20001));
+        QVERIFY(w->busy());
+        QTest::keyClick(w, Qt::Key_Escape);
+        QVERIFY(!w->isVisible() && !w->busy());
+        t.command(ID_ANALYSIS_TEXTBOOK);
+        QVERIFY(w->busy());
+        QVERIFY(shown(w, 110000));
+        QCOMPARE(w->grid(0, CTextbookWindow::Sets)->grid()->rowCount(), 20001);
     }
 
     void resultOfAnEarlierCheckIsDropped()
