@@ -194,7 +194,8 @@ qel_to_yacc() {
     }' "$1" "$1"
 }
 
-# The best time of REPS runs (at most two seconds spent) of a command; "-" when it failed.
+# The best time of REPS runs (at most two seconds spent) of a command with its peak memory and
+# output size: "SECONDS PEAK_KB BYTES", or "- - - STATUS" when it failed.
 best_time() {
   : >"$WORK/lr.runs"
   rep=0
@@ -203,7 +204,7 @@ best_time() {
     "$MEASURE" 1 "$LIMIT_S" "$LIMIT_MB" "$WORK/lr.out" -- "$@" >>"$WORK/lr.runs"
     rep=$((rep + 1))
     last=$(tail -n 1 "$WORK/lr.runs")
-    case "$last" in ok\ *) ;; *) echo "- $last"; return ;; esac
+    case "$last" in ok\ *) ;; *) echo "- - - ${last%% *}"; return ;; esac
     spent=$(echo "$spent $last" | awk '{ print $1 + $3 }')
     if awk -v s="$spent" 'BEGIN { exit !(s >= 2.0) }'; then break; fi
   done
@@ -220,7 +221,12 @@ for family in $FAMILIES; do
   growth=$("$GEN" --list | awk -F'\t' -v f="$family" '$1 == f { print $2 }')
   [ "$growth" = linear ] || continue
   prev=""
+  failed=""
   for n in $LR_SIZES; do
+    if [ -n "$failed" ]; then
+      printf '%-7s %6s  not run (%s at a smaller size)\n' "$family" "$n" "$failed"
+      continue
+    fi
     "$GEN" "$family" "$n" >"$WORK/grammar.qel"
     default=$(best_time "$CLI" "$WORK/grammar.qel")
     lalr=$(best_time "$CLI" --lr lalr1 "$WORK/grammar.qel")
@@ -231,7 +237,8 @@ for family in $FAMILIES; do
       qel_to_yacc "$WORK/grammar.qel" >"$WORK/grammar.y"
       bison=$(best_time "$BISON" -fsyntax-only -Wnone "$WORK/grammar.y")
     fi
-    line=$(echo "$family $n ${default%% *} $lalr ${lr0%% *} ${slr%% *} ${bison%% *} $prev" | awk '{
+    line=$(echo "$family $n ${default%% *} $(echo "$lalr" | cut -d' ' -f1-3) ${lr0%% *} ${slr%% *} \
+      ${bison%% *} $prev" | awk '{
       d = $3; l = $4; peak = $5; outb = $6; z = $7; s = $8; b = $9; pn = $10; pt = $11
       ex = (pn != "" && pt > 0 && l != "-") ? sprintf("%.2f", log(l / pt) / log($2 / pn)) : "-"
       r = (l != "-" && d != "-") ? sprintf("%.1f", l / d) : "-"
@@ -243,6 +250,6 @@ for family in $FAMILIES; do
         l == "-" ? "-" : sprintf("%.1f", outb / 1024), $2, l }')
     echo "${line%%|*}"
     set -- ${line##*|}
-    if [ "$2" != "-" ]; then prev="$1 $2"; else prev=""; fi
+    if [ "$2" != "-" ]; then prev="$1 $2"; else failed=$(echo "$lalr" | cut -d' ' -f4); fi
   done
 done

@@ -132,14 +132,15 @@ static int run_cli(int argc, char **argv)
     if (status >= 0)
         return status;
     std::string text;
-    status = read_whole_file(opt.file, opt.max_input, true, text);
+    const MemoryCheck memory{peak_bytes_per_grammar_byte(opt), MSG_NO_MEMORY};
+    status = read_whole_file(opt.file, opt.max_input, &memory, text);
     if (status >= 0)
         return status;
 
     Analyzer *analyzer = Analyzer::instance();
     analyzer->set_source_path(opt.file);
-    if (wants_snapshots(opt))
-        prepare_textbook_mode(*analyzer);
+    if (wants_snapshots(opt) || opt.what == Output::Lr)
+        prepare_textbook_mode(*analyzer);  // the bottom-up analysis makes and drops many arrays too
     else if (opt.what == Output::Parse || opt.what == Output::Lr)
         analyzer->set_keep_snapshots(true);
     int folder_error = 0;

@@ -44,8 +44,9 @@ static const char *const kHelp =
     "      --steps all  z --parse: wszystkie kroki analizy predykcyjnej i całe drzewa\n"
     "                 (domyślnie najwyżej 100 kroków i 200 węzłów drzewa)\n"
     "      --max-input=ROZMIAR  czyta najwyżej ROZMIAR bajtów wejścia (domyślnie 128M;\n"
-    "                 przyrostki K, M, G); sprawdzenie potrzebuje do ok. 90 bajtów pamięci\n"
-    "                 na bajt wejścia, a gramatyka, która się nie zmieści, nie jest sprawdzana\n"
+    "                 przyrostki K, M, G); sprawdzenie potrzebuje do ok. 210 bajtów pamięci\n"
+    "                 na bajt wejścia (z --textbook --json do 900, zdanie do 600, w JSON do\n"
+    "                 3200), a wejście, które się nie zmieści, nie jest sprawdzane\n"
     "      --help     wyświetla tę pomoc i kończy działanie\n"
     "      --version  wyświetla wersję programu i kończy działanie\n"
     "\n"
@@ -129,6 +130,18 @@ static int check_combination(const Options &opt)
     return -1;
 }
 
+std::uint64_t peak_bytes_per_grammar_byte(const Options &opt)
+{
+    return opt.what == Output::Textbook && opt.json ? kTextbookJsonPeakBytesPerInputByte
+                                                    : kPeakBytesPerInputByte;
+}
+
+std::uint64_t peak_bytes_per_sentence_byte(const Options &opt)
+{
+    return opt.json ? kSentenceJsonPeakBytesPerByte
+           : opt.dot ? kSentenceDotPeakBytesPerByte : kSentenceTextPeakBytesPerByte;
+}
+
 // A count of bytes with an optional suffix K, M or G (powers of 1024); false if it is none.
 static bool parse_size(const char *text, std::uint64_t &bytes)
 {
@@ -152,6 +165,30 @@ static bool parse_size(const char *text, std::uint64_t &bytes)
     return true;
 }
 
+// The long option of `code` as the help text names it, whatever abbreviation the user wrote.
+static std::string option_name(int code)
+{
+    for (const option &o : kLongOptions)
+        if (o.val == code)
+            return std::string("--") + o.name;
+    return "?";
+}
+
+// Chooses the output of one mode option; a second mode, or a second sentence, is a usage
+// error naming both options, since any choice between them would drop what the user asked for.
+static int choose_mode(Options &opt, Output what, int code, int &mode_code)
+{
+    if (mode_code != 0 && (mode_code != code || what == Output::Parse)) {
+        if (mode_code == code)
+            return usage_error("opcję " + option_name(code) + " podano dwa razy");
+        return usage_error("opcji " + option_name(mode_code) + " i " + option_name(code) +
+                           " nie można użyć razem");
+    }
+    mode_code = code;
+    opt.what = what;
+    return -1;
+}
+
 static bool is_lr_kind(const std::string &kind)
 {
     return kind == "lr0" || kind == "slr1" || kind == "lalr1" || kind == "lr1";
@@ -173,14 +210,16 @@ int parse_options(int argc, char **argv, Options &opt)
 {
     opterr = 0;  // the messages are ours, in Polish
     optind = 1;
+    int mode_code = 0;  // the option that chose the output so far
     for (int code; (code = getopt_long(argc, argv, ":o:", kLongOptions, nullptr)) != -1;) {
+        int status = -1;
         switch (code) {
         case 'o': opt.output = optarg; break;
-        case OPT_SETS: opt.what = Output::Sets; break;
-        case OPT_CORRECTED: opt.what = Output::Corrected; break;
-        case OPT_TEXTBOOK: opt.what = Output::Textbook; break;
+        case OPT_SETS: status = choose_mode(opt, Output::Sets, code, mode_code); break;
+        case OPT_CORRECTED: status = choose_mode(opt, Output::Corrected, code, mode_code); break;
+        case OPT_TEXTBOOK: status = choose_mode(opt, Output::Textbook, code, mode_code); break;
         case OPT_JSON: opt.json = true; break;
-        case OPT_READABLE: opt.what = Output::Readable; break;
+        case OPT_READABLE: status = choose_mode(opt, Output::Readable, code, mode_code); break;
         case OPT_EPSILON:
             opt.epsilon = optarg;
             opt.epsilon_given = true;
@@ -191,7 +230,7 @@ int parse_options(int argc, char **argv, Options &opt)
             break;
         case OPT_PARSE:
         case OPT_PARSE_FILE:
-            opt.what = Output::Parse;
+            status = choose_mode(opt, Output::Parse, code, mode_code);
             opt.sentence = optarg;
             opt.sentence_file = code == OPT_PARSE_FILE;
             break;
@@ -235,6 +274,8 @@ int parse_options(int argc, char **argv, Options &opt)
         default:
             return refused_option(argv, code);
         }
+        if (status >= 0)
+            return status;
     }
     if (!opt.lr.empty() && opt.what == Output::Results)
         opt.what = Output::Lr;

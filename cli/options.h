@@ -31,6 +31,11 @@ struct Options {
     std::uint64_t max_input = kDefaultInputLimit;  // --max-input: bytes of input read at most
 };
 
+// The peak memory of the run that `opt` asks for, per byte of the grammar and per byte of the
+// sentence (driver/run_limits.h).
+std::uint64_t peak_bytes_per_grammar_byte(const Options &opt);
+std::uint64_t peak_bytes_per_sentence_byte(const Options &opt);
+
 // The grammar that --grammar (--parse-with) named, if it was given.
 inline std::optional<GrammarChoice> asked_grammar(const Options &opt)
 {

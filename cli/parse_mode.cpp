@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -15,12 +16,42 @@
 #include "driver/messages.h"
 #include "driver/sentence_report.h"
 
-static int report(const Options &opt, const SentenceReport &r, const sentence::Limits &limits)
+// The sentence's name in messages: its file, or "(zdanie)" for --parse's argument.
+static std::string sentence_name(const Options &opt)
 {
+    return opt.sentence_file ? opt.sentence : "(zdanie)";
+}
+
+// A memory shortage while the sentence is analysed names the sentence, not the grammar, which
+// was checked already.
+static int no_memory(const Options &opt)
+{
+    std::fprintf(stderr, "%s: %s\n", sentence_name(opt).c_str(), MSG_NO_MEMORY_SENTENCE);
+    return EXIT_TROUBLE;
+}
+
+// The general parser stopped: a failed allocation is a memory shortage, its limits are named.
+// -1 when it was not stopped; also tells when --epsilon named no terminal.
+static int general_stopped(const Options &opt, const SentenceReport &r, const sentence::Limits &limits)
+{
+    if (opt.epsilon_given && r.epsilon.empty())
+        std::fprintf(stderr,
+                     "qel-cli: %s nie jest terminalem gramatyki, więc nie oznacza słowa pustego "
+                     "(--epsilon)\n",
+                     opt.epsilon.c_str());
+    if (r.general.limit == sentence::LimitHit::NoMemory)
+        return no_memory(opt);
     if (r.general.limit != sentence::LimitHit::None) {
         std::fprintf(stderr, "qel-cli: %s\n", sentence_limit_text(r.general.limit, limits).c_str());
         return EXIT_TROUBLE;
     }
+    return -1;
+}
+
+static int report(const Options &opt, const SentenceReport &r, const sentence::Limits &limits)
+{
+    if (int status = general_stopped(opt, r, limits); status >= 0)
+        return status;
     const std::string failure = sentence_failure(r);
     if (r.unknown < 0 && !(opt.dot && !r.general.derived)) {
         const std::string text = opt.json ? sentence_report_json(r)
@@ -30,8 +61,7 @@ static int report(const Options &opt, const SentenceReport &r, const sentence::L
     }
     if (failure.empty())
         return EXIT_ACCEPTED;
-    const std::string name = opt.sentence_file ? opt.sentence : "(zdanie)";
-    std::fprintf(stderr, "%s:%s\n", name.c_str(), failure.c_str());
+    std::fprintf(stderr, "%s:%s\n", sentence_name(opt).c_str(), failure.c_str());
     return EXIT_REJECTED;
 }
 
@@ -40,10 +70,8 @@ static int report(const Options &opt, const SentenceReport &r, const sentence::L
 static int report_lr(const Options &opt, const LrParseReport &r, const sentence::Limits &limits)
 {
     const SentenceReport &s = r.sentence;
-    if (s.general.limit != sentence::LimitHit::None) {
-        std::fprintf(stderr, "qel-cli: %s\n", sentence_limit_text(s.general.limit, limits).c_str());
-        return EXIT_TROUBLE;
-    }
+    if (int status = general_stopped(opt, s, limits); status >= 0)
+        return status;
     if (r.a && r.a->aug && !r.a->table) {
         std::fprintf(stderr, "%s: automat LR(1) ma więcej niż %zu stanów (limit --lr-states)\n",
                      opt.file.c_str(), r.max_lr1_states);
@@ -52,14 +80,13 @@ static int report_lr(const Options &opt, const LrParseReport &r, const sentence:
     const std::string failure = sentence_failure(s);
     if (s.unknown < 0 && !(opt.dot && !r.parse.accepted)) {
         const std::string text = opt.json ? lr_parse_report_json(r)
-                                 : opt.dot ? lr_parse_report_dot(r) : lr_parse_report_text(r);
+                                 : opt.dot ? lr_parse_report_dot(r) : lr_parse_report_text(r, opt.all_steps);
         if (int status = write_output(opt.output, std::array{std::string_view(text)}))
             return status;
     }
     if (failure.empty())
         return EXIT_ACCEPTED;
-    const std::string name = opt.sentence_file ? opt.sentence : "(zdanie)";
-    std::fprintf(stderr, "%s:%s\n", name.c_str(), failure.c_str());
+    std::fprintf(stderr, "%s:%s\n", sentence_name(opt).c_str(), failure.c_str());
     return EXIT_REJECTED;
 }
 
@@ -67,8 +94,11 @@ int run_parse_mode(const Options &opt, const Analyzer &analyzer)
 {
     std::string text = opt.sentence_file ? std::string() : opt.sentence;
     if (opt.sentence_file) {
-        if (int status = read_whole_file(opt.sentence, opt.max_input, false, text); status >= 0)
+        const MemoryCheck memory{peak_bytes_per_sentence_byte(opt), MSG_NO_MEMORY_SENTENCE};
+        if (int status = read_whole_file(opt.sentence, opt.max_input, &memory, text); status >= 0)
             return status;
+    } else if (!run_fits_in_memory(text.size(), "/proc/meminfo", peak_bytes_per_sentence_byte(opt))) {
+        return no_memory(opt);
     }
     const bool changed = analyzer.has_corrected_snapshot();
     // With --lr the sentence is parsed bottom-up, on the grammar that --lr alone analyses.
@@ -90,7 +120,8 @@ int run_parse_mode(const Options &opt, const Analyzer &analyzer)
         return report(opt, build_sentence_report(g, corrected, changed, opt.epsilon, text, limits),
                       limits);
     } catch (const std::bad_alloc &) {
-        std::fprintf(stderr, "%s: %s\n", opt.file.c_str(), MSG_NO_MEMORY);
-        return EXIT_TROUBLE;
+        return no_memory(opt);
+    } catch (const std::length_error &) {
+        return no_memory(opt);
     }
 }

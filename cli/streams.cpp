@@ -41,6 +41,15 @@ bool closed_at_start(int fd)
     return fd >= 0 && fd < 3 && closed_fds[fd];
 }
 
+const char *closed_standard_descriptor(int fd)
+{
+    if (!closed_at_start(fd))
+        return nullptr;
+    return fd == 0 ? "standardowe wejście jest zamknięte"
+                   : fd == 1 ? "standardowe wyjście jest zamknięte"
+                             : "standardowe wyjście błędów jest zamknięte";
+}
+
 int write_error(const std::string &name, const char *reason)
 {
     return file_error(name.empty() ? "-" : name, "nie można zapisać wyników",
@@ -52,7 +61,10 @@ int write_error(const std::string &name, const char *reason)
 static const char kCannotRead[] = "nie można odczytać pliku";
 
 // Appends what `fd` holds to `text`, at most `limit` + 1 bytes; false with errno on a read error.
-static bool read_bounded(int fd, std::uint64_t limit, std::string &text)
+// With `per_byte`, `too_big` is set and reading stops as soon as the text read so far would not
+// fit in the memory available.
+static bool read_bounded(int fd, std::uint64_t limit, std::uint64_t per_byte, std::string &text,
+                         bool &too_big)
 {
     const std::size_t chunk = 1 << 20;
     while (text.size() <= limit) {
@@ -66,6 +78,11 @@ static bool read_bounded(int fd, std::uint64_t limit, std::string &text)
             return true;
         if (n < 0 && errno != EINTR)
             return false;
+        if (per_byte && n > 0 && old / chunk != text.size() / chunk &&
+            !run_fits_in_memory(text.size(), "/proc/meminfo", per_byte)) {
+            too_big = true;
+            return true;
+        }
     }
     return true;
 }
@@ -79,42 +96,47 @@ static int too_large(const std::string &file, std::uint64_t limit)
     return EXIT_TROUBLE;
 }
 
-// A check that would not fit in the memory available is not started: the system would kill the
-// process instead of failing an allocation.
-static int refuse_without_memory(const std::string &file, std::uint64_t bytes)
+// A run that would not fit in the memory available is not started: the system would kill the
+// process instead of failing an allocation. `bytes` is what was read so far of a pipe.
+static int refuse_without_memory(const std::string &file, std::uint64_t bytes, const MemoryCheck &m)
 {
     std::uint64_t available = 0;
     available_memory(available);
     std::fprintf(stderr, "%s: %s (potrzeba ok. %" PRIu64 " MB, dostępne %" PRIu64 " MB)\n",
-                 file.c_str(), MSG_NO_MEMORY, estimated_run_memory(bytes) >> 20, available >> 20);
+                 file.c_str(), m.no_memory, estimated_run_memory(bytes, m.per_byte) >> 20,
+                 available >> 20);
     return EXIT_TROUBLE;
 }
 
 // Reads the open file whole into `text`; -1, or the exit status with the message written.
-static int read_open_file(const std::string &name, int fd, std::uint64_t limit, bool check_memory,
-                          std::string &text)
+static int read_open_file(const std::string &name, int fd, std::uint64_t limit,
+                          const MemoryCheck *memory, std::string &text)
 {
+    const std::uint64_t per_byte = memory ? memory->per_byte : 0;
     struct stat before{}, after{};
     bool regular = fstat(fd, &before) == 0 && S_ISREG(before.st_mode);
     std::uint64_t size = regular ? static_cast<std::uint64_t>(before.st_size) : 0;
     if (size > limit)
         return too_large(name, limit);
-    if (check_memory && !run_fits_in_memory(size))
-        return refuse_without_memory(name, size);
+    if (per_byte && !run_fits_in_memory(size, "/proc/meminfo", per_byte))
+        return refuse_without_memory(name, size, *memory);
     text.reserve(static_cast<std::size_t>(size));  // read in one piece
-    if (!read_bounded(fd, limit, text))
+    bool too_big = false;
+    if (!read_bounded(fd, limit, regular ? 0 : per_byte, text, too_big))
         return file_error(name, kCannotRead, std::strerror(errno));
+    if (too_big)
+        return refuse_without_memory(name, text.size(), *memory);
     if (text.size() > limit)
         return too_large(name, limit);
     if (regular && (fstat(fd, &after) != 0 || after.st_size != before.st_size ||
                     (size > 0 && text.size() != size)))
         return file_error(name, kCannotRead, "plik zmienił rozmiar podczas czytania");
-    if (check_memory && !run_fits_in_memory(text.size()))
-        return refuse_without_memory(name, text.size());
+    if (per_byte && !run_fits_in_memory(text.size(), "/proc/meminfo", per_byte))
+        return refuse_without_memory(name, text.size(), *memory);
     return -1;
 }
 
-int read_whole_file(const std::string &name, std::uint64_t limit, bool check_memory,
+int read_whole_file(const std::string &name, std::uint64_t limit, const MemoryCheck *memory,
                     std::string &text)
 {
     if (name == "-" && closed_at_start(0))
@@ -122,7 +144,7 @@ int read_whole_file(const std::string &name, std::uint64_t limit, bool check_mem
     int fd = name == "-" ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return file_error(name, kCannotRead, std::strerror(errno));
-    int status = read_open_file(name, fd, limit, check_memory, text);
+    int status = read_open_file(name, fd, limit, memory, text);
     if (fd != STDIN_FILENO)
         close(fd);
     return status;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cli/options.h"
-#include "cli/output.h"
+#include "driver/output_file.h"
 
 // Opens /dev/null on each of descriptors 0 to 2 that is closed, before anything else is opened,
 // so that no file of ours can take the place of standard output or standard error.
@@ -19,25 +19,39 @@ bool closed_at_start(int fd);
 // "qel-cli: FILE: what: reason" on standard error; returns EXIT_TROUBLE.
 int file_error(const std::string &file, const char *what, const char *reason);
 
+// The memory that the run over a text read needs: its peak per byte of the text
+// (driver/run_limits.h), and the message when it would not fit.
+struct MemoryCheck {
+    std::uint64_t per_byte;
+    const char *no_memory;
+};
+
 // Reads `name` ("-" for standard input) whole into `text`, at most `limit` bytes; a regular file
-// that changes size while read is reported. With `check_memory`, a check of the text must fit in
-// the memory available (before and after reading). -1, or the exit status with the message written.
-int read_whole_file(const std::string &name, std::uint64_t limit, bool check_memory,
+// that changes size while read is reported. With `memory` (null for none) the run over the text
+// must fit in the memory available: a regular file's size is checked before reading, a pipe's or
+// a device's text as it grows, and the whole text once read. -1, or the exit status with the
+// message written.
+int read_whole_file(const std::string &name, std::uint64_t limit, const MemoryCheck *memory,
                     std::string &text);
 
 // The failure of writing to `name` ("-" when empty) with errno's reason; EXIT_TROUBLE.
 int write_error(const std::string &name, const char *reason);
 
-// Writes the parts one after another to `name` (empty: standard output; a FILE replaced whole,
-// see output.h), so that the output is never held twice. EXIT_ACCEPTED, or the exit status with
-// the message written.
+// Why the standard descriptor `fd` cannot be written to: closed when the process started; null
+// when it may be.
+const char *closed_standard_descriptor(int fd);
+
+// Writes the parts one after another to `name` (empty: standard output; /dev/stdout and the like
+// through the descriptor; a FILE replaced whole or written in place, see driver/output_file.h),
+// so that the output is never held twice. EXIT_ACCEPTED, or the exit status with the message
+// written.
 template <typename Parts>
 int write_output(const std::string &name, const Parts &parts)
 {
-    if (name.empty() && closed_at_start(1))
-        return write_error(name, "standardowe wyjście jest zamknięte");
     OutputFile out;
     bool ok = out.open(name);
+    if (const char *closed = ok ? closed_standard_descriptor(out.own_descriptor()) : nullptr)
+        return write_error(name, closed);
     for (auto part = std::begin(parts); ok && part != std::end(parts); ++part)
         ok = out.write(*part);
     if (!ok || !out.finish())

@@ -39,7 +39,7 @@ static std::string readable_output(const Options &opt, const Analyzer &analyzer,
     for (const std::string &name : readable.left_out)
         notes += opt.file + ": reguła " + name +
                  " nie ma alternatyw i została pominięta; jej symbol zostanie odczytany jako "
-                 "terminal\n";
+                 "terminal, więc gramatyka wczytana ponownie nie da tej samej analizy\n";
     if (readable.epsilon != wanted)
         notes += opt.file + ": słowo puste zapisano jako " + readable.epsilon + ", bo " + wanted +
                  " jest już symbolem gramatyki\n";

@@ -112,13 +112,21 @@ std::string verdict(const LrParseReport &r)
                              : "oczekiwano: " + expected) + ".\n";
 }
 
-void tree_text(const LrParseReport &r, std::string &out)
+// The tree in preorder, up to SHOWN_NODES nodes unless `whole`, as the sentence report draws.
+void tree_text(const LrParseReport &r, bool whole, std::string &out)
 {
     const lr::ParseTree &t = r.parse.tree;
     const lr::Augmented &aug = *r.a->aug;
     constexpr std::size_t kDeepest = 40;
     std::vector<std::pair<int32_t, std::size_t>> todo{{t.root, 0}};
+    std::size_t drawn = 0;
     while (!todo.empty()) {
+        if (!whole && drawn++ == SHOWN_NODES) {
+            out.append("… pominięto węzłów drzewa: ").append(std::to_string(t.nodes.size() - SHOWN_NODES))
+                .append(" (z ").append(std::to_string(t.nodes.size()))
+                .append("); całe drzewo pokazuje opcja --steps all\n");
+            return;
+        }
         auto [n, depth] = todo.back();
         todo.pop_back();
         const auto &node = t.nodes[n];
@@ -148,7 +156,7 @@ std::string general_verdict(const SentenceReport &r)
 
 }  // namespace
 
-std::string lr_parse_report_text(const LrParseReport &r)
+std::string lr_parse_report_text(const LrParseReport &r, bool whole)
 {
     const SentenceReport &s = r.sentence;
     std::string out = "Zdanie:";
@@ -171,7 +179,10 @@ std::string lr_parse_report_text(const LrParseReport &r)
             out += "Tablica ma konflikty (konfliktów: " + std::to_string(r.a->table->conflicts.size()) +
                    "); analiza zatrzyma się na pierwszym napotkanym.\n";
         std::vector<std::string> cells{"Stos", "Wejście", "Akcja"};
-        for (const ParseStep &st : r.parse.steps) {
+        const std::size_t total = r.parse.steps.size();
+        const std::size_t shown = whole ? total : std::min(total, SHOWN_STEPS);
+        for (std::size_t i = 0; i < shown; ++i) {
+            const ParseStep &st = r.parse.steps[i];
             cells.push_back(stack_cell(*r.a->aug, st));
             cells.push_back(input_cell(s, st));
             cells.push_back(action_cell(r, st));
@@ -184,10 +195,13 @@ std::string lr_parse_report_text(const LrParseReport &r)
             for (std::size_t k = 0; k < 3; ++k)
                 out += k < 2 ? cells[i + k] + std::string(w[k] - width(cells[i + k]) + 2, ' ')
                              : cells[i + k] + "\n";
+        if (shown < total)
+            out.append("… pominięto kroków: ").append(std::to_string(total - shown)).append(" (z ")
+                .append(std::to_string(total)).append("); wszystkie pokazuje opcja --steps all\n");
         out += verdict(r);
         if (r.parse.accepted) {
             out += "Drzewo wyprowadzenia (z redukcji):\n";
-            tree_text(r, out);
+            tree_text(r, whole, out);
         }
     }
     out += "\nAnaliza ogólna (algorytm Earleya)\n" + general_verdict(s);

@@ -22,7 +22,8 @@ LrParseReport build_lr_parse_report(const textbook::Grammar &g, lr::Kind kind, b
                                     std::string_view text, const sentence::Limits &limits,
                                     const lr::Limits &lr_limits);
 
-std::string lr_parse_report_text(const LrParseReport &r);
+// At most SHOWN_STEPS steps and SHOWN_NODES nodes of the tree unless `whole` (--steps all).
+std::string lr_parse_report_text(const LrParseReport &r, bool whole = false);
 std::string lr_parse_report_json(const LrParseReport &r);
 // The tree of the reductions; only when the LR parse accepted.
 std::string lr_parse_report_dot(const LrParseReport &r);

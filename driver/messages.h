@@ -17,6 +17,7 @@ inline constexpr const char *MSG_DUPLICATE_RULE =
     "Gramatyka zawiera kilka produkcji o tej samej lewej stronie. Połącz je w jedną produkcję, "
     "oddzielając alternatywy znakiem |.";
 inline constexpr const char *MSG_NO_MEMORY = "Brak pamięci do sprawdzenia gramatyki.";
+inline constexpr const char *MSG_NO_MEMORY_SENTENCE = "Brak pamięci do analizy zdania.";
 inline constexpr const char *MSG_SAVE_FAILED = "Nie można zapisać pliku z wynikami.";
 // The corrected-grammar pane and the results file's middle section while no correction has
 // changed a grammar, and the word the reports write for an empty list.

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <limits>
 
-std::uint64_t estimated_run_memory(std::uint64_t input_bytes)
+std::uint64_t estimated_run_memory(std::uint64_t input_bytes, std::uint64_t per_byte)
 {
     const std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
-    if (input_bytes > (most - kPeakBytesBase) / kPeakBytesPerInputByte)
+    if (per_byte != 0 && input_bytes > (most - kPeakBytesBase) / per_byte)
         return most;
-    return kPeakBytesBase + input_bytes * kPeakBytesPerInputByte;
+    return kPeakBytesBase + input_bytes * per_byte;
 }
 
 bool available_memory(std::uint64_t &bytes, const char *meminfo)
@@ -29,9 +29,9 @@ bool available_memory(std::uint64_t &bytes, const char *meminfo)
     return found;
 }
 
-bool run_fits_in_memory(std::uint64_t input_bytes, const char *meminfo)
+bool run_fits_in_memory(std::uint64_t input_bytes, const char *meminfo, std::uint64_t per_byte)
 {
     std::uint64_t available = 0;
     return !available_memory(available, meminfo) ||
-           estimated_run_memory(input_bytes) - kPeakBytesBase <= available;
+           estimated_run_memory(input_bytes, per_byte) - kPeakBytesBase <= available;
 }

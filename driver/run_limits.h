@@ -7,23 +7,39 @@
 // Bytes of input read at most unless the user asks for more (qel-cli --max-input).
 inline constexpr std::uint64_t kDefaultInputLimit = std::uint64_t{128} << 20;  // 128 MiB
 
-// Peak memory of a check per input byte, rounded up from the worst family whose output grows
-// with its input (bench/run.sh, qel-cli in Release, 20000 to 500000 rules):
-//   expr 71-85, shared 64-68, fib 41-52, lang 44-48, names 10-11 bytes per input byte.
+// Peak memory of a run per input byte (beyond kPeakBytesBase), from the worst shape measured
+// (Release qel-cli, the whole process, bench/modes.sh: the families of bench/run.sh up to
+// 100000 rules and hostile shapes):
+// - the check alone (the window, the default run, --sets, --corrected): families 8-76, the
+//   shapes here 38-56, but 205 was seen on a grammar of one-character alternatives, so 210;
+// - --textbook (text) 148 and --readable 97 stay within the check's figure;
+// - --textbook --json: 724-792 on expr, 445 shared, 443 wide tables, so 900.
 // A grammar whose FIRST rows grow with its length (bench's "tower": Ti ::= Ti-1 x | ti, output
 // ~ N^2) needs far more per byte (5600 at 5000 rules); no estimate from the size alone holds it.
-inline constexpr std::uint64_t kPeakBytesPerInputByte = 90;
+inline constexpr std::uint64_t kPeakBytesPerInputByte = 210;
+inline constexpr std::uint64_t kTextbookJsonPeakBytesPerInputByte = 900;
+// Per byte of a sentence (--parse, --parse-file), beside the grammar's run: the tokens, the
+// general parser's sets and trees and the report; measured 485-510 in text, 2790-3065 in
+// JSON, 600-633 in DOT (10^5 to 4·10^5 tokens, expression and right-recursive grammars). An
+// ambiguous grammar can need up to the general parser's item limit (about 1 GB) for a short
+// sentence; the limit, not this estimate, bounds it.
+inline constexpr std::uint64_t kSentenceTextPeakBytesPerByte = 600;
+inline constexpr std::uint64_t kSentenceJsonPeakBytesPerByte = 3200;
+inline constexpr std::uint64_t kSentenceDotPeakBytesPerByte = 700;
 // What a check of an empty text needs: the program, its libraries, the first buffers.
 inline constexpr std::uint64_t kPeakBytesBase = std::uint64_t{16} << 20;
 
-// The memory that a check of `input_bytes` is expected to need at its peak.
-std::uint64_t estimated_run_memory(std::uint64_t input_bytes);
+// The memory that a run over `input_bytes` is expected to need at its peak, at `per_byte`.
+std::uint64_t estimated_run_memory(std::uint64_t input_bytes,
+                                   std::uint64_t per_byte = kPeakBytesPerInputByte);
 
 // MemAvailable of `meminfo` (a file laid out as /proc/meminfo), in bytes; false when unknown.
 bool available_memory(std::uint64_t &bytes, const char *meminfo = "/proc/meminfo");
 
-// False when the memory available is known and a check of `input_bytes` would not fit in it.
+// False when the memory available is known and a run over `input_bytes` (at `per_byte`) would
+// not fit in it.
 // Only the growth beyond kPeakBytesBase is compared: the program and its libraries are in memory
 // already when the question is asked, so a small text is never refused because the machine is
 // busy for a moment.
-bool run_fits_in_memory(std::uint64_t input_bytes, const char *meminfo = "/proc/meminfo");
+bool run_fits_in_memory(std::uint64_t input_bytes, const char *meminfo = "/proc/meminfo",
+                        std::uint64_t per_byte = kPeakBytesPerInputByte);

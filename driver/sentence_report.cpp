@@ -4,6 +4,7 @@
 #include "driver/sentence_report.h"
 
 #include "driver/textbook_report.h"
+#include "engine/textbook/graph.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -65,7 +66,11 @@ SentenceReport build_sentence_report(const textbook::Grammar &g, bool corrected,
     r.g = epsilon.empty() ? g : textbook::with_epsilon(g, epsilon);
     r.corrected = corrected;
     r.changed = changed;
-    r.epsilon = epsilon;
+    // A name that is no terminal of the grammar (a rule's name, say) reads as nothing: the
+    // report does not claim an empty word that changes nothing.
+    const auto named = std::find(g.names.begin(), g.names.end(), epsilon);
+    if (named != g.names.end() && g.terminal_pos[named - g.names.begin()] >= 0)
+        r.epsilon = epsilon;
     r.tokens = sentence::tokenize(text);
     skipped_characters(text, r);
     r.terminals = sentence::terminal_ids(r.g, r.tokens, r.unknown);
@@ -300,7 +305,44 @@ std::string general_verdict(const SentenceReport &r)
         return "Gramatyka nie wyprowadza żadnego zdania: symbol startowy " + r.g.names[r.g.rules[0].lhs] +
                " nie daje żadnego ciągu terminali.\n";
     return "Gramatyka nie wyprowadza zdania: " + unexpected(r, r.general.stop) + " " +
-           position_words(r, r.general.stop, true) + "; żadne wyprowadzenie nie sięga dalej.\n";
+           position_words(r, r.general.stop, true) + "; żadne wyprowadzenie nie sięga dalej; " +
+           expected_text(r, r.general.expected) + ".\n";
+}
+
+// A nonterminal of a tree that derives itself alone (A ⇒⁺ A: an alternative of A is B with
+// the rest deriving the empty word, and so on back to A), or -1. Such a node can be repeated
+// in the tree without end, so the sentence has infinitely many trees.
+int32_t self_deriving_node(const SentenceReport &r, const sentence::Tree &t)
+{
+    const textbook::Grammar &g = r.g;
+    textbook::ListBuilder unit;
+    for (std::size_t k = 0; k < g.rules.size(); ++k)
+        for (const auto &alt : g.rules[k].alternatives) {
+            std::size_t solid = 0;  // symbols that do not derive the empty word
+            int32_t last_solid = -1;
+            for (int32_t s : alt)
+                if (g.rule_of[s] < 0 || !r.a.nullable[g.rule_of[s]]) {
+                    ++solid;
+                    last_solid = s;
+                }
+            if (solid == 1 && g.rule_of[last_solid] >= 0)
+                unit.add(static_cast<int32_t>(k), g.rule_of[last_solid]);
+            if (solid == 0)
+                for (int32_t s : alt)
+                    unit.add(static_cast<int32_t>(k), g.rule_of[s]);
+        }
+    const textbook::Edges edges = unit.build(static_cast<int32_t>(g.rules.size()));
+    int32_t count = 0;
+    const std::vector<int32_t> comp = textbook::components(edges, count);
+    std::vector<int32_t> size(count, 0);
+    for (int32_t c : comp)
+        ++size[c];
+    for (const auto &node : t.nodes) {
+        const int32_t k = node.token < 0 ? g.rule_of[node.symbol] : -1;
+        if (k >= 0 && (size[comp[k]] > 1 || std::binary_search(edges[k].begin(), edges[k].end(), k)))
+            return node.symbol;
+    }
+    return -1;
 }
 
 // The first node, in preorder, where two trees of one sentence part: "E (wiersz 1, kolumna 1):
@@ -342,7 +384,15 @@ void general_part(const SentenceReport &r, bool whole, std::string &out)
     out += "Drzewo wyprowadzenia:\n";
     tree_text(r, r.general.tree, whole, out);
     if (r.general.ambiguous) {
-        out += "Zdanie ma więcej niż jedno drzewo wyprowadzenia (gramatyka jest niejednoznaczna).\n";
+        int32_t cycle = self_deriving_node(r, r.general.tree);
+        if (cycle < 0)
+            cycle = self_deriving_node(r, r.general.second);
+        if (cycle >= 0)
+            out += "Zdanie ma nieskończenie wiele drzew wyprowadzenia: symbol " + r.g.names[cycle] +
+                   " wyprowadza sam siebie (" + r.g.names[cycle] + " ⇒⁺ " + r.g.names[cycle] +
+                   "), więc w drzewie można go powtarzać bez końca (gramatyka jest niejednoznaczna).\n";
+        else
+            out += "Zdanie ma więcej niż jedno drzewo wyprowadzenia (gramatyka jest niejednoznaczna).\n";
         const std::string where = first_difference(r, r.general.tree, r.general.second);
         if (!where.empty())
             out += "Drzewa różnią się najpierw w węźle " + where + ".\n";
@@ -488,5 +538,6 @@ std::string sentence_failure(const SentenceReport &r)
         return position(r, at) + ": zdanie nie jest wyprowadzalne: " + unexpected(r, at) +
                "; " + expected_text(r);
     }
-    return position(r, r.general.stop) + ": zdanie nie jest wyprowadzalne: " + unexpected(r, r.general.stop);
+    return position(r, r.general.stop) + ": zdanie nie jest wyprowadzalne: " +
+           unexpected(r, r.general.stop) + "; " + expected_text(r, r.general.expected);
 }

@@ -16,7 +16,8 @@ struct SentenceReport {
     textbook::Grammar g;                          // the grammar that parses, ε read from its name
     bool corrected = false;                       // the corrected grammar, else the input one
     bool changed = false;                         // the correction changed the grammar
-    std::string epsilon;                          // the name read as ε; empty for none
+    std::string epsilon;                          // the name read as ε; empty for none, also
+                                                  // when the name given is no terminal of g
     std::vector<sentence::Token> tokens;
     std::vector<std::string> skipped;             // characters of the sentence that are neither
                                                   // a symbol nor a blank, each once, in order

@@ -1,12 +1,16 @@
 // sentence_fuzz.cpp: libFuzzer target for sentences: the bytes before the first NUL are a
 // grammar text, the rest a sentence. An accepted grammar's input and corrected grammars parse
 // the sentence; a derived sentence's trees must fit the grammar and give back the sentence, an
-// LL(1) grammar's predictive verdict must be the general parser's, and every report is written.
+// LL(1) grammar's predictive verdict must be the general parser's, so must a conflict-free
+// LALR(1) table's, and every report is written (the bottom-up ones too).
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "driver/analyzer.h"
+#include "driver/lr_parse_report.h"
+#include "driver/lr_report.h"
 #include "driver/sentence_report.h"
 
 namespace {
@@ -50,6 +54,45 @@ void check_tree(const SentenceReport &r, const sentence::Tree &t)
         std::abort();
 }
 
+// The LALR(1) table on the sentence: on a conflict-free table it decides as the general parser
+// does, and its tree gives back the sentence; the bottom-up report in its three forms.
+void try_lr(const textbook::Grammar &g, bool corrected, const std::string &text,
+            const SentenceReport &general)
+{
+    sentence::Limits limits;
+    limits.max_items = 200000;
+    limits.max_seconds = 5;
+    lr::Limits lr_limits;
+    lr_limits.max_lr1_states = 2000;
+    lr_limits.max_bytes = std::size_t{64} << 20;
+    try {
+        const LrParseReport p = build_lr_parse_report(g, lr::Kind::Lalr1, corrected, true, "", text,
+                                                      limits, lr_limits);
+        if (p.has_parse() && p.a->table->conflicts.empty()) {
+            if (p.parse.accepted != general.general.derived)
+                std::abort();
+            if (p.parse.accepted) {
+                std::vector<int32_t> yield;
+                for (const auto &n : p.parse.tree.nodes)
+                    if (n.token >= 0)
+                        yield.push_back(n.symbol);
+                if (yield != general.terminals)
+                    std::abort();
+            }
+        }
+        if (p.has_parse()) {
+            lr_parse_report_text(p);
+            lr_parse_report_json(p);
+        }
+        const LrReport report = build_lr_report(g, lr::Kind::Lalr1, corrected, true, "", lr_limits);
+        lr_report_text(report);
+        lr_report_json(report);
+        lr_report_dot(report, true);
+    } catch (const std::bad_alloc &) {
+        // the bound of lr_limits: a sound end, as qel-cli's exit 2
+    }
+}
+
 void try_sentence(const textbook::Grammar &g, bool corrected, const std::string &text)
 {
     sentence::Limits limits;
@@ -68,6 +111,7 @@ void try_sentence(const textbook::Grammar &g, bool corrected, const std::string 
     sentence_report_json(r);
     if (r.general.derived)
         sentence_report_dot(r);
+    try_lr(g, corrected, text, r);
 }
 
 }  // namespace

@@ -427,9 +427,11 @@ function showCorrectedCommand() {
 
 // ==== Save results ====
 
+// The grammar's name with ".txt", as the window's Save offers it; a grammar without a name (typed,
+// or carried by a link that names none) is the window's untitled document.
 function resultsName() {
   const base = view.sourceName.replace(/\.[^.]*$/, "");
-  return (base || "Qel") + ".txt";
+  return (base || "Untitled") + ".txt";
 }
 
 // A results file that the worker could not make is reported as the window reports a failed save.

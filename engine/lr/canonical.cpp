@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "engine/lr/lr.h"
+#include "engine/lr/state_index.h"
 
 namespace lr {
 
@@ -52,7 +53,7 @@ struct Builder {
     Collection out;
     std::vector<std::unique_ptr<CoreInfo>> cores;
     std::vector<int32_t> closure_index;  // by rule, for the core being examined
-    std::unordered_map<std::vector<int32_t>, int32_t, VectorHash> ids;
+    StateIndex ids;
     std::vector<int32_t> tmp;
 
     Builder(const Augmented &a, const Collection &l, Budget &b)
@@ -145,21 +146,25 @@ struct Builder {
         return *cores[c];
     }
 
-    int32_t find_or_add(std::vector<int32_t> &&key, int32_t parent, int32_t via)
+    // The state of `core` whose kernel items have the lookahead sets `sets`, made if new.
+    int32_t find_or_add(int32_t core, std::vector<int32_t> &&sets, int32_t parent, int32_t via)
     {
-        auto found = ids.find(key);
-        if (found != ids.end())
-            return found->second;
-        budget.charge(sizeof(State) + 96 + 2 * key.size() * sizeof(int32_t) +
-                      lr0.states[key[0]].closure.size() * sizeof(int32_t) +
-                      lr0.states[key[0]].transitions.size() * sizeof(Transition));
+        const std::size_t h = VectorHash{}(sets) * 31 + static_cast<std::size_t>(core);
+        const int32_t known = ids.find(h, [&](int32_t s) {
+            return out.states[s].core == core && out.la.kernel[s] == sets;
+        });
+        if (known >= 0)
+            return known;
+        budget.charge(sizeof(State) + 64 + sets.size() * sizeof(int32_t) +
+                      lr0.states[core].closure.size() * sizeof(int32_t) +
+                      lr0.states[core].transitions.size() * sizeof(Transition));
         const auto id = static_cast<int32_t>(out.states.size());
         State &s = out.states.emplace_back();
-        s.core = key[0];
+        s.core = core;
         s.parent = parent;
         s.via = via;
-        out.la.kernel.emplace_back(key.begin() + 1, key.end());
-        ids.emplace(std::move(key), id);
+        out.la.kernel.push_back(std::move(sets));
+        ids.insert(h, id);
         return id;
     }
 
@@ -189,11 +194,13 @@ struct Builder {
         std::vector<Transition> mine;
         mine.reserve(transitions.size());
         for (std::size_t t = 0; t < transitions.size(); ++t) {
-            std::vector<int32_t> key{transitions[t].to};
+            std::vector<int32_t> sets;
+            sets.reserve(info.sources[t].size());
             for (int32_t src : info.sources[t])
-                key.push_back(src >= 0 ? kernel[src] : closure[-1 - src]);
+                sets.push_back(src >= 0 ? kernel[src] : closure[-1 - src]);
             mine.push_back(Transition{transitions[t].symbol,
-                                      find_or_add(std::move(key), id, transitions[t].symbol)});
+                                      find_or_add(transitions[t].to, std::move(sets), id,
+                                                  transitions[t].symbol)});
         }
         out.states[id].transitions = std::move(mine);
         out.la.closure[id] = std::move(closure);
@@ -207,7 +214,7 @@ Collection lr1_collection(const Augmented &aug, const Collection &lr0, std::size
 {
     Builder b(aug, lr0, budget);
     b.out.la.pool.budget = &budget;
-    b.find_or_add({0, b.out.la.pool.intern({0})}, -1, -1);
+    b.find_or_add(0, {b.out.la.pool.intern({0})}, -1, -1);
     for (std::size_t id = 0; id < b.out.states.size(); ++id) {
         if (b.out.states.size() > max_states) {
             b.out.beyond_limit = true;

@@ -8,9 +8,8 @@
 // discovery, a state's transitions taken in the order of their symbols' first appearance; a
 // state's breadth-first parent therefore lies on a shortest path from state 0.
 #include <algorithm>
-#include <unordered_map>
-
 #include "engine/lr/lr.h"
+#include "engine/lr/state_index.h"
 
 namespace lr {
 
@@ -32,7 +31,7 @@ struct Builder {
     const Augmented &aug;
     Budget &budget;
     Collection out;
-    std::unordered_multimap<std::size_t, int32_t> by_hash;
+    StateIndex by_kernel;
     std::vector<int32_t> in_closure;  // by rule: the state whose closure holds it last
     std::vector<int32_t> bucket;      // by symbol: its bucket in the state being expanded, or -1
     std::vector<int32_t> bucket_symbol;
@@ -71,17 +70,17 @@ struct Builder {
     int32_t find_or_add(std::vector<Item> &&kernel, int32_t parent, int32_t via)
     {
         const std::size_t h = kernel_hash(kernel);
-        auto [lo, hi] = by_hash.equal_range(h);
-        for (auto it = lo; it != hi; ++it)
-            if (out.states[it->second].kernel == kernel)
-                return it->second;
+        const int32_t known =
+            by_kernel.find(h, [&](int32_t s) { return out.states[s].kernel == kernel; });
+        if (known >= 0)
+            return known;
         const auto id = static_cast<int32_t>(out.states.size());
         State &s = out.states.emplace_back();
         s.kernel = std::move(kernel);
         s.core = id;
         s.parent = parent;
         s.via = via;
-        by_hash.emplace(h, id);
+        by_kernel.insert(h, id);
         close(id);
         // The state's arrays, and its items as the report will write them (a few dozen bytes
         // each): the closure is held as a list of rules, but written out item by item.

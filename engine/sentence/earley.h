@@ -127,6 +127,7 @@ private:
 
     // earley_sets.cpp: the recogniser
     int32_t recognise(GeneralResult &result);
+    void expected_at(int32_t j, std::vector<int32_t> &out) const;
     bool over_limit();
     void add(int32_t dotted, int32_t origin, const Link *link);
     void process(int32_t x, int32_t j);

@@ -28,13 +28,40 @@ int32_t Earley::recognise(GeneralResult &result)
             break;
         if (!scan(j)) {
             result.stop = j;
+            expected_at(j, result.expected);
             return NONE;
         }
     }
     auto fin = in_set_.find(key(d_.alt_base[d_.start_alt] + 1, 0));
-    if (fin == in_set_.end())
+    if (fin == in_set_.end()) {
         result.stop = n;
+        expected_at(n, result.expected);
+    }
     return fin == in_set_.end() ? NONE : fin->second;
+}
+
+// What S_j could take next: the terminals that its items wait on, and the end of the sentence
+// when S_j holds [S' → S •, 0]. Items that Leo's chains leave out are all completed ones, which
+// wait on nothing.
+void Earley::expected_at(int32_t j, std::vector<int32_t> &out) const
+{
+    const int32_t end = j + 1 < static_cast<int32_t>(set_begin_.size()) ? set_begin_[j + 1]
+                                                                       : static_cast<int32_t>(items_.size());
+    const int32_t fin = d_.alt_base[d_.start_alt] + 1;
+    std::vector<bool> seen(d_.g.terminals.size(), false);
+    bool at_end = false;
+    for (int32_t x = set_begin_[j]; x < end; ++x) {
+        const int32_t s = d_.dot_next[items_[x].dotted];
+        if (items_[x].dotted == fin && items_[x].origin == 0)
+            at_end = true;
+        else if (s != NONE && !d_.nonterminal(s))
+            seen[d_.g.terminal_pos[s]] = true;
+    }
+    if (at_end)
+        out.push_back(textbook::END_MARKER);
+    for (std::size_t p = 0; p < seen.size(); ++p)
+        if (seen[p])
+            out.push_back(d_.g.terminals[p]);
 }
 
 // Item x of S_j, by what stands after its dot:

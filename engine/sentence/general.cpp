@@ -27,7 +27,7 @@ GeneralResult parse_general(const textbook::Grammar &g, const std::vector<int32_
         return e.run();
     } catch (const std::bad_alloc &) {
         GeneralResult r;
-        r.limit = LimitHit::Memory;
+        r.limit = LimitHit::NoMemory;
         return r;
     }
 }

@@ -19,13 +19,17 @@ struct Limits {
     double max_seconds = 60;           // wall-clock time of the recogniser
 };
 
-enum class LimitHit { None, Time, Memory };
+// Memory: the item limit reached; NoMemory: an allocation failed before it.
+enum class LimitHit { None, Time, Memory, NoMemory };
 
 struct GeneralResult {
     bool derived = false;     // the start symbol derives the whole sentence
     bool ambiguous = false;   // by more than one derivation tree
     int32_t stop = -1;        // not derived: index of the first token that no derivation
                               // reaches, or the token count when the sentence ends too early
+    std::vector<int32_t> expected;  // not derived: what the items at `stop` could take there,
+                                    // textbook::END_MARKER first (the start symbol completed),
+                                    // then terminal ids in the grammar's order
     LimitHit limit = LimitHit::None;  // the parse was stopped, nothing else holds
     Tree tree;                // derived: one derivation tree
     Tree second;              // ambiguous: another one

@@ -637,6 +637,79 @@ private slots:
                  QStringList{"kept.txt"});  // no temporary left beside it
     }
 
+    // The last step of a save failing (every rename and link fails, in a child run of this
+    // case) is a reported failure, never a success, and leaves the old file and no stray name.
+    void saveReportsAFailedLastStep()
+    {
+#ifndef QEL_FAILING_RENAME
+        QSKIP("the library that makes renames fail is not built");
+#else
+        if (!qEnvironmentVariableIsSet("QEL_RENAMES_FAIL")) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("QEL_RENAMES_FAIL", "1");
+            env.insert("LD_PRELOAD", QEL_FAILING_RENAME);
+            env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+            child.setProcessEnvironment(env);
+            child.start(QCoreApplication::applicationFilePath(), {"saveReportsAFailedLastStep"});
+            QVERIFY(child.waitForFinished(60000));
+            QByteArray out = child.readAll();
+            QVERIFY2(child.exitCode() == 0, out.constData());
+            QVERIFY2(out.contains("PASS   : TestQelView::saveReportsAFailedLastStep()"), out.constData());
+            return;
+        }
+        QString path = file("kept.txt", "old results\r\n");
+        for (const QString &target : {path, files.filePath("new.txt")}) {
+            ModalAnswerer answers;
+            answers.answerBox(QMessageBox::Ok);
+            QVERIFY(!t.view->saveResults(target));
+            QCOMPARE(answers.boxes.value(0).text, QString::fromUtf8(MSG_SAVE_FAILED));
+        }
+        QCOMPARE(readFile(path), QByteArray("old results\r\n"));
+        QVERIFY(!QFileInfo::exists(files.filePath("new.txt")));
+        QCOMPARE(QDir(files.path()).entryList(QDir::Files | QDir::Hidden).filter("kept"),
+                 QStringList{"kept.txt"});
+        QCOMPARE(QDir(files.path()).entryList(QDir::Files | QDir::Hidden).filter("new"), QStringList());
+#endif
+    }
+
+    // In a folder that allows appending only (root's chattr +a), an existing file is saved in
+    // place and a new one made; a save that fails there leaves no name that the folder would
+    // keep for ever.
+    void saveInAnAppendOnlyFolder()
+    {
+        QString folder = files.filePath("append");
+        QVERIFY(QDir().mkpath(folder));
+        QString old = folder + "/old.txt";
+        QFile f(old);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("old") == 3);
+        f.close();
+        if (geteuid() != 0 || QProcess::execute("chattr", {"+a", folder}) != 0)
+            QSKIP("no append-only folder can be made here");
+        const bool savedOld = t.view->saveResults(old);
+        const bool savedNew = t.view->saveResults(folder + "/new.txt");
+        t.view->m_editInput->setBytes(QByteArray(64 * 1024, 'a'));
+        struct rlimit limit;
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        struct rlimit small = limit;
+        small.rlim_cur = 4096;
+        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        ModalAnswerer answers;
+        answers.answerBox(QMessageBox::Ok);
+        const bool savedLong = t.view->saveResults(folder + "/long.txt");
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, oldHandler);
+        const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        QCOMPARE(QProcess::execute("chattr", {"-a", folder}), 0);
+        QVERIFY(savedOld);
+        QVERIFY(savedNew);
+        QVERIFY(!savedLong);
+        QCOMPARE(readFile(old).size(), 227);
+        QCOMPARE(names, (QStringList{"new.txt", "old.txt"}));
+    }
+
     // Through a link to a regular file, the file is replaced and the link stays a link.
     void saveThroughALinkReplacesItsTarget()
     {

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -107,6 +108,12 @@ TEST_F(CliFileTest, EveryFailedWriteIsReportedWithItsReasonAndKeepsTheOldFile)
         {"-o onto a disk that fails to keep it", "-o old.txt g.qel",
          "export ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" LD_PRELOAD='" QEL_FAILING_FSYNC "'", "",
          std::strerror(EIO), false},
+        {"-o onto a disk that fails to rename", "-o old.txt g.qel",
+         "export ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" LD_PRELOAD='" QEL_FAILING_RENAME "'", "",
+         std::strerror(EIO), false},
+        {"-o new file onto a disk that fails to link", "-o new.txt g.qel",
+         "export ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" LD_PRELOAD='" QEL_FAILING_RENAME "'", "",
+         std::strerror(EIO), false},
         {"-o beyond the file-size limit", "-o old.txt tower.qel", "ulimit -f 1", "",
          std::strerror(EFBIG), false},
         {"standard output full", "g.qel", "", "</dev/null >'" + full + "'", std::strerror(ENOSPC), false},
@@ -138,6 +145,7 @@ TEST_F(CliFileTest, EveryFailedWriteIsReportedWithItsReasonAndKeepsTheOldFile)
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(read_file(dir_ + "/old.txt"), kOld);
         EXPECT_EQ(read_file(dir_ + "/ro.txt"), kOld);
+        EXPECT_FALSE(exists(dir_ + "/new.txt"));
         EXPECT_EQ(names_beginning(dir_, "."), std::vector<std::string>{}) << "a temporary output was left";
     }
     struct stat st;
@@ -256,6 +264,21 @@ pid_t spawn_cli(const std::string &tmp, const std::vector<std::string> &args, in
     return pid;
 }
 
+// Whether process `pid` holds a file of `folder` that has no name yet (O_TMPFILE shows in /proc as
+// "FOLDER/#INODE (deleted)").
+bool writes_unnamed_file(pid_t pid, const std::string &folder)
+{
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    std::error_code ec;
+    for (const auto &entry : std::filesystem::directory_iterator(fds, ec)) {
+        char target[4096];
+        ssize_t n = readlink(entry.path().c_str(), target, sizeof target - 1);
+        if (n > 0 && std::string(target, static_cast<std::size_t>(n)).rfind(folder + "/#", 0) == 0)
+            return true;
+    }
+    return false;
+}
+
 // A signal while the check runs, or while the results are being written: the private folder and
 // the temporary output are gone, and the old output file is as it was.
 TEST_F(CliFileTest, SignalInTheMiddleOfARunLeavesNothingBehind)
@@ -277,7 +300,7 @@ TEST_F(CliFileTest, SignalInTheMiddleOfARunLeavesNothingBehind)
             pid_t pid = spawn_cli(tmp_, {"-o", out, input});
             ASSERT_GT(pid, 0);
             auto in_phase = [&] {
-                return c.while_writing ? !names_beginning(dir_, ".out.txt.").empty() : !tmp_is_empty();
+                return c.while_writing ? writes_unnamed_file(pid, dir_) : !tmp_is_empty();
             };
             int status = 0;
             while (!in_phase() && waitpid(pid, &status, WNOHANG) == 0)
@@ -364,6 +387,51 @@ TEST_F(CliFileTest, LowMemoryLimitsEndInAMessageNeverACrash)
     }
 }
 
+// The same for the textbook, readable, LR and sentence modes in text, JSON and DOT, whose outputs
+// are built after the check: a failed allocation anywhere in them ends in the no-memory message
+// naming what was analysed, never in an abort (exit 134 through std::terminate).
+TEST_F(CliFileTest, LowMemoryLimitsInEveryModeEndInAMessage)
+{
+    if (under_address_sanitizer())
+        GTEST_SKIP() << "AddressSanitizer needs more address space than the limits allow";
+    write_file(dir_ + "/mid.qel", large_grammar(1500));
+    std::string sentence = "a";
+    for (int i = 0; i < 50000; ++i)
+        sentence += " + a * ( a )";
+    write_file(dir_ + "/s.txt", sentence);
+    write_file(dir_ + "/e.qel", "E ::= E + T | T\nT ::= T * F | F\nF ::= ( E ) | a\n");
+    const struct {
+        const char *args, *named;  // named: the input that the no-memory message names
+    } kModes[] = {
+        {"--textbook mid.qel", "mid.qel"},
+        {"--textbook --json mid.qel", "mid.qel"},
+        {"--readable mid.qel", "mid.qel"},
+        {"--parse-file s.txt e.qel", "s.txt"},
+        {"--parse-file s.txt --json e.qel", "s.txt"},
+        {"--parse-file s.txt --dot e.qel", "s.txt"},
+        {"--lr lalr1 --json mid.qel", "mid.qel"},
+        {"--parse-file s.txt --lr lalr1 --json e.qel", "s.txt"},
+    };
+    for (const auto &mode : kModes) {
+        int refused = 0;
+        for (int mb = 16; mb <= 400; mb += 24) {
+            SCOPED_TRACE(std::string(mode.args) + " in " + std::to_string(mb) + " MB");
+            Outcome r = cli(mode.args, "", "ulimit -v " + std::to_string(mb * 1024));
+            ASSERT_TRUE(r.status == 0 || r.status == 2) << "status " << r.status << ": " << r.err;
+            if (r.status == 2) {
+                EXPECT_EQ(r.out, "");
+                EXPECT_EQ(r.err.find("terminate"), std::string::npos) << r.err;
+                if (r.err.find("Brak pamięci") != std::string::npos) {
+                    EXPECT_EQ(r.err.rfind(mode.named, 0), 0u) << r.err;
+                }
+                ++refused;
+            }
+        }
+        EXPECT_GT(refused, 0) << mode.args;
+        EXPECT_EQ(cli(mode.args, "", "ulimit -v 4000000").status, 0) << mode.args;
+    }
+}
+
 TEST_F(CliFileTest, InputsTooLargeUnreadableOrClosedExitWithTwo)
 {
     write_file(dir_ + "/kb.qel", "S ::= a" + std::string(1016, ' ') + "\n");  // 1024 bytes
@@ -372,10 +440,15 @@ TEST_F(CliFileTest, InputsTooLargeUnreadableOrClosedExitWithTwo)
     struct Case {
         std::string args, streams, err;  // err: a part of the one error line
     } cases[] = {
-        {"/dev/zero", "", "--max-input"},
+        {"--max-input=1M /dev/zero", "", "--max-input"},
         {"--max-input=1023 kb.qel", "", "1023 bajtów"},
         {"--max-input=100 -", "<'" + dir_ + "/kb.qel' >'" + dir_ + "/stdout'", "100 bajtów"},
         {"--max-input=2048G sparse.qel", "", "Brak pamięci do sprawdzenia gramatyki."},
+        // A pipe or a device is weighed as it grows, long before 3 GB are read.
+        {"--max-input=3G /dev/zero", "", "/dev/zero: Brak pamięci do sprawdzenia gramatyki. (potrzeba ok."},
+        {"--max-input=3G -", "</dev/zero >'" + dir_ + "/stdout'", "-: Brak pamięci do sprawdzenia gramatyki. (potrzeba ok."},
+        // The sentence file is weighed too, at the sentence's own rate.
+        {"--max-input=2048G --parse-file sparse.qel g.qel", "", "sparse.qel: Brak pamięci do analizy zdania. (potrzeba"},
         {"/proc/self/mem", "", std::string("nie można odczytać pliku: ") + std::strerror(EIO)},
         {"tmp", "", std::string("nie można odczytać pliku: ") + std::strerror(EISDIR)},
         {"-", "<&- >'" + dir_ + "/stdout'", "standardowe wejście jest zamknięte"},
@@ -435,6 +508,114 @@ TEST_F(CliFileTest, ShortWriteOfTheTemporaryFileIsReported)
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("qel.tmp"), std::string::npos) << r.err;
+}
+
+// A name of one of qel-cli's own descriptors is written through the descriptor: a pipe is
+// written, a log opened for appending keeps its earlier lines; never the path that the
+// descriptor's link shows.
+TEST_F(CliFileTest, OutputOntoTheProcessesOwnDescriptorsWritesThem)
+{
+    ASSERT_EQ(symlink("/dev/stdout", (dir_ + "/to-stdout").c_str()), 0);
+    const std::string earlier = "earlier line\n";
+    const struct {
+        const char *name, *streams;  // streams: the log appended to, or "|" for a pipe
+    } kCases[] = {
+        {"/dev/stdout", ">>log"},  {"/dev/fd/1", ">>log"}, {"/proc/self/fd/1", ">>log"},
+        {"/dev/stderr", "2>>log"}, {"/dev/fd/7", "7>>log"}, {"to-stdout", ">>log"},
+        {"/dev/stdout", "|"},      {"/proc/thread-self/fd/1", "|"},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.streams);
+        write_file(dir_ + "/log", earlier);
+        std::remove((dir_ + "/piped").c_str());
+        const std::string run = "TMPDIR='" + tmp_ + "' '" QEL_CLI "' -o " + c.name + " g.qel";
+        const std::string cmd =
+            std::string(c.streams) == "|"
+                ? "cd '" + dir_ + "' && { " + run + " 2>err; echo $? >status; } | cat >piped"
+                : "cd '" + dir_ + "' && { " + run + " " + c.streams + "; echo $? >status; } 2>>err";
+        write_file(dir_ + "/err", "");
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        EXPECT_EQ(read_file(dir_ + "/status"), "0\n") << read_file(dir_ + "/err");
+        if (std::string(c.streams) == "|")
+            EXPECT_EQ(read_file(dir_ + "/piped"), expected_);
+        else
+            EXPECT_EQ(read_file(dir_ + "/log"), earlier + expected_);
+        EXPECT_EQ(names_beginning(dir_, "."), std::vector<std::string>{});
+    }
+    Outcome closed = cli("-o /dev/stdout g.qel", "", "", "</dev/null >&-");
+    EXPECT_EQ(closed.status, 2);
+    EXPECT_NE(closed.err.find("standardowe wyjście jest zamknięte"), std::string::npos) << closed.err;
+}
+
+// Where a replacement would lose what the user relies on, the file is written in place: its hard
+// links, its owner, a sticky folder's rules and a folder that only allows appending. Where it is
+// replaced, it keeps its owner and group. Nothing temporary is ever left behind.
+TEST_F(CliFileTest, OutputKeepsLinksOwnerAndFolderRulesAndLeavesNothingBehind)
+{
+    struct stat st, twin;
+    // Hard links: both names show the new results.
+    write_file(dir_ + "/out.txt", kOld);
+    ASSERT_EQ(link((dir_ + "/out.txt").c_str(), (dir_ + "/twin.txt").c_str()), 0);
+    EXPECT_EQ(cli("-o out.txt g.qel").status, 0);
+    EXPECT_EQ(read_file(dir_ + "/twin.txt"), expected_);
+    ASSERT_EQ(stat((dir_ + "/out.txt").c_str(), &st), 0);
+    ASSERT_EQ(stat((dir_ + "/twin.txt").c_str(), &twin), 0);
+    EXPECT_EQ(st.st_ino, twin.st_ino);
+    EXPECT_EQ(st.st_nlink, 2u);
+    EXPECT_EQ(names_beginning(dir_, "."), std::vector<std::string>{});
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the owners and the folders' rules need root to be set up";
+
+    // Root replacing another user's file gives it back to that user, mode included.
+    write_file(dir_ + "/theirs.txt", kOld);
+    ASSERT_EQ(chown((dir_ + "/theirs.txt").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod((dir_ + "/theirs.txt").c_str(), 0604), 0);
+    EXPECT_EQ(cli("-o theirs.txt g.qel").status, 0);
+    EXPECT_EQ(read_file(dir_ + "/theirs.txt"), expected_);
+    ASSERT_EQ(stat((dir_ + "/theirs.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+
+    // A file that another user may write, in a sticky folder of root's: written in place.
+    const std::string sticky = dir_ + "/sticky";
+    ASSERT_EQ(mkdir(sticky.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    ASSERT_EQ(std::system(("chmod a+rx '" + dir_ + "' '" + tmp_ + "' && chmod a+rwx '" + tmp_ +
+                           "' && chmod a+r '" + dir_ + "/g.qel'").c_str()), 0);
+    write_file(sticky + "/shared.txt", kOld);
+    ASSERT_EQ(chmod((sticky + "/shared.txt").c_str(), 0666), 0);
+    runner_ = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    Outcome r = cli("-o sticky/shared.txt g.qel");
+    runner_.clear();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(sticky + "/shared.txt"), expected_);
+    ASSERT_EQ(stat((sticky + "/shared.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(names_beginning(sticky, "."), std::vector<std::string>{});
+
+    // A folder that allows appending only: an existing file is written in place, a new one made;
+    // a failure leaves no name behind that the folder would then keep for ever.
+    const std::string append = dir_ + "/append";
+    ASSERT_EQ(mkdir(append.c_str(), 0755), 0);
+    write_file(append + "/out.txt", kOld);
+    if (std::system(("chattr +a '" + append + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no append-only folders here";
+    Outcome in_place = cli("-o append/out.txt g.qel");
+    Outcome made = cli("-o append/new.txt g.qel");
+    Outcome too_long = cli("-o append/long.txt tower.qel", "", "ulimit -f 1");
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(append))
+        names.push_back(e.path().filename().string());
+    ASSERT_EQ(std::system(("chattr -a '" + append + "'").c_str()), 0);
+    EXPECT_EQ(in_place.status, 0) << in_place.err;
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(too_long.status, 2);
+    EXPECT_EQ(read_file(append + "/out.txt"), expected_);
+    EXPECT_EQ(read_file(append + "/new.txt"), expected_);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"new.txt", "out.txt"}));
 }
 
 }  // namespace

@@ -197,7 +197,8 @@ TEST(LrCli, ParseErrorNamesTokenPlaceAndExpectedTerminals)
     Outcome o = cli({"--lr", "slr1", "--parse", "a + * a", kExpression});
     EXPECT_EQ(o.status, 1);
     EXPECT_TRUE(has(o.out, "Wynik: błąd w miejscu 1:5: nieoczekiwany symbol „*”; oczekiwano: (, a.\n"));
-    EXPECT_EQ(o.err, "(zdanie):1:5: zdanie nie jest wyprowadzalne: nieoczekiwany symbol „*”\n");
+    EXPECT_EQ(o.err, "(zdanie):1:5: zdanie nie jest wyprowadzalne: nieoczekiwany symbol „*”; "
+                     "oczekiwano: „(”, „a”\n");
 }
 
 TEST(LrCli, ParseStopsAtTheFirstConflictItMeets)
@@ -230,6 +231,20 @@ TEST(LrCli, ParseJsonTreeOfTheReductions)
         R"({"states": [0], "symbols": [], "stack_depth": 1, "position": 0, "action": "shift", "to": 5})"));
     o = cli({"--lr", "lr1", "--dot", "--parse", "a * a", kExpression});
     EXPECT_TRUE(has(o.out, "digraph drzewo {"));
+}
+
+TEST(LrCli, LongParseIsCutUnlessAllStepsAreAsked)
+{
+    std::string sentence = "a";
+    for (int i = 0; i < 40; ++i)
+        sentence += " + a";
+    Outcome o = cli({"--lr", "slr1", "--parse", sentence, kExpression});
+    ASSERT_EQ(o.status, 0);
+    EXPECT_TRUE(has(o.out, "… pominięto kroków: 105 (z 205); wszystkie pokazuje opcja --steps all\n"
+                           "Wynik: zdanie zaakceptowane.\n")) << o.out.substr(o.out.size() - 600);
+    EXPECT_TRUE(has(o.out, "; całe drzewo pokazuje opcja --steps all\n"));
+    o = cli({"--lr", "slr1", "--steps", "all", "--parse", sentence, kExpression});
+    EXPECT_FALSE(has(o.out, "pominięto"));
 }
 
 TEST(LrCli, BadOptionsExitWithTwo)

@@ -7,6 +7,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <set>
+#include <sstream>
+#include <algorithm>
 #include <cstdlib>
 #include <cstdio>
 #include <string>
@@ -130,8 +133,9 @@ const VerdictCase kVerdicts[] = {
      "(zdanie):1:2: zdanie nie jest wyprowadzalne: nieoczekiwany koniec zdania (⊣); żaden symbol nie "
      "może tu wystąpić\n"},
     {"NotLL1Rejected", {"--parse", "a a", "--parse-with", "input"}, "", 1,
-     "nieoczekiwany symbol „a” w wierszu 1, kolumnie 3",
-     "(zdanie):1:3: zdanie nie jest wyprowadzalne: nieoczekiwany symbol „a”\n"},
+     "nieoczekiwany symbol „a” w wierszu 1, kolumnie 3; żadne wyprowadzenie nie sięga dalej; "
+     "oczekiwano: ⊣, „+”, „*”.\n",
+     "(zdanie):1:3: zdanie nie jest wyprowadzalne: nieoczekiwany symbol „a”; oczekiwano: ⊣, „+”, „*”\n"},
     {"UnknownToken", {"--parse", "a +\n b"}, "", 1, "",
      "(zdanie):2:2: „b” nie jest symbolem terminalnym gramatyki\n"},
     {"NonterminalIsNoToken", {"--parse", "a + T"}, "", 1, "",
@@ -157,6 +161,9 @@ const VerdictCase kVerdicts[] = {
      "(zdanie):1:8: zdanie nie jest wyprowadzalne: nieoczekiwany symbol „*”; oczekiwano: „(”, „a”\n"},
     {"EchoAsWritten", {"--parse", "x:=y  x :=y", "--epsilon", "eps"}, "S ::= x : = y S | eps\n", 0,
      "Zdanie: x:=y x :=y\n", ""},
+    {"InfinitelyManyTrees", {"--parse", "a", "--parse-with", "input"}, "S ::= a | B\nB ::= B | a\n", 0,
+     "Zdanie ma nieskończenie wiele drzew wyprowadzenia: symbol B wyprowadza sam siebie (B ⇒⁺ B), "
+     "więc w drzewie można go powtarzać bez końca (gramatyka jest niejednoznaczna).\n", ""},
     {"AmbiguityWhereTheTreesPart", {"--parse", "a + a + a", "--parse-with", "input"},
      "E ::= E + E | a\n", 0,
      "Drzewa różnią się najpierw w węźle E (wiersz 1, kolumna 1): w pierwszym drzewie E → E + E, "
@@ -236,6 +243,48 @@ TEST(ParseCli, BadOptionsAndFilesExitWithTwo)
     }
 }
 
+// Two modes, or two sentences, are refused with both options named: keeping either one would
+// answer a question the user did not ask (exit 0 for a sentence that is not derived, say).
+TEST(ParseCli, ContradictingOptionsNameBoth)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char *err;  // the first line of the message
+    } kCases[] = {
+        {{"--parse", "zzz", "--sets"}, "qel-cli: opcji --parse i --sets nie można użyć razem\n"},
+        {{"--textbook", "--parse", "zzz"}, "qel-cli: opcji --textbook i --parse nie można użyć razem\n"},
+        {{"--parse", "zzz", "--corrected"}, "qel-cli: opcji --parse i --corrected nie można użyć razem\n"},
+        {{"--readable", "--parse-file", "/dev/null"},
+         "qel-cli: opcji --readable i --parse-file nie można użyć razem\n"},
+        {{"--sets", "--textbook"}, "qel-cli: opcji --sets i --textbook nie można użyć razem\n"},
+        {{"--parse", "a", "--parse-file", "/dev/null"},
+         "qel-cli: opcji --parse i --parse-file nie można użyć razem\n"},
+        {{"--parse=a", "--parse", "a + a"}, "qel-cli: opcję --parse podano dwa razy\n"},
+    };
+    for (const auto &c : kCases) {
+        std::vector<std::string> args = c.args;
+        args.push_back(kExpression);
+        Outcome o = cli(args);
+        EXPECT_EQ(o.status, 2) << c.err;
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err.substr(0, o.err.find('\n') + 1), c.err);
+    }
+    EXPECT_EQ(cli({"--sets", "--sets", kExpression}).status, 0);  // one mode, said twice
+}
+
+// A rule's name given as the empty word changes nothing, and the run says so instead of
+// claiming an empty word in the report.
+TEST(ParseCli, EpsilonNamingARuleIsReported)
+{
+    Outcome o = cli({"--parse", "a + a", "--epsilon", "E", kExpression});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out.find("Słowo puste"), std::string::npos) << o.out;
+    EXPECT_EQ(o.err, "qel-cli: E nie jest terminalem gramatyki, więc nie oznacza słowa pustego "
+                     "(--epsilon)\n");
+    Outcome json = cli({"--parse", "a", "--epsilon", "E", "--json", kExpression});
+    EXPECT_TRUE(nlohmann::json::parse(json.out)["epsilon"].is_null()) << json.out;
+}
+
 TEST(ParseCli, SentenceFromAFile)
 {
     const std::string path = ::testing::TempDir() + "qel-parse-sentence-" + std::to_string(getpid()) + ".txt";
@@ -298,6 +347,64 @@ TEST(ParseCli, DotHoldsBothTreesOfAnAmbiguousSentence)
     EXPECT_EQ(two.status, 0);
     EXPECT_NE(two.out.find("subgraph cluster_2"), std::string::npos);
     EXPECT_EQ(cli({"--parse", "a a", "--dot", kExpression}).out, "");
+}
+
+// The DOT read back: one node statement for every node of both trees (and every ε leaf), no id
+// used twice, and every edge between declared nodes, so that the two trees never merge.
+TEST(ParseCli, DotDeclaresEveryNodeOfBothTreesOnce)
+{
+    const std::string grammar = "E ::= E + E | a | N\nN ::= eps\n";
+    const std::vector<std::string> args = {"--parse", "a + a + a", "--epsilon", "eps"};
+    std::vector<std::string> dot_args = args, json_args = args;
+    dot_args.push_back("--dot");
+    json_args.push_back("--json");
+    const Outcome dot = cli(dot_args, grammar);
+    const nlohmann::json doc = nlohmann::json::parse(cli(json_args, grammar).out);
+    ASSERT_EQ(dot.status, 0);
+    ASSERT_TRUE(doc["ambiguous"].get<bool>());
+    std::size_t expected = 0;
+    for (const char *tree : {"tree", "second_tree"})
+        for (const auto &node : doc[tree]["nodes"])
+            expected += 1 + (!node.contains("token") && node["children"].empty());
+    std::set<std::string> declared;
+    std::vector<std::pair<std::string, std::string>> edges;
+    std::istringstream lines(dot.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string from, arrow, to;
+        words >> from >> arrow;
+        if (arrow == "->") {
+            words >> to;
+            edges.emplace_back(from, to.substr(0, to.find(';')));
+        } else if (arrow.rfind("[label=", 0) == 0) {
+            EXPECT_TRUE(declared.insert(from).second) << "node " << from << " declared twice";
+        }
+    }
+    EXPECT_EQ(declared.size(), expected) << dot.out;
+    for (const auto &[from, to] : edges) {
+        EXPECT_TRUE(declared.count(from)) << from;
+        EXPECT_TRUE(declared.count(to)) << to;
+    }
+}
+
+// A tree deeper than the indentation draws: from level 41 on each line says its level.
+TEST(ParseCli, DeepTreeLevelsAreNumbered)
+{
+    const int n = 45;
+    std::string sentence;
+    for (int i = 0; i < n; ++i)
+        sentence += "a ";
+    const Outcome o = cli({"--parse", sentence + "b"}, "S ::= a S | b\n");
+    ASSERT_EQ(o.status, 0);
+    auto line = [](int depth, const char *name) {
+        return std::string(2 * std::min(depth, 40), ' ') +
+               (depth > 40 ? "[" + std::to_string(depth) + "] " : "") + name + "\n";
+    };
+    std::string tree = "Drzewo wyprowadzenia:\n";
+    for (int d = 0; d < n; ++d)
+        tree += line(d, "S") + line(d + 1, "a");
+    tree += line(n, "S") + line(n + 1, "b");
+    EXPECT_NE(o.out.find(tree), std::string::npos) << o.out;
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ struct Outcome {
 };
 
 class TextbookCli : public ::testing::Test {
-protected:
+public:
     void SetUp() override { ASSERT_NE(dir_ = make_test_folder("qel-textbook-test"), ""); }
     void TearDown() override { ASSERT_TRUE(remove_test_folder(dir_)); }
 
@@ -324,35 +324,56 @@ Json textbook_part(Json g)
     return g;
 }
 
+// The readable grammar of `grammar` read back gives the textbook analysis of the grammar it was
+// written from; false when there is nothing to compare (rejected, or a rule left out).
+bool reads_back_to_the_same_analysis(TextbookCli &t, const std::string &grammar)
+{
+    SCOPED_TRACE(grammar);
+    Outcome readable = t.cli({"--readable"}, grammar);
+    if (readable.status != 0)
+        return false;
+    bool left_out = readable.err.find("pominięta") != std::string::npos;
+    if (left_out && readable.out.empty())
+        return false;  // every rule was left without alternatives
+    Outcome again = t.cli({}, readable.out);
+    EXPECT_EQ(again.status, 0) << readable.out;
+    if (left_out || again.status != 0)
+        return false;  // a rule left out reads back as a terminal: another grammar
+    std::string eps = "eps";
+    if (std::size_t at = readable.err.find("zapisano jako "); at != std::string::npos)
+        eps = readable.err.substr(at + 14, readable.err.find(',', at) - at - 14);
+    Json before = t.json({}, grammar), after = t.json({"--epsilon", eps}, readable.out);
+    const Json &analysed = before["corrected_changed"].get<bool>() ? before["corrected"] : before["input"];
+    std::map<std::string, std::string> names;
+    for (std::size_t i = 0; i < analysed["nonterminals"].size(); ++i)
+        names[analysed["nonterminals"][i]] = after["input"]["nonterminals"][i];
+    EXPECT_EQ(textbook_part(renamed(analysed, names)), textbook_part(after["input"])) << readable.out;
+    return true;
+}
+
 TEST_F(TextbookCli, ReadableGrammarReadsBackToTheSameAnalysis)
 {
     int round_trips = 0;
-    for (uint64_t seed = 0; seed < 200; ++seed) {
-        const std::string grammar = generate_grammar(seed);
-        Outcome readable = cli({"--readable"}, grammar);
-        if (readable.status != 0)
-            continue;
-        SCOPED_TRACE(grammar);
-        bool left_out = readable.err.find("pominięta") != std::string::npos;
-        if (left_out && readable.out.empty())
-            continue;  // every rule was left without alternatives
-        Outcome again = cli({}, readable.out);
-        ASSERT_EQ(again.status, 0) << readable.out;
-        if (left_out)
-            continue;  // a rule left out reads back as a terminal: another grammar
-        std::string eps = "eps";
-        if (std::size_t at = readable.err.find("zapisano jako "); at != std::string::npos)
-            eps = readable.err.substr(at + 14, readable.err.find(',', at) - at - 14);
-        Json before = json({}, grammar), after = json({"--epsilon", eps}, readable.out);
-        const Json &analysed = before["corrected_changed"].get<bool>() ? before["corrected"] : before["input"];
-        std::map<std::string, std::string> names;
-        for (std::size_t i = 0; i < analysed["nonterminals"].size(); ++i)
-            names[analysed["nonterminals"][i]] = after["input"]["nonterminals"][i];
-        EXPECT_EQ(textbook_part(renamed(analysed, names)), textbook_part(after["input"]))
-            << readable.out;
-        ++round_trips;
-    }
+    for (uint64_t seed = 0; seed < 200; ++seed)
+        round_trips += reads_back_to_the_same_analysis(*this, generate_grammar(seed));
     EXPECT_GT(round_trips, 20);
+}
+
+// Names made fresh for the correction's rules that meet the grammar's own names and each other's:
+// A' is APrim, taken, so APrimX, taken too; the rule APrim's own APrim' and A's A'' both want
+// APrimPrim. Each rule keeps a name of its own, so the text reads back as the same grammar.
+TEST_F(TextbookCli, ReadableNamesMadeFreshNeverMeet)
+{
+    const char *const kGrammars[] = {
+        "A ::= A x | y\nC ::= APrim APrimX\n",
+        "A ::= A x | y\nAPrim ::= APrim z | w\n",
+        "A ::= A x | a y | a z\nAPrim ::= APrim z | w\nAPrimPrim ::= q\n",
+        "A ::= a y | a z | A x\nAPrimX ::= APrimX z | w\nC ::= APrim\n",
+    };
+    for (const char *g : kGrammars)
+        EXPECT_TRUE(reads_back_to_the_same_analysis(*this, g));
+    EXPECT_EQ(cli({"--readable"}, kGrammars[0]).out,
+              "A ::= y APrimXX\r\nAPrimXX ::= x APrimXX | eps\r\nC ::= APrim APrimX\r\n");
 }
 
 TEST_F(TextbookCli, ReadableNamesAndEmptyWord)
@@ -369,7 +390,8 @@ TEST_F(TextbookCli, ReadableNamesAndEmptyWord)
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out, "APrim ::= a APrim | eps\r\n");
     EXPECT_NE(o.err.find(": reguła A nie ma alternatyw i została pominięta; jej symbol zostanie "
-                         "odczytany jako terminal\n"),
+                         "odczytany jako terminal, więc gramatyka wczytana ponownie nie da tej "
+                         "samej analizy\n"),
               std::string::npos);
 }
 

@@ -121,6 +121,24 @@ const char *const kTextbook[] = {
     // Useless rules that bison's canonical tables would trip on; reduced away before.
     "S ::= A; L ::= x; A ::= y | op A",
     "E ::= E + E | E * E | ( E ) | a",
+    // Real languages: JSON, and a small programming language (";" written sc).
+    "Value ::= Object | Array | str | num | true | false | null; Object ::= { } | { Members }; "
+    "Members ::= Pair | Members , Pair; Pair ::= str : Value; Array ::= [ ] | [ Elements ]; "
+    "Elements ::= Value | Elements , Value",
+    "Program ::= begin Decls StmtList end; Decls ::= Decls Decl sc | Decl sc; "
+    "Decl ::= var IdList : Type | ProcDecl; IdList ::= IdList sep id | id; "
+    "Type ::= int | bool | array [ num ] of Type | record FieldList end; "
+    "FieldList ::= FieldList sc Field | Field; Field ::= IdList : Type; "
+    "ProcDecl ::= procedure id ( Params ) sc Block | procedure id sc Block; "
+    "Params ::= Params sc Param | Param; Param ::= IdList : Type | var IdList : Type; "
+    "Block ::= { StmtList }; StmtList ::= StmtList sc Stmt | Stmt; "
+    "Stmt ::= IfStmt | WhileStmt | Assign | Call | Block | Return; "
+    "IfStmt ::= if Cond then Stmt | if Cond then Stmt else Stmt; WhileStmt ::= while Cond do Stmt; "
+    "Assign ::= Var : = Expr; Call ::= id ( Args ) | id ( ); Args ::= Args sep Expr | Expr; "
+    "Return ::= return Expr | return; Cond ::= Expr Rel Expr | not Cond | ( Cond ); "
+    "Rel ::= < | > | = | < = | > = | < >; Expr ::= Expr + Term | Expr - Term | Term; "
+    "Term ::= Term * Factor | Term / Factor | Factor; Factor ::= ( Expr ) | Var | num | Call | - Factor; "
+    "Var ::= id | id [ Expr ] | Var dot id",
 };
 
 TEST(Bison, SameCountsOnTheTextbookGrammars)
@@ -129,6 +147,21 @@ TEST(Bison, SameCountsOnTheTextbookGrammars)
         GTEST_SKIP() << "bison is not installed";
     for (const char *text : kTextbook)
         expect_as_bison(qeltest::plain_grammar(text), text);
+}
+
+TEST(Bison, SameCountsOnTheExamples)
+{
+    if (std::string(QEL_BISON).empty())
+        GTEST_SKIP() << "bison is not installed";
+    for (const char *name : {"expression", "statements", "left-factoring", "both-corrections", "unchanged"}) {
+        std::ifstream file(std::string(QEL_EXAMPLES) + "/" + name + ".qel", std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        textbook::Grammar both[2];
+        ASSERT_TRUE(qeltest::read_both(text.str(), both[0], both[1])) << name;
+        expect_as_bison(both[0], name);
+        expect_as_bison(both[1], std::string(name) + " corrected");
+    }
 }
 
 TEST(Bison, SameCountsOnGeneratedGrammars)

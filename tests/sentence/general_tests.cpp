@@ -72,6 +72,41 @@ TEST_P(General, TreesAndStop)
 INSTANTIATE_TEST_SUITE_P(Sentence, General, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Where a sentence stops, the terminals (and ⊣, the end) that the items there could take.
+struct ExpectedCase {
+    const char *name;
+    const char *grammar;
+    const char *sentence;
+    const char *expected;
+};
+
+void PrintTo(const ExpectedCase &c, std::ostream *out) { *out << c.name; }
+
+const ExpectedCase kExpectedCases[] = {
+    {"StopsAtTheToken", "S ::= a b c", "a c c", "b"},
+    {"EndsTooEarly", "S ::= a b c", "a b", "c"},
+    {"EndOrAnOperator", "E ::= E + T | T\nT ::= T * F | F\nF ::= ( E ) | a", "a a", "⊣ + *"},
+    {"ThroughANullablePrefix", "S ::= A c | b b\nA ::= a | ε", "b c", "b"},
+    {"AtTheStart", "S ::= A c | b b\nA ::= a | ε", "", "c b a"},
+};
+
+class GeneralExpected : public ::testing::TestWithParam<ExpectedCase> {};
+
+TEST_P(GeneralExpected, AtTheStop)
+{
+    const ExpectedCase &c = GetParam();
+    textbook::Grammar g = grammar_of(c.grammar);
+    sentence::GeneralResult r = sentence::parse_general(g, sentence_of(g, c.sentence));
+    ASSERT_FALSE(r.derived);
+    std::string text;
+    for (int32_t s : r.expected)
+        text += (text.empty() ? "" : " ") + (s == textbook::END_MARKER ? std::string("⊣") : g.names[s]);
+    EXPECT_EQ(text, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sentence, GeneralExpected, ::testing::ValuesIn(kExpectedCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // ==== against counting by spans ====
 
 // Derivations of every symbol over every span, up to 2, by spans of growing length; within one

@@ -39,6 +39,11 @@ const TextbookCase kCases[] = {
      "S: d, a, b, c; A: a, ε; B: b, ε; C: c, ε", "S: ⊣; A: d, b, c; B: d, c; C: d", ""},
     {"NullableChain", "S ::= A x | y; A ::= B; B ::= C; C ::= $ | c", "A B C",
      "S: x, y, c; A: c, ε; B: c, ε; C: c, ε", "S: ⊣; A: x; B: x; C: x", ""},
+    // One nullable symbol twice in an alternative: each occurrence counts, not the symbol once.
+    {"NullableSymbolTwice", "S ::= B B; B ::= b | $", "S B", "S: b, ε; B: b, ε", "S: ⊣; B: b, ⊣",
+     "B b 0,1 FIRST/FOLLOW"},
+    {"NullableSymbolTwiceThenTerminal", "S ::= B B c; B ::= b | $", "B", "S: c, b; B: b, ε",
+     "S: ⊣; B: c, b", "B b 0,1 FIRST/FOLLOW"},
     {"DanglingElse", "S ::= i E t S X | a; X ::= e S | $; E ::= b", "X", "S: i, a; X: e, ε; E: b",
      "S: e, ⊣; X: e, ⊣; E: t", "X e 0,1 FIRST/FOLLOW"},
     {"CommonPrefix", "S ::= a b | a c", "", "S: a", "S: ⊣", "S a 0,1 FIRST/FIRST"},

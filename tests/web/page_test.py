@@ -332,7 +332,7 @@ class Commands(PageTest):
     def test_show_corrected_before_any_check_shows_brak(self):
         self.page.click("cmd-corrected")
         self.assertEqual(self.page.pane("pane-corrected"), "brak")
-        self.assertIn(b"---\r\n\r\nbrak\r\n\r\n\r\n--", self.page.save("Qel.txt"))
+        self.assertIn(b"---\r\n\r\nbrak\r\n\r\n\r\n--", self.page.save("Untitled.txt"))
 
     def test_code_page_letters_and_line_ends_round_trip(self):
         letters = bytes(range(0x80, 0x100))
@@ -363,7 +363,7 @@ class Commands(PageTest):
 
     def test_typed_text_is_saved_in_the_code_page(self):
         self.page.element("pane-input").send_keys("A ::= ą ś Ж b", Keys.ENTER, "B ::= c")
-        saved = self.page.save("Qel.txt")
+        saved = self.page.save("Untitled.txt")
         self.assertIn(b"\r\n\r\n\r\nA ::= \xb9 \x9c ? b\r\nB ::= c---", saved)
 
     def test_ctrl_enter_checks(self):
@@ -381,6 +381,11 @@ class Commands(PageTest):
         self.page.load(link)
         self.assertEqual(self.page.pane("pane-input"), "E ::= E + T | T\nT ::= ąt\u240a\nF ::= x\u21b5y")
         self.assert_saved_as_qel_cli(path)
+        # A link that names no grammar saves as the untitled document.
+        self.page.load("about:blank")
+        self.page.load(re.sub(r"n=[^&]*&", "", link))
+        self.assertEqual(self.page.pane("pane-input"), "E ::= E + T | T\nT ::= ąt\u240a\nF ::= x\u21b5y")
+        self.assertIn(b"E ::= E + T | T", self.page.save("Untitled.txt"))
 
     def test_commands_are_named_by_their_prompts_shown_while_pointed_at(self):
         status = self.page.element("status")
@@ -848,7 +853,7 @@ class Newcomer(PageTest):
         self.page.choose_example("expression.qel")
         self.assertIn("przykładem expression.qel", self.page.confirm("Anuluj"))
         self.assertEqual(self.page.pane("pane-input"), "S ::= a")
-        self.page.save("Qel.txt")  # saved: replaced without a question
+        self.page.save("Untitled.txt")  # saved: replaced without a question
         self.page.choose_example("expression.qel")
         self.assertTrue(self.page.pane("pane-input").startswith("E ::= E + T"))
 
@@ -857,7 +862,7 @@ class Newcomer(PageTest):
         self.page.load()
         self.assertEqual(self.page.pane("pane-input"), "S ::= a ą\nT ::= b")
         self.assertTrue(self.page.element("storage-note").text.startswith("Przywrócono gramatykę wejściową"))
-        self.assertIn(b"\r\n\r\n\r\nS ::= a \xb9\r\nT ::= b---", self.page.save("Qel.txt"))
+        self.assertIn(b"\r\n\r\n\r\nS ::= a \xb9\r\nT ::= b---", self.page.save("Untitled.txt"))
         self.page.choose_example("expression.qel")  # saved, so no question
         self.page.load()
         with open(os.path.join(EXAMPLES, "expression.qel"), "rb") as f:
