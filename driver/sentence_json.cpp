@@ -128,11 +128,17 @@ std::string sentence_report_json(const SentenceReport &r)
     w.key("derived").boolean(r.general.derived);
     w.key("productive").boolean(r.productive);
     w.key("ambiguous").boolean(r.general.ambiguous);
+    w.key("infinitely_many").boolean(r.self_deriving >= 0);
     w.key("stop");
     if (r.general.derived)
         w.null();
     else
         w.integer(r.general.stop);
+    w.key("stop_expected");
+    if (r.general.derived || !r.productive)
+        w.null();
+    else
+        symbols(w, r.g, r.general.expected);
     w.key("tree");
     tree(w, r, r.general.tree, r.general.derived);
     w.key("second_tree");

@@ -58,6 +58,42 @@ static void skipped_characters(std::string_view text, SentenceReport &r)
     }
 }
 
+// A nonterminal of a tree that derives itself alone (A ⇒⁺ A: an alternative of A is B with
+// the rest deriving the empty word, and so on back to A), or -1. Such a node can be repeated
+// in the tree without end, so the sentence has infinitely many trees.
+static int32_t self_deriving_node(const SentenceReport &r, const sentence::Tree &t)
+{
+    const textbook::Grammar &g = r.g;
+    textbook::ListBuilder unit;
+    for (std::size_t k = 0; k < g.rules.size(); ++k)
+        for (const auto &alt : g.rules[k].alternatives) {
+            std::size_t solid = 0;  // symbols that do not derive the empty word
+            int32_t last_solid = -1;
+            for (int32_t s : alt)
+                if (g.rule_of[s] < 0 || !r.a.nullable[g.rule_of[s]]) {
+                    ++solid;
+                    last_solid = s;
+                }
+            if (solid == 1 && g.rule_of[last_solid] >= 0)
+                unit.add(static_cast<int32_t>(k), g.rule_of[last_solid]);
+            if (solid == 0)
+                for (int32_t s : alt)
+                    unit.add(static_cast<int32_t>(k), g.rule_of[s]);
+        }
+    const textbook::Edges edges = unit.build(static_cast<int32_t>(g.rules.size()));
+    int32_t count = 0;
+    const std::vector<int32_t> comp = textbook::components(edges, count);
+    std::vector<int32_t> size(count, 0);
+    for (int32_t c : comp)
+        ++size[c];
+    for (const auto &node : t.nodes) {
+        const int32_t k = node.token < 0 ? g.rule_of[node.symbol] : -1;
+        if (k >= 0 && (size[comp[k]] > 1 || std::binary_search(edges[k].begin(), edges[k].end(), k)))
+            return node.symbol;
+    }
+    return -1;
+}
+
 SentenceReport build_sentence_report(const textbook::Grammar &g, bool corrected, bool changed,
                                      const std::string &epsilon, std::string_view text,
                                      const sentence::Limits &limits)
@@ -81,6 +117,11 @@ SentenceReport build_sentence_report(const textbook::Grammar &g, bool corrected,
     r.left = textbook::left_recursion(r.g, r.a.nullable);
     r.predictive = sentence::parse_predictive(r.g, r.a, r.terminals);
     r.general = sentence::parse_general(r.g, r.terminals, limits);
+    if (r.general.ambiguous) {
+        r.self_deriving = self_deriving_node(r, r.general.tree);
+        if (r.self_deriving < 0)
+            r.self_deriving = self_deriving_node(r, r.general.second);
+    }
     return r;
 }
 
@@ -309,41 +350,6 @@ std::string general_verdict(const SentenceReport &r)
            expected_text(r, r.general.expected) + ".\n";
 }
 
-// A nonterminal of a tree that derives itself alone (A ⇒⁺ A: an alternative of A is B with
-// the rest deriving the empty word, and so on back to A), or -1. Such a node can be repeated
-// in the tree without end, so the sentence has infinitely many trees.
-int32_t self_deriving_node(const SentenceReport &r, const sentence::Tree &t)
-{
-    const textbook::Grammar &g = r.g;
-    textbook::ListBuilder unit;
-    for (std::size_t k = 0; k < g.rules.size(); ++k)
-        for (const auto &alt : g.rules[k].alternatives) {
-            std::size_t solid = 0;  // symbols that do not derive the empty word
-            int32_t last_solid = -1;
-            for (int32_t s : alt)
-                if (g.rule_of[s] < 0 || !r.a.nullable[g.rule_of[s]]) {
-                    ++solid;
-                    last_solid = s;
-                }
-            if (solid == 1 && g.rule_of[last_solid] >= 0)
-                unit.add(static_cast<int32_t>(k), g.rule_of[last_solid]);
-            if (solid == 0)
-                for (int32_t s : alt)
-                    unit.add(static_cast<int32_t>(k), g.rule_of[s]);
-        }
-    const textbook::Edges edges = unit.build(static_cast<int32_t>(g.rules.size()));
-    int32_t count = 0;
-    const std::vector<int32_t> comp = textbook::components(edges, count);
-    std::vector<int32_t> size(count, 0);
-    for (int32_t c : comp)
-        ++size[c];
-    for (const auto &node : t.nodes) {
-        const int32_t k = node.token < 0 ? g.rule_of[node.symbol] : -1;
-        if (k >= 0 && (size[comp[k]] > 1 || std::binary_search(edges[k].begin(), edges[k].end(), k)))
-            return node.symbol;
-    }
-    return -1;
-}
 
 // The first node, in preorder, where two trees of one sentence part: "E (wiersz 1, kolumna 1):
 // w pierwszym drzewie E → E + T, w drugim E → T". Both derive the same tokens, so nodes that
@@ -384,9 +390,7 @@ void general_part(const SentenceReport &r, bool whole, std::string &out)
     out += "Drzewo wyprowadzenia:\n";
     tree_text(r, r.general.tree, whole, out);
     if (r.general.ambiguous) {
-        int32_t cycle = self_deriving_node(r, r.general.tree);
-        if (cycle < 0)
-            cycle = self_deriving_node(r, r.general.second);
+        const int32_t cycle = r.self_deriving;
         if (cycle >= 0)
             out += "Zdanie ma nieskończenie wiele drzew wyprowadzenia: symbol " + r.g.names[cycle] +
                    " wyprowadza sam siebie (" + r.g.names[cycle] + " ⇒⁺ " + r.g.names[cycle] +
@@ -470,12 +474,7 @@ std::string sentence_report_text(const SentenceReport &r, bool whole)
 {
     std::string out = "Zdanie: ";
     out += r.tokens.empty() ? "(puste)\n" : echo(r) + "\n";
-    if (!r.skipped.empty()) {
-        out += "Pominięto znaki, które nie są symbolami ani odstępami:";
-        for (std::size_t i = 0; i < r.skipped.size(); ++i)
-            out += (i ? ", " : " ") + r.skipped[i];
-        out += r.more_skipped ? ", …\n" : "\n";
-    }
+    out += sentence_skipped_line(r);
     out += r.corrected ? "Gramatyka: poprawiona\n"
                        : r.changed ? "Gramatyka: wejściowa\n"
                                    : "Gramatyka: wejściowa (poprawka niczego nie zmieniła)\n";
@@ -502,6 +501,16 @@ std::string sentence_report_dot(const SentenceReport &r)
         out += "  }\n";
     }
     return out + "}\n";
+}
+
+std::string sentence_skipped_line(const SentenceReport &r)
+{
+    if (r.skipped.empty())
+        return "";
+    std::string out = "Pominięto znaki, które nie są symbolami ani odstępami:";
+    for (std::size_t i = 0; i < r.skipped.size(); ++i)
+        out += (i ? ", " : " ") + r.skipped[i];
+    return out + (r.more_skipped ? ", …\n" : "\n");
 }
 
 std::string sentence_limit_text(sentence::LimitHit hit, const sentence::Limits &limits)

@@ -29,6 +29,9 @@ struct SentenceReport {
     std::vector<textbook::LeftRecursion> left;    // left-recursive rules
     sentence::PredictiveResult predictive;
     sentence::GeneralResult general;
+    int32_t self_deriving = -1;                   // ambiguous: a symbol of a tree that derives
+                                                  // itself alone, so the trees are infinitely
+                                                  // many; -1 when none is seen
 };
 
 // Parses `text` with `g` (the corrected grammar when `corrected`), the empty word read from
@@ -52,6 +55,10 @@ std::string sentence_report_json(const SentenceReport &r);
 // feed. Only for a report whose tokens are all terminals (`unknown` is -1).
 std::string sentence_predictive_verdict(const SentenceReport &r);
 std::string sentence_general_verdict(const SentenceReport &r);
+
+// The line that names the sentence's characters that are neither symbols nor blanks; empty when
+// there are none.
+std::string sentence_skipped_line(const SentenceReport &r);
 
 // The limit of the general parser that stopped it, as a Polish phrase.
 std::string sentence_limit_text(sentence::LimitHit hit, const sentence::Limits &limits);

@@ -92,21 +92,71 @@ void predict(JsonWriter &w, const Grammar &g, const std::vector<int32_t> &by_nam
     w.end_object();
 }
 
-void left_recursive(JsonWriter &w, const TextbookGrammarReport &r)
+void cycle(JsonWriter &w, const Grammar &g, const textbook::LeftRecursion &l)
+{
+    w.begin_array();
+    for (int32_t k : l.cycle)
+        w.string(g.names[g.rules[k].lhs]);
+    w.end_array();
+}
+
+// `corrected`: the corrected grammar's report when this is the input grammar's and the
+// correction changed it; a recursion that remains there gives its cycle there.
+void left_recursive(JsonWriter &w, const TextbookGrammarReport &r, const TextbookGrammarReport *corrected)
 {
     const Grammar &g = r.g();
     w.begin_array();
     for (std::size_t i = 0; i < r.left.size(); ++i) {
-        w.begin_object().key("cycle").begin_array();
-        for (int32_t k : r.left[i].cycle)
-            w.string(g.names[g.rules[k].lhs]);
-        w.end_array();
-        w.key("direct").boolean(r.left[i].direct);
-        w.key("nonterminal").string(g.names[g.rules[r.left[i].rule].lhs]);
+        const textbook::LeftRecursion &l = r.left[i];
+        w.begin_object().key("cycle");
+        cycle(w, g, l);
+        w.key("cycle_length").integer(l.length);
+        w.key("direct").boolean(l.direct);
+        w.key("nonterminal").string(g.names[g.rules[l.rule].lhs]);
+        w.key("remaining_cycle");
+        if (corrected && r.remains[i] >= 0)
+            cycle(w, corrected->g(), corrected->left[r.remains[i]]);
+        else
+            w.null();
         w.key("removed_by_correction").boolean(r.removed[i]);
+        w.key("self").boolean(l.self);
+        w.key("shortened").boolean(l.shortened());
         w.end_object();
     }
     w.end_array();
+}
+
+// The LL(1) table by nonterminal: every non-empty cell with all the alternatives it holds.
+void table(JsonWriter &w, const Grammar &g, const std::vector<int32_t> &by_name,
+           const textbook::Analysis &a)
+{
+    // The conflicts come by rule, then in the cells' order: each rule's first one, by rule.
+    std::vector<std::size_t> first_conflict(g.rules.size() + 1, a.conflicts.size());
+    for (std::size_t k = a.conflicts.size(); k-- > 0;)
+        first_conflict[a.conflicts[k].rule] = k;
+    w.begin_object();
+    for (int32_t r : by_name) {
+        w.key(g.names[g.rules[r].lhs]).begin_array();
+        std::size_t next = first_conflict[r];
+        for (const textbook::Cell &cell : a.table[r]) {
+            const bool conflict = next < a.conflicts.size() && a.conflicts[next].rule == r &&
+                                  a.conflicts[next].lookahead == cell.lookahead;
+            w.begin_object().key("alternatives").begin_array();
+            if (conflict)
+                for (int32_t alt : a.conflicts[next++].alternatives)
+                    w.integer(alt);
+            else
+                w.integer(cell.alternative);
+            w.end_array().key("conflict").boolean(conflict).key("lookahead");
+            if (cell.lookahead == textbook::END_MARKER)
+                w.null();
+            else
+                w.string(g.names[cell.lookahead]);
+            w.end_object();
+        }
+        w.end_array();
+    }
+    w.end_object();
 }
 
 // The symbols of a difference's list, and the codes of its reasons (the special's included).
@@ -130,11 +180,16 @@ void differences(JsonWriter &w, const TextbookGrammarReport &r)
             note(textbook::Reason::EmptyTooEarly);
         std::sort(reasons.begin(), reasons.end());
 
+        // Each symbol's own reason beside the lists, in their order.
         w.begin_object().key("extra").begin_array();
         for (const auto &entry : d.extra)
             w.string(r.plain->names[entry.first]);
         w.end_array();
         w.key("extra_empty").boolean(d.extra_empty);
+        w.key("extra_reasons").begin_array();
+        for (const auto &entry : d.extra)
+            w.string(reason_code(entry.second));
+        w.end_array();
         w.key("line").string(d.follow ? "follow" : "first");
         w.key("missing").begin_array();
         for (const auto &entry : d.missing)
@@ -142,6 +197,15 @@ void differences(JsonWriter &w, const TextbookGrammarReport &r)
         w.end_array();
         w.key("missing_empty").boolean(!d.follow && d.missing_special);
         w.key("missing_end").boolean(d.follow && d.missing_special);
+        w.key("missing_reasons").begin_array();
+        for (const auto &entry : d.missing)
+            w.string(reason_code(entry.second));
+        w.end_array();
+        w.key("missing_special_reason");
+        if (d.missing_special)
+            w.string(reason_code(d.special_reason));
+        else
+            w.null();
         w.key("nonterminal").string(r.g().names[r.g().rules[d.rule].lhs]);
         w.key("reasons").begin_array();
         for (auto why : reasons)
@@ -151,7 +215,7 @@ void differences(JsonWriter &w, const TextbookGrammarReport &r)
     w.end_array();
 }
 
-void grammar(JsonWriter &w, const TextbookGrammarReport &r)
+void grammar(JsonWriter &w, const TextbookGrammarReport &r, const TextbookGrammarReport *corrected)
 {
     const Grammar &g = r.g();
     const std::vector<int32_t> by_name = rules_by_name(g);
@@ -163,7 +227,7 @@ void grammar(JsonWriter &w, const TextbookGrammarReport &r)
     w.key("follow");
     sets(w, g, by_name, r.a.follow, "end");
     w.key("left_recursive");
-    left_recursive(w, r);
+    left_recursive(w, r, corrected);
     w.key("ll1").boolean(r.a.ll1());
     w.key("nonterminals").begin_array();
     for (const auto &rule : g.rules)
@@ -182,6 +246,8 @@ void grammar(JsonWriter &w, const TextbookGrammarReport &r)
         w.null();
     else
         w.string(g.names[g.rules[0].lhs]);
+    w.key("table");
+    table(w, g, by_name, r.a);
     w.key("terminals");
     names(w, g, g.terminals);
     w.key("unproductive");
@@ -199,7 +265,7 @@ std::string textbook_report_json(const TextbookReport &report)
     JsonWriter w(out);
     w.begin_object().key("corrected");
     if (report.corrected)
-        grammar(w, *report.corrected);
+        grammar(w, *report.corrected, nullptr);
     else
         w.null();
     w.key("corrected_changed").boolean(report.corrected.has_value());
@@ -209,8 +275,18 @@ std::string textbook_report_json(const TextbookReport &report)
     else
         w.string(report.epsilon);
     w.key("input");
-    grammar(w, report.input);
+    grammar(w, report.input, report.corrected ? &*report.corrected : nullptr);
     w.end_object();
     out += '\n';
     return out;
+}
+
+void write_textbook_grammar_json(JsonWriter &w, const TextbookGrammarReport &r)
+{
+    grammar(w, r, nullptr);
+}
+
+void write_rules_json(JsonWriter &w, const Grammar &g)
+{
+    rules(w, g);
 }

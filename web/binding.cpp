@@ -9,6 +9,8 @@
 #include <string>
 
 #include "driver/analyzer.h"
+#include "driver/lr_parse_report.h"
+#include "driver/lr_report.h"
 #include "driver/messages.h"
 #include "driver/readable_grammar.h"
 #include "driver/results.h"
@@ -83,17 +85,18 @@ static std::string textbook_json(const std::string &epsilon)
     }
 }
 
-// The grammar of the last accepted check that `use` analyses, the input one when `input`.
+// The grammar of the last accepted check that `use` analyses: the page always names one, the
+// input one when `input`.
 static GrammarChoice checked_grammar(GrammarUse use, bool input)
 {
-    return grammar_for(use, input ? std::optional(GrammarChoice::Input) : std::nullopt);
+    return grammar_for(use, input ? GrammarChoice::Input : GrammarChoice::Corrected);
 }
 
-// `sentence` (code page 1250 bytes) parsed as qel-cli --parse [--parse-with input] [--epsilon]
+// `sentence` (UTF-8, as a command line gives it) parsed as qel-cli --parse [--parse-with input] [--epsilon]
 // parses it: `json` as --json writes it (empty when a token is no terminal or a limit stopped
 // the general parser), `failure` the "LINE:COLUMN: message" that qel-cli writes after
-// "(zdanie):" when the sentence is not derived, `limit` the limit that was hit, the text
-// report's two verdict lines, and `rules`, the grammar's productions (left side, alternatives
+// "(zdanie):" when the sentence is not derived (columns in bytes), `limit` the limit that was
+// hit, the text report's line of skipped characters and its two verdict lines, and `rules`, the grammar's productions (left side, alternatives
 // as lists of symbols) that the steps name by number; `noMemory` when storage ran out.
 static val parse_sentence(const std::string &sentence, bool input, const std::string &epsilon)
 {
@@ -111,6 +114,7 @@ static val parse_sentence(const std::string &sentence, bool input, const std::st
             return answer;
         }
         answer.set("failure", sentence_failure(r));
+        answer.set("skipped", sentence_skipped_line(r));
         answer.set("json", std::string());
         if (r.unknown >= 0)
             return answer;
@@ -148,15 +152,121 @@ static val readable(const std::string &epsilon)
     val answer = val::object();
     try {
         const Analyzer &analyzer = *Analyzer::instance();
-        ReadableGrammar g =
-            readable_grammar(analyzer.analysed_snapshot(checked_grammar(GrammarUse::Readable, false)).grammar,
-                             epsilon.empty() ? "eps" : epsilon);
+        ReadableGrammar g = readable_grammar(
+            analyzer.analysed_snapshot(grammar_for(GrammarUse::Readable)).grammar,
+            epsilon.empty() ? "eps" : epsilon);
         answer.set("text", byte_array(g.text));
         answer.set("epsilon", g.epsilon);
         val left_out = val::array();
         for (const std::string &name : g.left_out)
             left_out.call<void>("push", byte_array(name));
         answer.set("leftOut", left_out);
+    } catch (const std::bad_alloc &) {
+        answer = val::object();
+        answer.set("noMemory", true);
+    }
+    return answer;
+}
+
+// ==== the LR analysis ====
+
+// The kind named by `code`; the page offers only the four codes.
+static lr::Kind lr_kind(const std::string &code)
+{
+    return lr::kind_from_code(code).value_or(lr::Kind::Lalr1);
+}
+
+// The LR report of the kind named by `code` ("lr0", "slr1", "lalr1", "lr1") of the input or the
+// corrected grammar, as qel-cli --lr CODE [--grammar corrected] [--epsilon NAME] makes it.
+static LrReport lr_report(const std::string &code, bool input, const std::string &epsilon)
+{
+    const Analyzer &analyzer = *Analyzer::instance();
+    const GrammarChoice choice = checked_grammar(GrammarUse::Lr, input);
+    // The report names the grammar asked for, the corrected one even when it is the input one.
+    return build_lr_report(analyzer.analysed_snapshot(choice).grammar, lr_kind(code),
+                           choice == GrammarChoice::Corrected, analyzer.has_corrected_snapshot(),
+                           epsilon, lr::Limits{});
+}
+
+static std::string lr_states_failure()
+{
+    return "automat LR(1) ma więcej niż " + std::to_string(lr::Limits{}.max_lr1_states) +
+           " stanów";
+}
+
+// `json` as qel-cli --lr CODE --json writes it, or `failure` when the LR(1) collection grew past
+// its limit; `noMemory` when storage ran out.
+static val lr_analysis(const std::string &code, bool input, const std::string &epsilon)
+{
+    val answer = val::object();
+    try {
+        const LrReport r = lr_report(code, input, epsilon);
+        if (r.a->aug && !r.a->table)
+            answer.set("failure", lr_states_failure());
+        else
+            answer.set("json", lr_report_json(r));
+    } catch (const std::bad_alloc &) {
+        answer.set("noMemory", true);
+    }
+    return answer;
+}
+
+// The automaton as qel-cli --lr CODE --dot writes it; empty when there is none.
+static std::string lr_dot(const std::string &code, bool input, const std::string &epsilon)
+{
+    try {
+        const LrReport r = lr_report(code, input, epsilon);
+        return r.a->aug && r.a->table ? lr_report_dot(r, false) : std::string();
+    } catch (const std::bad_alloc &) {
+        return "";
+    }
+}
+
+// `sentence` (UTF-8) parsed with the LR table of the kind named by `code`, as qel-cli --lr CODE
+// --parse writes it: `json` (--json), `text` (the text report, whose verdict lines the page
+// shows), `productions` (each augmented production's left side, alternative and text, by its
+// number), `failure` and `skipped` as parse_sentence gives them, `limit` as well, or
+// `tooManyStates`; `noMemory` when storage ran out.
+static val lr_parse(const std::string &sentence, const std::string &code, bool input,
+                    const std::string &epsilon)
+{
+    const Analyzer &analyzer = *Analyzer::instance();
+    val answer = val::object();
+    try {
+        const bool changed = analyzer.has_corrected_snapshot();
+        const sentence::Limits limits;
+        const GrammarChoice choice = checked_grammar(GrammarUse::Lr, input);
+        const LrParseReport r = build_lr_parse_report(
+            analyzer.analysed_snapshot(choice).grammar, lr_kind(code),
+            analyzer.analyses_corrected(choice), changed, epsilon, sentence, limits, lr::Limits{});
+        const SentenceReport &s = r.sentence;
+        if (s.general.limit != sentence::LimitHit::None) {
+            answer.set("limit", sentence_limit_text(s.general.limit, limits));
+            return answer;
+        }
+        if (r.a && r.a->aug && !r.a->table) {
+            answer.set("tooManyStates", lr_states_failure());
+            return answer;
+        }
+        answer.set("failure", sentence_failure(s));
+        answer.set("skipped", sentence_skipped_line(s));
+        answer.set("json", std::string());
+        if (s.unknown >= 0)
+            return answer;
+        answer.set("json", lr_parse_report_json(r));
+        answer.set("text", lr_parse_report_text(r));
+        val productions = val::array();
+        if (r.a && r.a->aug) {
+            const lr::Augmented &aug = *r.a->aug;
+            for (std::size_t i = 0; i < aug.productions.size(); ++i) {
+                val p = val::object();
+                p.set("lhs", aug.name(aug.productions[i].lhs));
+                p.set("alternative", aug.productions[i].alternative);
+                p.set("text", lr_text::production(aug, static_cast<int32_t>(i)));
+                productions.call<void>("push", p);
+            }
+        }
+        answer.set("productions", productions);
     } catch (const std::bad_alloc &) {
         answer = val::object();
         answer.set("noMemory", true);
@@ -219,6 +329,9 @@ EMSCRIPTEN_BINDINGS(qel)
     emscripten::function("parseSentence", &parse_sentence);
     emscripten::function("readable", &readable);
     emscripten::function("isEpsilonName", &epsilon_name_ok);
+    emscripten::function("lrAnalysis", &lr_analysis);
+    emscripten::function("lrDot", &lr_dot);
+    emscripten::function("lrParse", &lr_parse);
     emscripten::function("reasonTexts", &reason_texts);
     emscripten::function("messages", &messages);
     emscripten::function("resultCodes", &result_codes);

@@ -23,6 +23,7 @@ const view = {
   epsilon: "",              // the empty word's name for the areas; "" for none
   epsilonValid: true,       // the field holds a letters-only name or nothing
   typed: false,             // the input pane holds typing that no file or results file holds
+  lrDue: false,             // an accepted check whose LR analysis is not drawn yet
 };
 
 // ==== the worker ====
@@ -51,6 +52,31 @@ const textsReady = ask("texts").then((texts) => {
   view.analyzerCorrected = texts.correctedPane;
   return (view.texts = texts);
 });
+
+// Graphviz runs in a worker of its own, made when the first drawing is asked for: its module is
+// large, and the page needs it only for the LR automaton.
+let graphvizWorker = null;
+const drawings = new Map();
+let nextDrawing = 0;
+
+// The SVG text of `dot`.
+function drawDot(dot) {
+  if (!graphvizWorker) {
+    graphvizWorker = new Worker(URL.createObjectURL(
+      new Blob([$("graphviz-source").textContent], { type: "text/javascript" })));
+    graphvizWorker.onmessage = (event) => {
+      const { id, svg, failed } = event.data;
+      const { resolve, reject } = drawings.get(id);
+      drawings.delete(id);
+      failed === undefined ? resolve(svg) : reject(new Error(failed));
+    };
+  }
+  const id = nextDrawing++;
+  return new Promise((resolve, reject) => {
+    drawings.set(id, { resolve, reject });
+    graphvizWorker.postMessage({ id, dot });
+  });
+}
 
 // ==== panes, dialogs, status line ====
 
@@ -251,6 +277,7 @@ function grammarChecked(accepted) {
   view.accepted = accepted;
   textbookChecked(accepted);
   readableChecked(accepted);
+  lrChecked(accepted);
   sentenceChecked();
 }
 
@@ -364,6 +391,7 @@ async function epsilonChanged() {
   if (view.accepted) {
     textbookChecked(true);
     readableChecked(true);
+    lrChecked(true);
   }
 }
 
@@ -394,10 +422,13 @@ async function sentenceCommand(event) {
   parsing = true;
   $("sentence-check").setAttribute("aria-busy", "true");
   setSentenceNote("Trwa analiza zdania…");
+  const parser = $("sentence-parser").value;
+  const sentence = new TextEncoder().encode(text);
+  const input = $("sentence-grammar").value === "input";
   let answer;
   try {
-    answer = await ask("parse", bytesFromPaneText(text, "\n"),
-                       $("sentence-grammar").value === "input", view.epsilon);
+    answer = parser === "ll1" ? await ask("parse", sentence, input, view.epsilon)
+      : await ask("lrParse", sentence, parser, input, view.epsilon);
   } catch (error) {
     answer = { noMemory: true };
   } finally {
@@ -407,12 +438,99 @@ async function sentenceCommand(event) {
   if (answer === null) return setSentenceNote(SENTENCE_BEFORE_CHECK);
   if (answer.noMemory) return setSentenceNote(view.texts.messages.noMemory);
   if (answer.limit) return setSentenceNote("Analiza zdania przerwana: " + answer.limit + ".");
-  drawSentence($("sentence-report"), answer);
+  if (parser === "ll1") drawSentence($("sentence-report"), answer);
+  else drawLrSentence($("sentence-report"), answer);
   const range = failureRange(text, answer.failure);
   if (range) {
     line.focus();
     line.setSelectionRange(range[0], range[1]);
   }
+}
+
+// ==== the LR analysis ====
+
+// Drawn only while open, again whenever the kind or the grammar is chosen anew; the automaton is
+// drawn by Graphviz from the same DOT as qel-cli --lr --dot, at once up to LR_DRAWN_STATES
+// states, on request beyond.
+const LR_AFTER_CHECK = "Analiza LR pojawi się po kolejnym udanym sprawdzeniu gramatyki.";
+const LR_DRAWN_STATES = 150;
+let lrDrawing = 0;  // the number of the latest drawing asked for
+
+function lrChecked(accepted) {
+  if (accepted) {
+    view.lrDue = true;
+    drawLrIfOpen();
+  } else if (view.lrDue) {
+    view.lrDue = false;
+    setLrNote(LR_AFTER_CHECK);
+  }
+}
+
+function setLrNote(text) {
+  $("lr-report").replaceChildren(element("p", "note", text));
+}
+
+function lrChoice() {
+  return [$("lr-kind").value, $("lr-grammar").value === "input", view.epsilon];
+}
+
+async function drawLrIfOpen() {
+  if (!view.lrDue || !$("lr").open) return;
+  view.lrDue = false;
+  const drawing = ++lrDrawing;
+  setLrNote("Trwa analiza LR…");
+  let answer;
+  try {
+    answer = await ask("lr", ...lrChoice());
+  } catch (error) {
+    answer = { noMemory: true };
+  }
+  if (drawing !== lrDrawing || view.lrDue) return;  // a later choice or check draws its own
+  if (answer === null) return setLrNote(LR_AFTER_CHECK);
+  if (answer.noMemory) return setLrNote(view.texts.messages.noMemory);
+  if (answer.failure) return setLrNote(answer.failure);
+  const doc = JSON.parse(answer.json);
+  const picture = element("div", "automaton");
+  picture.id = "lr-automaton";
+  picture.tabIndex = 0;
+  picture.setAttribute("role", "region");
+  picture.setAttribute("aria-label", "Rysunek automatu");
+  await new Promise((resolve) => setTimeout(resolve));  // the page's thread free in between
+  if (drawing !== lrDrawing || view.lrDue) return;
+  drawLr($("lr-report"), doc, picture);
+  const draw = () => drawAutomaton(picture, drawing);
+  if (doc.states.length <= LR_DRAWN_STATES) return draw();
+  const button = element("button", "", `Narysuj automat (stanów: ${doc.states.length})`);
+  button.type = "button";
+  button.addEventListener("click", draw);
+  picture.replaceChildren(button);
+  return undefined;
+}
+
+async function drawAutomaton(picture, drawing) {
+  picture.replaceChildren(element("p", "note", "Trwa rysowanie automatu…"));
+  let svg = null;
+  try {
+    const dot = await ask("lrDot", ...lrChoice());
+    if (dot) svg = await drawDot(dot);
+  } catch (error) {
+    svg = null;
+  }
+  if (drawing !== lrDrawing) return;
+  if (!svg) {
+    picture.replaceChildren(element("p", "note", "Nie udało się narysować automatu."));
+    return;
+  }
+  const image = new DOMParser().parseFromString(svg, "image/svg+xml").documentElement;
+  image.setAttribute("role", "img");
+  image.setAttribute("aria-label", "Automat LR: stany z sytuacjami i przejścia");
+  picture.replaceChildren(document.importNode(image, true));
+}
+
+function lrChoiceChanged() {
+  if (!view.accepted) return;
+  view.lrDue = true;
+  drawLrIfOpen();
 }
 
 // ==== Show corrected grammar ====
@@ -551,6 +669,9 @@ function wireCommands() {
   $("textbook").addEventListener("toggle", drawTextbookIfOpen);
   $("readable").addEventListener("toggle", drawReadableIfOpen);
   $("sentence-form").addEventListener("submit", sentenceCommand);
+  $("lr").addEventListener("toggle", drawLrIfOpen);
+  $("lr-form").addEventListener("change", lrChoiceChanged);
+  $("lr-form").addEventListener("submit", (event) => event.preventDefault());
   $("epsilon").addEventListener("input", epsilonChanged);
   $("link-copy").addEventListener("click", copyLink);
   $("message-help").addEventListener("click", () => {

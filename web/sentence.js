@@ -163,6 +163,7 @@ function drawSentence(area, answer) {
   const grammar = doc.grammar === "corrected" ? "poprawiona"
     : doc.corrected_changed ? "wejściowa" : "wejściowa (poprawka niczego nie zmieniła)";
   area.appendChild(element("p", "", `Zdanie: ${doc.tokens.length ? doc.tokens.map((t) => t.text).join(" ") : "(puste)"}`));
+  if (answer.skipped) area.appendChild(element("p", "note", answer.skipped.trim()));
   area.appendChild(element("p", "", `Gramatyka: ${grammar}`));
   if (doc.epsilon !== null) area.appendChild(element("p", "", `Słowo puste (ε): ${doc.epsilon}`));
   area.appendChild(element("p", failure ? "rejected" : "accepted",
@@ -190,17 +191,22 @@ function drawSentence(area, answer) {
   }
 }
 
-// The place in the sentence line that a failure names ("LINE:COLUMN: …", columns in bytes of
-// the line, one a character): its start and the end of the token there, a run of letters or
-// one symbol character (nothing past the last token); null when there is no failure.
+// The place in the sentence line that a failure names ("LINE:COLUMN: …", the column in UTF-8
+// bytes of the line): its start and the end of the token there, a run of letters or one symbol
+// character (nothing past the last token); null when there is no failure.
 function failureRange(text, failure) {
   const place = /^(\d+):(\d+): /.exec(failure || "");
   if (!place) return null;
   const lines = text.split("\n");
   const line = Math.min(Number(place[1]), lines.length);
   let start = lines.slice(0, line - 1).reduce((sum, l) => sum + l.length + 1, 0);
-  start = Math.min(text.length, start + Number(place[2]) - 1);
+  const encoder = new TextEncoder();
+  let bytes = Number(place[2]) - 1;
+  for (const character of lines[line - 1]) {
+    if (bytes <= 0) break;
+    bytes -= encoder.encode(character).length;
+    start += character.length;
+  }
   const token = /^(?:[A-Za-z]+|[()*+\-/:;<=>[\]{}])/.exec(text.slice(start));
-  const end = token ? start + token[0].length : start;
-  return [start, end];
+  return [start, token ? start + token[0].length : start];
 }

@@ -180,15 +180,26 @@ function verdict(section, g) {
     `${c.alternatives.map((a) => a + 1).join(", ")} (${c.kind === "first-first" ? "FIRST/FIRST" : "FIRST/FOLLOW"})`));
 }
 
+// A left recursion's cycle as qel-cli writes it: "E ⇒ E …" through the rule alone (so that it
+// does not read as a production), else "A → B → A", a cut one ending "→ …, długość cyklu: N".
+function cycleText(l, cycle) {
+  if (l.self) return `${cycle[0]} ${l.direct ? "⇒" : "⇒*"} ${cycle[0]} …`;
+  const shortened = cycle === l.cycle && l.shortened;
+  return cycle.join(" → ") + (shortened ? ` → …, długość cyklu: ${l.cycle_length}` : "");
+}
+
 function leftRecursion(section, g, tellsRemoval) {
   heading(section, "Rekursja lewostronna");
   if (!g.left_recursive.length) section.appendChild(element("p", "", "brak"));
   const list = element("ul", "left");
   section.appendChild(list);
   pagedList(list, list, g.left_recursive, (l) => {
-    let kind = l.direct ? "bezpośrednia" : l.cycle.length === 2 ? "ukryta za symbolem dającym słowo puste" : "pośrednia";
-    if (tellsRemoval) kind += l.removed_by_correction ? "; poprawianie ją usunęło" : "; poprawianie jej nie usunęło";
-    return element("li", "", `${l.nonterminal}: ${l.cycle.join(" → ")} (${kind})`);
+    let kind = l.direct ? "bezpośrednia" : l.self ? "ukryta za symbolem dającym słowo puste" : "pośrednia";
+    if (tellsRemoval) {
+      kind += l.remaining_cycle ? "; pozostaje w gramatyce poprawionej: " + cycleText(l, l.remaining_cycle)
+        : "; poprawianie ją usunęło";
+    }
+    return element("li", "", `${l.nonterminal}: ${cycleText(l, l.cycle)} (${kind})`);
   });
 }
 

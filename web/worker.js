@@ -38,6 +38,10 @@ const requests = {
     (lastCheckAccepted ? m.parseSentence(sentence, input, epsilon) : null),
   readable: (m, epsilon) => (lastCheckAccepted ? m.readable(epsilon) : null),
   epsilonOk: (m, name) => m.isEpsilonName(name),
+  lr: (m, kind, input, epsilon) => (lastCheckAccepted ? m.lrAnalysis(kind, input, epsilon) : null),
+  lrDot: (m, kind, input, epsilon) => (lastCheckAccepted ? m.lrDot(kind, input, epsilon) : null),
+  lrParse: (m, sentence, kind, input, epsilon) =>
+    (lastCheckAccepted ? m.lrParse(sentence, kind, input, epsilon) : null),
 };
 
 let queue = Promise.resolve();

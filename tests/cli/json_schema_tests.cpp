@@ -117,7 +117,7 @@ TEST(JsonSchema, EveryKeyIsTheManualsAndEveryManualKeyComesOut)
         "E ::= E + E | a\n",                                // ambiguous: two trees, conflicts
     };
     const Document kDocuments[] = {
-        {"textbook", manual_part(".SH DOKUMENT JSON", ".SH"), {"first", "follow", "predict"},
+        {"textbook", manual_part(".SH DOKUMENT JSON", ".SH"), {"first", "follow", "predict", "table"},
          {{"--textbook", "--json"}, {"--textbook", "--json", "--epsilon", "eps"}}, kGrammars},
         {"sentence", manual_part("wynik jest jednym dokumentem JSON", ".PP"), {},
          {{"--json", "--parse", "a + a + a"}, {"--json", "--parse", "a + a + a", "--parse-with", "input"},

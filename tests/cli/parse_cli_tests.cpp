@@ -324,6 +324,17 @@ TEST(ParseCli, JsonReadsBack)
     EXPECT_EQ(input["conflicts"].size(), 4u);
     EXPECT_EQ(input["predictive"]["result"], "conflict");
     EXPECT_EQ(input["conflicts"][input["predictive"]["conflict"].get<int>()]["nonterminal"], "E");
+    EXPECT_TRUE(input["stop_expected"].is_null());
+    EXPECT_FALSE(input["infinitely_many"].get<bool>());
+
+    // What the general parser could take where it stopped, and infinitely many trees.
+    const nlohmann::json stopped = nlohmann::json::parse(
+        cli({"--parse", "a a", "--json", "--parse-with", "input", kExpression}).out);
+    EXPECT_EQ(stopped["stop_expected"], nlohmann::json::parse(R"j([null, "+", "*"])j"));
+    const nlohmann::json cycle = nlohmann::json::parse(
+        cli({"--parse", "a", "--json", "--parse-with", "input"}, "S ::= a | B\nB ::= B | a\n").out);
+    EXPECT_TRUE(cycle["ambiguous"].get<bool>());
+    EXPECT_TRUE(cycle["infinitely_many"].get<bool>());
 
     // Both documents' conflicts come from one writer: the textbook's say the same, and here the
     // members come in the manual's reading order.

@@ -263,10 +263,34 @@ TEST_F(TextbookCli, JsonHoldsWhatTheTextReportSays)
     EXPECT_EQ(doc["input"]["conflicts"][0],
               Json::parse(R"j({"nonterminal": "E", "lookahead": "(", "alternatives": [0, 1],
                               "kind": "first-first"})j"));
-    EXPECT_EQ(doc["input"]["left_recursive"][0]["cycle"], Json::parse(R"j(["E", "E"])j"));
+    EXPECT_EQ(doc["input"]["left_recursive"][0],
+              Json::parse(R"j({"cycle": ["E", "E"], "cycle_length": 1, "direct": true,
+                              "nonterminal": "E", "remaining_cycle": null,
+                              "removed_by_correction": true, "self": true, "shortened": false})j"));
     EXPECT_EQ(c["qel_differences"][4]["missing"], Json::parse(R"j(["+", ")"])j"));
     EXPECT_EQ(c["qel_differences"][4]["reasons"],
               Json::parse(R"j(["nullable-neighbour", "no-end-marker"])j"));
+    // Each symbol's reason, as the text's "brakuje +, „)” [4]; ⊣ [5]" gives it.
+    EXPECT_EQ(c["qel_differences"][4]["missing_reasons"],
+              Json::parse(R"j(["nullable-neighbour", "nullable-neighbour"])j"));
+    EXPECT_EQ(c["qel_differences"][4]["missing_special_reason"], "no-end-marker");
+    EXPECT_EQ(c["qel_differences"][0]["missing_special_reason"], "no-end-marker");
+    // A cell in conflict holds every alternative.
+    EXPECT_EQ(doc["input"]["table"]["E"],
+              Json::parse(R"j([{"alternatives": [0, 1], "conflict": true, "lookahead": "("},
+                               {"alternatives": [0, 1], "conflict": true, "lookahead": "a"}])j"));
+    EXPECT_EQ(c["table"]["E'"][0],
+              Json::parse(R"j({"alternatives": [1], "conflict": false, "lookahead": null})j"));
+
+    // A recursion that the correction leaves gives its cycle in the corrected grammar.
+    Json partial = json({}, "A ::= A B | B C\r\nB ::= x A | A y | C n\r\nC ::= z | r\r\n");
+    EXPECT_EQ(partial["input"]["left_recursive"][1]["remaining_cycle"], Json::parse(R"j(["A", "B", "A"])j"));
+    EXPECT_FALSE(partial["input"]["left_recursive"][1]["removed_by_correction"].get<bool>());
+    // A ring cut at 20 symbols says so, with the whole length.
+    Json ring30 = json({}, ring(30));
+    EXPECT_EQ(ring30["input"]["left_recursive"][0]["cycle"].size(), 20u);
+    EXPECT_EQ(ring30["input"]["left_recursive"][0]["cycle_length"], 30);
+    EXPECT_TRUE(ring30["input"]["left_recursive"][0]["shortened"].get<bool>());
 }
 
 // The keys of every object below `value`, as written, that do not come in alphabetical order.
@@ -319,8 +343,10 @@ Json renamed(const Json &value, const std::map<std::string, std::string> &names)
 Json textbook_part(Json g)
 {
     g.erase("qel_differences");
-    for (auto &l : g["left_recursive"])
+    for (auto &l : g["left_recursive"]) {
         l.erase("removed_by_correction");
+        l.erase("remaining_cycle");
+    }
     return g;
 }
 
@@ -438,9 +464,9 @@ struct BadOptions {
 TEST_F(TextbookCli, BadOptionsAreUsageErrors)
 {
     const BadOptions cases[] = {
-        {{"--json"}, "qel-cli: opcja --json działa tylko z --textbook, --lr lub --parse\n"},
-        {{"--readable", "--json"}, "qel-cli: opcja --json działa tylko z --textbook, --lr lub --parse\n"},
-        {{"--epsilon", "eps"}, "qel-cli: opcja --epsilon działa tylko z --textbook, --readable, --lr lub --parse\n"},
+        {{"--json"}, "qel-cli: opcja --json działa tylko z --textbook, --lr, --parse lub --transform\n"},
+        {{"--readable", "--json"}, "qel-cli: opcja --json działa tylko z --textbook, --lr, --parse lub --transform\n"},
+        {{"--epsilon", "eps"}, "qel-cli: opcja --epsilon działa tylko z --textbook, --readable, --lr, --parse lub --transform\n"},
         {{"--textbook", "--epsilon", "e1"},
          "qel-cli: nazwa słowa pustego musi składać się z samych liter: e1\n"},
         {{"--textbook", "--epsilon", ""}, "qel-cli: nazwa słowa pustego musi składać się z samych liter: \n"},

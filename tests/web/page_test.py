@@ -178,6 +178,20 @@ class Page:
         self.wait(lambda d: not d.find_elements(By.CSS_SELECTOR, "#confirm[open]"))
         return text
 
+    def try_sentence(self, sentence, grammar="corrected"):
+        """Types `sentence`, chooses the grammar, and returns once the area shows its report."""
+        if not self.driver.find_elements(By.CSS_SELECTOR, "#sentence[open]"):
+            self.toggle("sentence")
+        line = self.element("sentence-text")
+        line.clear()
+        line.send_keys(sentence)
+        self.driver.execute_script(
+            "document.getElementById('sentence-grammar').value = arguments[0];"
+            "document.getElementById('sentence-report').replaceChildren();", grammar)
+        self.click("sentence-check")
+        self.wait(lambda d: d.find_elements(By.CSS_SELECTOR, "#sentence-report .verdict, "
+                                                                  "#sentence-report .rejected"))
+
     def tree_labels(self, id):
         """The symbols of a drawn tree's nodes, in the order of the parser's node list."""
         return self.driver.execute_script("""
@@ -466,6 +480,9 @@ class TextbookArea(PageTest):
         self.assertEqual(self.page.textbook_rows("corrected", "grid")["E'"],
                          [("E' → + T E'", ""), ("", ""), ("", ""), ("E' → ε", ""), ("", ""),
                           ("E' → ε", "")])
+        # A cycle through the rule alone does not read as a production.
+        self.assertEqual([text for text, _ in self.page.textbook("input", "ul.left li")],
+                         [f"{n}: {n} ⇒ {n} … (bezpośrednia; poprawianie ją usunęło)" for n in "ET"])
 
     def test_qel_lines_that_differ_are_marked(self):
         self.check_textbook(os.path.join(EXAMPLES, "expression.qel"))
@@ -569,20 +586,6 @@ class SentenceArea(PageTest):
         self.assertEqual(self.page.check(), MESSAGES["ok"])
         return path
 
-    def try_sentence(self, sentence, grammar="corrected"):
-        """Types `sentence`, chooses the grammar, and returns once the area shows its report."""
-        if not self.page.driver.find_elements(By.CSS_SELECTOR, "#sentence[open]"):
-            self.page.toggle("sentence")
-        line = self.page.element("sentence-text")
-        line.clear()
-        line.send_keys(sentence)
-        self.page.driver.execute_script(
-            "document.getElementById('sentence-grammar').value = arguments[0];"
-            "document.getElementById('sentence-report').replaceChildren();", grammar)
-        self.page.click("sentence-check")
-        self.page.wait(lambda d: d.find_elements(By.CSS_SELECTOR, "#sentence-report .verdict, "
-                                                                  "#sentence-report .rejected"))
-
     def assert_report_as_qel_cli(self, path, sentence, options):
         """The step table, both verdicts and the trees as qel-cli --parse gives them."""
         status, doc, report, _ = qel_cli_parse(path, sentence, *options)
@@ -616,7 +619,7 @@ class SentenceArea(PageTest):
         for data, sentence, grammar, options, ambiguous in cases:
             with self.subTest(data=data, sentence=sentence):
                 path = self.check_grammar(data)
-                self.try_sentence(sentence, grammar)
+                self.page.try_sentence(sentence, grammar)
                 status, doc = self.assert_report_as_qel_cli(path, sentence, options)
                 self.assertEqual((status, doc["ambiguous"]), (0, ambiguous))
                 self.assertEqual(self.page.texts("#sentence-report .rejected"), [])
@@ -624,7 +627,7 @@ class SentenceArea(PageTest):
     def test_large_tree_is_drawn_whole_and_scrolls(self):
         path = self.check_grammar(b"S ::= a S | b\r\n")
         sentence = " ".join(["a"] * 120) + " b"
-        self.try_sentence(sentence)
+        self.page.try_sentence(sentence)
         _, doc, _, _ = qel_cli_parse(path, sentence)
         self.assertEqual(self.page.tree_labels("sentence-tree"), [n["symbol"] for n in doc["tree"]["nodes"]])
         self.assertGreater(len(doc["tree"]["nodes"]), 200)
@@ -646,11 +649,12 @@ class SentenceArea(PageTest):
             ("a +  ", "corrected", [], ""),          # the end: nothing selected after the last
             ("a + b", "corrected", [], "b"),         # no terminal: no parse at all
             ("a a", "input", ["--parse-with", "input"], "a"),
+            ("ą a + ż + a", "corrected", [], "+"),   # columns in UTF-8 bytes, skipped letters
         ]
         path = self.check_grammar(grammar)
         for sentence, choice, options, token in cases:
             with self.subTest(sentence=sentence):
-                self.try_sentence(sentence, choice)
+                self.page.try_sentence(sentence, choice)
                 status, doc, _, failure = qel_cli_parse(path, sentence, *options)
                 self.assertEqual(status, 1)
                 self.assertEqual(self.page.texts("#sentence-report .rejected"), [failure])
@@ -659,9 +663,13 @@ class SentenceArea(PageTest):
                 start, end = self.page.driver.execute_script(
                     "return [arguments[0].selectionStart, arguments[0].selectionEnd]", line)
                 column = int(re.match(r"\(zdanie\):1:(\d+):", failure)[1])
-                self.assertEqual((start, sentence[start:end]), (min(column - 1, len(sentence)), token))
+                self.assertEqual((start, sentence[start:end]),
+                                 (len(sentence.encode()[:column - 1].decode()), token))
                 if doc:
                     self.assert_report_as_qel_cli(path, sentence, options)
+                skipped = [l for l in qel_cli_parse(path, sentence, *options)[2].split("\n")
+                           if l.startswith("Pominięto")]
+                self.assertEqual(self.page.texts("#sentence-report p.note"), skipped)
 
     def test_sentence_waits_for_an_accepted_check(self):
         self.page.toggle("sentence")
@@ -670,7 +678,7 @@ class SentenceArea(PageTest):
         self.assertEqual(self.page.texts("#sentence-report p"),
                          ["Zdanie można sprawdzić po udanym sprawdzeniu gramatyki."])
         self.check_grammar(b"S ::= a\r\n")
-        self.try_sentence("a")
+        self.page.try_sentence("a")
         self.page.element("pane-input").send_keys(Keys.CONTROL, Keys.END, Keys.NULL, "::= ::=")
         self.assertEqual(self.page.check(), MESSAGES["syntax"])
         self.assertEqual(self.page.texts("#sentence-report p"),
@@ -767,11 +775,119 @@ class ReadableGrammar(PageTest):
                 self.assertIsNotNone(shown)
 
 
+def lr_cells(doc):
+    """The ACTION and GOTO cells of qel-cli's LR JSON, by state: the texts the table shows."""
+    number, count = {(doc["augmented_start"], 0): 0}, 1
+    for rule in doc["rules"]:
+        for k in range(len(rule["alternatives"])):
+            number[(rule["lhs"], k)] = count
+            count += 1
+    text = {"shift": lambda a: f"s{a['to']}", "accept": lambda a: "acc",
+            "reduce": lambda a: f"r{number[(a['lhs'], a['alternative'])]}"}
+    return {state["id"]: ({cell["lookahead"] or "⊣": " / ".join(text[a["kind"]](a) for a in cell["actions"])
+                           for cell in state["actions"]},
+                          {g["nonterminal"]: str(g["to"]) for g in state["gotos"]})
+            for state in doc["states"]}
+
+
+class LrArea(PageTest):
+    def show(self, kind, grammar):
+        self.page.driver.execute_script("""
+            document.getElementById('lr-report').replaceChildren();
+            document.getElementById('lr-kind').value = arguments[0];
+            document.getElementById('lr-grammar').value = arguments[1];
+            document.getElementById('lr-form').dispatchEvent(new Event('change'));""", kind, grammar)
+        return self.page.wait(lambda d: d.find_elements(By.CSS_SELECTOR, "#lr-report h2"))
+
+    def page_cells(self):
+        """The page's grid by state: its ACTION cells by lookahead and GOTO cells by nonterminal,
+        the non-empty ones, and the cells marked as conflicts."""
+        heads, rows, marked = self.page.driver.execute_script("""
+            const t = document.querySelector('#lr-report table.lr-grid');
+            const heads = [...t.tHead.rows[1].cells].map((c) => [c.textContent, c.className]);
+            const rows = [...t.tBodies[0].rows].map((r) => [...r.cells].map((c) => c.textContent));
+            const marked = [...t.querySelectorAll('td.conflict')].map((c) => c.textContent);
+            return [heads, rows, marked];""")
+        cells = {}
+        for row in rows:
+            action, goto = {}, {}
+            for (name, kind), text in zip(heads[1:], row[1:]):
+                if text:
+                    (goto if kind == "goto" else action)[name] = text
+            cells[int(row[0])] = (action, goto)
+        return cells, marked
+
+    def test_grid_summary_and_conflicts_are_qel_clis(self):
+        grammars = sorted(glob.glob(os.path.join(EXAMPLES, "*.qel"))) + [
+            self.grammar_file("dangling.qel", b"S ::= i S | i S e S | x\r\n")]
+        self.page.toggle("lr")
+        for path in grammars:
+            self.page.open_file(path)
+            self.assertEqual(self.page.check(), MESSAGES["ok"])
+            for kind, grammar in (("lr0", "input"), ("lalr1", "input"), ("lr1", "corrected")):
+                with self.subTest(grammar=os.path.basename(path), kind=kind, which=grammar):
+                    self.show(kind, grammar)
+                    options = ["--grammar", "corrected"] if grammar == "corrected" else []
+                    run = subprocess.run([QEL_CLI, "--lr", kind, "--json", *options, path],
+                                         capture_output=True, check=True)
+                    doc = json.loads(run.stdout)
+                    cells, marked = self.page_cells()
+                    self.assertEqual(cells, lr_cells(doc))
+                    self.assertEqual(len(marked), len(doc["conflicts"]))
+                    self.assertEqual(len(self.page.texts("#lr-report ul.lr-conflicts > li")), len(doc["conflicts"]))
+                    summary = self.page.driver.execute_script(
+                        "return [...document.querySelectorAll('#lr-report table.summary tbody tr')]"
+                        ".map((r) => [r.dataset.kind, ...[...r.cells].slice(1).map((c) => Number(c.textContent))]);")
+                    self.assertEqual(summary, [[s["kind"], s["states"], s["conflicts"], s["shift_reduce"],
+                                                s["reduce_reduce"]] for s in doc["summary"]])
+                    self.assertEqual(len(self.page.texts("#lr-report ol.lr-states > li")), len(doc["states"]))
+
+    def test_automaton_is_drawn_from_qel_clis_dot_when_the_area_opens(self):
+        path = os.path.join(EXAMPLES, "expression.qel")
+        self.page.open_file(path)
+        self.assertEqual(self.page.check(), MESSAGES["ok"])
+        self.assertEqual(self.page.driver.execute_script("return graphvizWorker"), None)
+        self.page.toggle("lr")
+        self.page.wait(lambda d: d.find_elements(By.CSS_SELECTOR, "#lr-automaton svg"))
+        dot = subprocess.run([QEL_CLI, "--lr", "lalr1", "--dot", path], capture_output=True,
+                             check=True).stdout.decode()
+        states = sorted(re.findall(r"^\s*(s\d+) \[label", dot, re.M))
+        titles = sorted(self.page.texts("#lr-automaton svg g.node > title"))
+        self.assertEqual(titles, states)
+        edges = len(re.findall(r"^\s*s\d+ -> s\d+", dot, re.M))
+        self.assertEqual(len(self.page.texts("#lr-automaton svg g.edge")), edges)
+
+    def test_sentence_parsed_with_an_lr_table_is_qel_clis(self):
+        path = os.path.join(EXAMPLES, "expression.qel")
+        self.page.open_file(path)
+        self.assertEqual(self.page.check(), MESSAGES["ok"])
+        self.page.toggle("sentence")
+        cases = [("slr1", "a + a * a", "input"), ("lr0", "a + a * a", "input"),
+                 ("lalr1", "a + + a", "corrected")]
+        for kind, sentence, grammar in cases:
+            with self.subTest(kind=kind, sentence=sentence):
+                self.page.driver.execute_script(
+                    "document.getElementById('sentence-parser').value = arguments[0]", kind)
+                self.page.try_sentence(sentence, grammar)
+                options = ["--lr", kind, "--parse-with", grammar]
+                _, doc, report, failure = qel_cli_parse(path, sentence, *options)
+                rows, verdict = step_rows(report)
+                page_rows = self.page.driver.execute_script(
+                    "return [...document.querySelectorAll('#sentence-report table.steps tbody tr')]"
+                    ".map((r) => [...r.cells].map((c) => c.textContent));")
+                self.assertEqual(page_rows, rows)
+                self.assertEqual(self.page.texts("#sentence-report p.verdict")[0], verdict)
+                self.assertEqual(self.page.texts("#sentence-report .rejected"), [failure] if failure else [])
+                tree = doc["lr"]["tree"]
+                self.assertEqual(self.page.tree_labels("sentence-tree"),
+                                 [n["symbol"] for n in tree["nodes"]] if tree else [])
+
+
 class Layout(PageTest):
     def test_phone_screens_stack_the_panes_within_the_width(self):
         self.page.choose_example("expression.qel")
         self.assertEqual(self.page.check(), MESSAGES["ok"])
-        for area in ("readable", "textbook", "sentence"):
+        for area in ("readable", "textbook", "sentence", "lr"):
             self.page.toggle(area)
         self.page.element("sentence-text").send_keys("a + a")
         self.page.click("sentence-check")
@@ -784,7 +900,7 @@ class Layout(PageTest):
                     return [...document.querySelectorAll('fieldset, .options, .storage, details.area')]
                       .map((e) => { const r = e.getBoundingClientRect();
                                     return [e.id || e.className || e.tagName, r.left, r.top, r.right, r.bottom]; });""")
-                self.assertEqual(len(boxes), 7)
+                self.assertEqual(len(boxes), 8)
                 for i, (name, left, top, right, bottom) in enumerate(boxes):
                     self.assertGreaterEqual(left, 0, name)
                     self.assertLessEqual(right, width, name)
@@ -907,7 +1023,7 @@ class Audit(PageTest):
             axe = f.read()
         self.page.choose_example("expression.qel")
         self.assertEqual(self.page.check(), MESSAGES["ok"])
-        for area in [None, "readable", "textbook", "sentence"]:
+        for area in [None, "readable", "textbook", "sentence", "lr"]:
             with self.subTest(area=area):
                 if area:
                     self.page.toggle(area)
@@ -917,6 +1033,8 @@ class Audit(PageTest):
                     self.page.wait(lambda d: d.find_elements(By.ID, "sentence-tree"))
                 if area == "textbook":
                     self.page.textbook("input", "h2")
+                if area == "lr":
+                    self.page.wait(lambda d: d.find_elements(By.CSS_SELECTOR, "#lr-automaton svg"))
                 self.page.driver.execute_script(axe)
                 violations = self.page.driver.execute_async_script(
                     "axe.run().then((r) => arguments[0](r.violations.map((v) =>"
@@ -977,8 +1095,8 @@ class Corpus(PageTest):
 
 
 if __name__ == "__main__":
-    suites = {"page": [Commands, TextbookArea, SentenceArea, EmptyWord, ReadableGrammar, Layout,
-                       Newcomer, Audit],
+    suites = {"page": [Commands, TextbookArea, SentenceArea, EmptyWord, ReadableGrammar, LrArea,
+                       Layout, Newcomer, Audit],
               "corpus": [Corpus]}
     suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(case)
                                for case in suites[sys.argv[1]])
