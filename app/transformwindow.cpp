@@ -55,8 +55,14 @@ std::shared_ptr<CDigest> digestTransform(const QList<CliOutput> &outputs)
         }
     }
     // The legend before the first step belongs to every section that shows a grammar.
-    for (QString &text : d->texts)
-        text = preface.trimmed() + QStringLiteral("\n\n") + text.trimmed() + QLatin1Char('\n');
+    // Blank lines around a section go; the indentation of its first log line stays.
+    for (QString &text : d->texts) {
+        while (text.startsWith(QLatin1Char('\n')))
+            text.remove(0, 1);
+        text = preface.trimmed() + QStringLiteral("\n\n") + text;
+        while (text.endsWith(QStringLiteral("\n\n")))
+            text.chop(1);
+    }
     if (!QString::fromUtf8(outputs[0].err).trimmed().isEmpty()) {  // an empty language, say
         d->titles << QStringLiteral("Uwagi");
         d->texts << QString::fromUtf8(outputs[0].err);
@@ -102,6 +108,7 @@ CTransformWindow::CTransformWindow(CAnalyses *analyses, QWidget *parent)
     split->addWidget(m_lstSections);
     split->addWidget(m_txtSection);
     split->setStretchFactor(1, 3);
+    split->setSizes({200, 600});
     body()->addWidget(split, 1);
     auto *bottom = new QHBoxLayout;
     bottom->addStretch(1);
