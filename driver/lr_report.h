@@ -39,6 +39,9 @@ std::string lr_report_dot(const LrReport &r, bool all_items);
 namespace lr_text {
 // "E → E + T", "E → ε"; with `dot` >= 0 the dot written at that place: "E → E · + T".
 std::string production(const lr::Augmented &aug, int32_t production, int32_t dot = -1);
+// The same appended to `out`.
+void append_production(std::string &out, const lr::Augmented &aug, int32_t production,
+                       int32_t dot = -1);
 // "s5", "r3 (A → α)", "acc".
 std::string action(const lr::Augmented &aug, const lr::Action &a);
 // "a", "⊣" for lookahead index 0.
