@@ -2,6 +2,7 @@
 // name, log and grammar as Qel reads it, then the textbook summary of the result.
 #include "driver/transform_report.h"
 
+#include "driver/messages.h"
 #include "driver/readable_grammar.h"
 
 using textbook::Grammar;
@@ -30,7 +31,7 @@ std::string symbols(const Grammar &g, const std::vector<int32_t> &alt)
 std::string names_list(const Grammar &g, const std::vector<int32_t> &ids)
 {
     if (ids.empty())
-        return "brak";
+        return MSG_NONE;
     std::string out;
     for (std::size_t i = 0; i < ids.size(); ++i)
         out += (i ? ", " : "") + name(g, ids[i]);
