@@ -1,6 +1,7 @@
 // json_schema_tests.cpp: every key of qel-cli's JSON documents is one that the manual page's
-// schema names, and every key that the schema names comes out for some grammar, so that a key
-// renamed in the program or in the manual is seen. The schema is read from the manual page.
+// schema names (the textbook, sentence and LR documents), and every key that the schema names
+// comes out for some grammar, so that a key renamed in the program or in the manual is seen.
+// The schemas are read from the manual page.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -122,6 +123,10 @@ TEST(JsonSchema, EveryKeyIsTheManualsAndEveryManualKeyComesOut)
         {"sentence", manual_part("wynik jest jednym dokumentem JSON", ".PP"), {},
          {{"--json", "--parse", "a + a + a"}, {"--json", "--parse", "a + a + a", "--parse-with", "input"},
           {"--json", "--parse", "a a", "--epsilon", "eps"}, {"--json", "--parse", "x a z y", "--parse-with", "input"}},
+         kGrammars},
+        {"lr", manual_part("wynik jest jednym dokumentem:", ".PP"), {},
+         {{"--lr", "lr0", "--json"}, {"--lr", "slr1", "--json", "--grammar", "corrected"},
+          {"--lr", "lalr1", "--json"}, {"--lr", "lr1", "--json", "--epsilon", "eps"}},
          kGrammars},
     };
     for (const Document &d : kDocuments) {
