@@ -887,7 +887,7 @@ class Layout(PageTest):
     def test_phone_screens_stack_the_panes_within_the_width(self):
         self.page.choose_example("expression.qel")
         self.assertEqual(self.page.check(), MESSAGES["ok"])
-        for area in ("readable", "textbook", "sentence", "lr"):
+        for area in ("readable", "textbook", "sentence", "lr", "transform"):
             self.page.toggle(area)
         self.page.element("sentence-text").send_keys("a + a")
         self.page.click("sentence-check")
@@ -900,7 +900,7 @@ class Layout(PageTest):
                     return [...document.querySelectorAll('fieldset, .options, .storage, details.area')]
                       .map((e) => { const r = e.getBoundingClientRect();
                                     return [e.id || e.className || e.tagName, r.left, r.top, r.right, r.bottom]; });""")
-                self.assertEqual(len(boxes), 8)
+                self.assertEqual(len(boxes), 9)
                 for i, (name, left, top, right, bottom) in enumerate(boxes):
                     self.assertGreaterEqual(left, 0, name)
                     self.assertLessEqual(right, width, name)
@@ -1023,7 +1023,7 @@ class Audit(PageTest):
             axe = f.read()
         self.page.choose_example("expression.qel")
         self.assertEqual(self.page.check(), MESSAGES["ok"])
-        for area in [None, "readable", "textbook", "sentence", "lr"]:
+        for area in [None, "readable", "textbook", "sentence", "lr", "transform"]:
             with self.subTest(area=area):
                 if area:
                     self.page.toggle(area)
