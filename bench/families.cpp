@@ -150,6 +150,17 @@ static std::string terminal_tower(int rules)
     return out.str();
 }
 
+// R0 ::= R1 x | y and so on, the last back to R0: one ring of left recursion through every rule,
+// so that every rule's cycle is as long as the grammar. The textbook report cuts each cycle at
+// a fixed length, which keeps its output in proportion to the rules.
+static std::string left_ring(int rules)
+{
+    std::ostringstream out;
+    for (int i = 0; i < rules; ++i)
+        out << nt("R", i) << " ::= " << nt("R", (i + 1) % rules) << " x | y\n";
+    return out.str();
+}
+
 const std::vector<GrammarFamily> &grammar_families()
 {
     static const std::vector<GrammarFamily> families = {
@@ -163,6 +174,8 @@ const std::vector<GrammarFamily> &grammar_families()
          fibonacci_chain},
         {"tower", "Ti ::= Ti-1 x | ti (FIRST row i holds i+1 terminals: output ~ N^2)", false,
          terminal_tower},
+        {"ring", "Ri ::= Ri+1 x | y, the last back to R0 (one left-recursive ring of N rules)", true,
+         left_ring},
     };
     return families;
 }

@@ -29,6 +29,8 @@ int run_lr_mode(const Options &opt, const Analyzer &analyzer)
                          opt.file.c_str(), static_cast<unsigned long long>(opt.lr_states));
             return EXIT_TROUBLE;
         }
+        if (opt.json && lr_json_estimate(r) > limits.max_bytes)
+            throw std::bad_alloc();  // the document would not fit beside the analysis
         if (opt.json)
             parts.push_back(lr_report_json(r));
         else if (opt.dot)

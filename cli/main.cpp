@@ -19,6 +19,7 @@
 #include "cli/parse_mode.h"
 #include "cli/streams.h"
 #include "cli/textbook_mode.h"
+#include "cli/transform_mode.h"
 #include "driver/analyzer.h"
 #include "driver/messages.h"
 #include "driver/results.h"
@@ -139,8 +140,9 @@ static int run_cli(int argc, char **argv)
 
     Analyzer *analyzer = Analyzer::instance();
     analyzer->set_source_path(opt.file);
-    if (wants_snapshots(opt) || opt.what == Output::Lr)
-        prepare_textbook_mode(*analyzer);  // the bottom-up analysis makes and drops many arrays too
+    if (wants_snapshots(opt) || opt.what == Output::Lr || opt.transform())
+        prepare_textbook_mode(*analyzer);  // the bottom-up analysis and the transformations make
+                                           // and drop many arrays too
     else if (opt.what == Output::Parse || opt.what == Output::Lr)
         analyzer->set_keep_snapshots(true);
     int folder_error = 0;
@@ -151,6 +153,8 @@ static int run_cli(int argc, char **argv)
         return run_parse_mode(opt, *analyzer);
     if (opt.what == Output::Lr)
         return run_lr_mode(opt, *analyzer);
+    if (opt.transform())
+        return run_transform_mode(opt, *analyzer);
     return write_results(opt, analyzer, text);
 }
 

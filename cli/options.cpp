@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "driver/readable_grammar.h"
@@ -22,10 +23,12 @@ static const char *const kHelp =
     "      --textbook wypisuje analizę podręcznikową gramatyki wejściowej i poprawionej:\n"
     "                 zbiory pierwsze ze słowem pustym, następne ze znacznikiem końca,\n"
     "                 tablicę i konflikty LL(1), rekursję lewostronną i różnice od wyników Qel\n"
-    "      --json     z --textbook lub --parse: te same wyniki jako jeden dokument JSON\n"
+    "      --json     z --textbook, --lr, --parse lub --transform: wyniki jako jeden\n"
+    "                 dokument JSON\n"
     "      --readable wypisuje gramatykę poprawioną w zapisie, który Qel wczyta ponownie\n"
-    "      --epsilon NAZWA  z --textbook i --parse: NAZWA oznacza słowo puste; z --readable:\n"
-    "                 słowo puste zapisywane jest jako NAZWA (domyślnie eps)\n"
+    "      --epsilon NAZWA  z --textbook, --lr, --parse i --transform: NAZWA oznacza\n"
+    "                 słowo puste; z --readable: słowo puste zapisywane jest jako NAZWA\n"
+    "                 (domyślnie eps)\n"
     "      --parse ZDANIE  sprawdza, czy gramatyka (domyślnie poprawiona) wyprowadza ZDANIE:\n"
     "                 analiza predykcyjna LL(1) krok po kroku oraz analiza ogólna (algorytm\n"
     "                 Earleya) z drzewem wyprowadzenia; kod wyjścia 0 wyprowadza, 1 nie\n"
@@ -43,6 +46,17 @@ static const char *const kHelp =
     "      --dot-items all  z --lr i --dot: w stanach także sytuacje domknięcia\n"
     "      --steps all  z --parse: wszystkie kroki analizy predykcyjnej i całe drzewa\n"
     "                 (domyślnie najwyżej 100 kroków i 200 węzłów drzewa)\n"
+    "      --transform KROKI  przekształca gramatykę wejściową krok po kroku i wypisuje, co\n"
+    "                 zrobił każdy krok, gramatykę po nim i analizę podręcznikową wyniku;\n"
+    "                 KROKI to lista oddzielona przecinkami: useless (symbole bezużyteczne),\n"
+    "                 epsilon (alternatywy puste), unit (alternatywy jednostkowe),\n"
+    "                 left-recursion (cała rekursja lewostronna), factor (lewostronna\n"
+    "                 faktoryzacja), cnf (postać normalna Chomsky'ego), ll1 (useless,\n"
+    "                 left-recursion, factor i werdykt LL(1)); z --readable tylko gramatyka\n"
+    "                 wynikowa, z --json jeden dokument JSON, z --epsilon NAZWA oznacza\n"
+    "                 słowo puste\n"
+    "      --transform-limit N  z --transform: największy rozmiar wyniku kroku (reguły,\n"
+    "                 alternatywy, wystąpienia symboli i litery nazw; domyślnie 4000000)\n"
     "      --max-input=ROZMIAR  czyta najwyżej ROZMIAR bajtów wejścia (domyślnie 128M;\n"
     "                 przyrostki K, M, G); sprawdzenie potrzebuje do ok. 210 bajtów pamięci\n"
     "                 na bajt wejścia (z --textbook --json do 900, zdanie do 600, w JSON do\n"
@@ -56,7 +70,7 @@ static const char *const kHelp =
 enum {
     OPT_SETS = 256, OPT_CORRECTED, OPT_TEXTBOOK, OPT_JSON, OPT_READABLE, OPT_EPSILON, OPT_MAX_INPUT,
     OPT_PARSE, OPT_PARSE_FILE, OPT_PARSE_WITH, OPT_GRAMMAR, OPT_DOT, OPT_STEPS, OPT_HELP, OPT_VERSION,
-    OPT_LR, OPT_LR_STATES, OPT_DOT_ITEMS
+    OPT_LR, OPT_LR_STATES, OPT_DOT_ITEMS, OPT_TRANSFORM, OPT_TRANSFORM_LIMIT
 };
 
 static const option kLongOptions[] = {
@@ -77,6 +91,8 @@ static const option kLongOptions[] = {
     {"dot-items", required_argument, nullptr, OPT_DOT_ITEMS},
     {"dot", no_argument, nullptr, OPT_DOT},
     {"steps", required_argument, nullptr, OPT_STEPS},
+    {"transform", required_argument, nullptr, OPT_TRANSFORM},
+    {"transform-limit", required_argument, nullptr, OPT_TRANSFORM_LIMIT},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
     {nullptr, 0, nullptr, 0},
@@ -101,15 +117,52 @@ static int refused_option(char **argv, int code)
     return usage_error("nieznana opcja: " + arg);
 }
 
+// --transform's combinations: only --readable or --json beside it, not both.
+static int check_transform(const Options &opt)
+{
+    if (opt.transform_limit_given && !opt.transform())
+        return usage_error("opcja --transform-limit działa tylko z --transform");
+    if (!opt.transform())
+        return -1;
+    if (opt.what != Output::Results && opt.what != Output::Readable)
+        return usage_error("opcja --transform działa tylko sama, z --readable lub z --json");
+    if (opt.what == Output::Readable && opt.json)
+        return usage_error("opcji --readable i --json nie można użyć razem");
+    return -1;
+}
+
+// The steps of "useless,epsilon,…", each known; false with the usage error written.
+static bool parse_steps(const std::string &list, std::vector<transform::Step> &steps, int &status)
+{
+    steps.clear();
+    std::size_t from = 0;
+    while (true) {
+        std::size_t comma = list.find(',', from);
+        std::string name = list.substr(from, comma == std::string::npos ? comma : comma - from);
+        std::optional<transform::Step> step = transform::step_by_name(name);
+        if (!step) {
+            status = usage_error(name.empty() ? "pusty krok na liście --transform: " + list
+                                              : "nieznany krok przekształcenia: " + name);
+            return false;
+        }
+        steps.push_back(*step);
+        if (comma == std::string::npos)
+            return true;
+        from = comma + 1;
+    }
+}
+
 // The options that only go with others; -1 when the combination holds.
 static int check_combination(const Options &opt)
 {
+    if (int status = check_transform(opt); status >= 0)
+        return status;
     const bool parse = opt.what == Output::Parse;
     const bool lr = opt.what == Output::Lr;
     if (!opt.lr.empty() && !lr && !parse)
         return usage_error("opcja --lr działa sama lub z --parse albo --parse-file");
-    if (opt.json && opt.what != Output::Textbook && !parse && !lr)
-        return usage_error("opcja --json działa tylko z --textbook, --lr lub --parse");
+    if (opt.json && opt.what != Output::Textbook && !parse && !lr && !opt.transform())
+        return usage_error("opcja --json działa tylko z --textbook, --lr, --parse lub --transform");
     if ((opt.dot || opt.parse_with_given) && !parse && !lr)
         return usage_error(std::string("opcja ") + (opt.dot ? "--dot" : "--grammar") +
                            " działa tylko z --lr, --parse lub --parse-file");
@@ -122,8 +175,10 @@ static int check_combination(const Options &opt)
     if (opt.dot && opt.json)
         return usage_error("opcji --dot i --json nie można użyć razem");
     if (opt.epsilon_given) {
-        if (opt.what != Output::Textbook && opt.what != Output::Readable && !parse && !lr)
-            return usage_error("opcja --epsilon działa tylko z --textbook, --readable, --lr lub --parse");
+        if (opt.what != Output::Textbook && opt.what != Output::Readable && !parse && !lr &&
+            !opt.transform())
+            return usage_error("opcja --epsilon działa tylko z --textbook, --readable, --lr, --parse "
+                               "lub --transform");
         if (!is_epsilon_name(opt.epsilon))
             return usage_error("nazwa słowa pustego musi składać się z samych liter: " + opt.epsilon);
     }
@@ -263,6 +318,15 @@ int parse_options(int argc, char **argv, Options &opt)
             if (std::string(optarg) != "all")
                 return usage_error("opcja --steps przyjmuje tylko all: " + std::string(optarg));
             opt.all_steps = true;
+            break;
+        case OPT_TRANSFORM:
+            if (int status = -1; !parse_steps(optarg, opt.transform_steps, status))
+                return status;
+            break;
+        case OPT_TRANSFORM_LIMIT:
+            if (!parse_size(optarg, opt.transform_limit) || opt.transform_limit == 0)
+                return usage_error(std::string("niepoprawny limit w --transform-limit: ") + optarg);
+            opt.transform_limit_given = true;
             break;
         case OPT_HELP:
             std::fputs(kUsage, stdout);

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "driver/analyzer.h"
 #include "driver/run_limits.h"
+#include "engine/transform/transform.h"
 
 enum { EXIT_ACCEPTED = 0, EXIT_REJECTED = 1, EXIT_TROUBLE = 2 };
 enum class Output { Results, Sets, Corrected, Textbook, Readable, Parse, Lr };
@@ -29,6 +31,10 @@ struct Options {
     bool dot_items_all = false;      // --dot-items all: closure items in the automaton's nodes
     bool all_steps = false;          // --steps all: the whole step table and trees
     std::uint64_t max_input = kDefaultInputLimit;  // --max-input: bytes of input read at most
+    std::vector<transform::Step> transform_steps;  // --transform STEPS in order; empty: not given
+    std::uint64_t transform_limit = transform::Limits{}.max_size;  // --transform-limit N
+    bool transform_limit_given = false;  // --transform-limit was given
+    bool transform() const { return !transform_steps.empty(); }
 };
 
 // The peak memory of the run that `opt` asks for, per byte of the grammar and per byte of the

@@ -27,6 +27,24 @@ void prepare_textbook_mode(Analyzer &analyzer)
 #endif
 }
 
+std::string wanted_epsilon(const Options &opt)
+{
+    return opt.epsilon_given ? opt.epsilon : "eps";
+}
+
+std::string readable_notes(const Options &opt, const ReadableGrammar &readable)
+{
+    std::string notes;
+    for (const std::string &name : readable.left_out)
+        notes += opt.file + ": reguła " + name +
+                 " nie ma alternatyw i została pominięta; jej symbol zostanie odczytany jako "
+                 "terminal, więc gramatyka wczytana ponownie nie da tej samej analizy\n";
+    if (readable.epsilon != wanted_epsilon(opt))
+        notes += opt.file + ": słowo puste zapisano jako " + readable.epsilon + ", bo " +
+                 wanted_epsilon(opt) + " jest już symbolem gramatyki\n";
+    return notes;
+}
+
 // The corrected grammar, or the input grammar when the correction changed nothing, with a
 // note for each rule left out and for an empty word's name that had to change.
 static std::string readable_output(const Options &opt, const Analyzer &analyzer,
@@ -34,15 +52,8 @@ static std::string readable_output(const Options &opt, const Analyzer &analyzer,
 {
     const textbook::Grammar &g =
         analyzer.analysed_snapshot(grammar_for(GrammarUse::Readable)).grammar;
-    const std::string wanted = opt.epsilon_given ? opt.epsilon : "eps";
-    ReadableGrammar readable = readable_grammar(g, wanted);
-    for (const std::string &name : readable.left_out)
-        notes += opt.file + ": reguła " + name +
-                 " nie ma alternatyw i została pominięta; jej symbol zostanie odczytany jako "
-                 "terminal, więc gramatyka wczytana ponownie nie da tej samej analizy\n";
-    if (readable.epsilon != wanted)
-        notes += opt.file + ": słowo puste zapisano jako " + readable.epsilon + ", bo " + wanted +
-                 " jest już symbolem gramatyki\n";
+    ReadableGrammar readable = readable_grammar(g, wanted_epsilon(opt));
+    notes += readable_notes(opt, readable);
     return readable.text;
 }
 

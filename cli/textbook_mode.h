@@ -7,6 +7,7 @@
 #include "cli/options.h"
 
 class Analyzer;
+struct ReadableGrammar;
 
 // Whether the options ask for a mode that needs the Analyzer's snapshots.
 bool wants_snapshots(const Options &opt);
@@ -19,3 +20,9 @@ void prepare_textbook_mode(Analyzer &analyzer);
 // False when memory ran out.
 bool textbook_mode_output(const Options &opt, const Analyzer &analyzer,
                           std::vector<std::string> &out);
+
+// The word that --readable writes for the empty word: --epsilon's name, or "eps".
+std::string wanted_epsilon(const Options &opt);
+// The notes (one line each) on a readable grammar: rules left out, an empty word's name that
+// had to change.
+std::string readable_notes(const Options &opt, const ReadableGrammar &readable);

@@ -107,6 +107,7 @@ GrammarChoice grammar_for(GrammarUse use, std::optional<GrammarChoice> asked)
     case GrammarUse::Readable: return GrammarChoice::Corrected;
     case GrammarUse::Sentence: return asked.value_or(GrammarChoice::Corrected);
     case GrammarUse::Lr: return asked.value_or(GrammarChoice::Input);
+    case GrammarUse::Transform: return GrammarChoice::Input;
     }
     return GrammarChoice::Corrected;
 }

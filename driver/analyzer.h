@@ -25,6 +25,7 @@ enum class GrammarUse {
     Readable,   // the re-readable grammar: always the corrected one
     Sentence,   // a sentence parsed top-down and in general: the corrected one unless asked
     Lr,         // the bottom-up report, or a sentence parsed bottom-up: the input one unless asked
+    Transform,  // the grammar the transformations start from: always the input one, as read
 };
 
 // The grammar that `use` analyses: `asked` where the user named one and the use allows a

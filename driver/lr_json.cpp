@@ -2,6 +2,8 @@
 // streaming JsonWriter. Alternatives are indexed from 0 within their rule of "rules" (the
 // reduced grammar); the augmented production is alternative 0 of "augmented_start"; null
 // stands for the end of input ⊣ wherever a lookahead is written.
+#include <algorithm>
+
 #include "driver/json_writer.h"
 #include "driver/lr_report.h"
 
@@ -156,6 +158,50 @@ void conflicts(JsonWriter &w, const LrReport &r)
 }
 
 }  // namespace
+
+std::size_t lr_json_estimate(const LrReport &r)
+{
+    const lr::Analysis &a = *r.a;
+    std::size_t bytes = 4096;
+    for (const std::string &n : r.g.names)
+        bytes += 2 * n.size() + 16;  // the rules and what was removed
+    if (!a.table)
+        return bytes;
+    const lr::Augmented &aug = *a.aug;
+    const lr::Table &t = *a.table;
+    const lr::Lookaheads *la = a.lookaheads();
+    auto name = [&](int32_t symbol) { return aug.name(symbol).size() + 3; };
+    auto ahead = [&](int32_t index) { return index == 0 ? 5 : name(aug.terminal_of(index)); };
+    std::size_t all_lookaheads = 0;
+    for (int32_t x = 0; x < aug.lookahead_count(); ++x)
+        all_lookaheads += ahead(x);
+    const auto &states = a.states();
+    for (std::size_t s = 0; s < states.states.size(); ++s) {
+        for (const lr::ItemView &v : lr::state_items(aug, a.lr0, states, la, static_cast<int32_t>(s))) {
+            std::size_t item = 64 + name(aug.productions[v.item.production].lhs);
+            if (la)
+                for (int32_t x : la->pool[v.lookaheads])
+                    item += ahead(x) + 1;
+            bytes += (v.kernel ? 2 : 1) * item;
+        }
+        for (const lr::Transition &x : states.states[s].transitions)
+            bytes += 2 * (32 + name(x.symbol));
+        for (const lr::Cell &c : t.cells_of(static_cast<int32_t>(s)))
+            bytes += 40 + ahead(c.lookahead) + 64 * static_cast<std::size_t>(c.count);
+        if (!t.every.empty() && t.every[s] >= 0)
+            bytes += all_lookaheads +
+                     static_cast<std::size_t>(aug.lookahead_count()) *
+                         (96 + name(aug.productions[t.every[s]].lhs));
+    }
+    for (const lr::Explanation &e : a.explanations) {
+        bytes += 256 + 96 * e.reasons.size();
+        for (int32_t x : e.witness->prefix)
+            bytes += name(x) + 1;
+        for (int32_t x : e.witness->example)
+            bytes += name(x) + 1;
+    }
+    return bytes;
+}
 
 std::string lr_report_json(const LrReport &r)
 {

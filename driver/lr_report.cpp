@@ -37,19 +37,25 @@ LrReport build_lr_report(const textbook::Grammar &g, Kind kind, bool corrected, 
 
 namespace lr_text {
 
-std::string production(const Augmented &aug, int32_t production, int32_t dot)
+void append_production(std::string &out, const Augmented &aug, int32_t production, int32_t dot)
 {
     const lr::Production &p = aug.productions[production];
-    std::string out = aug.name(p.lhs) + " →";
+    out.append(aug.name(p.lhs)).append(" →");
     for (std::size_t i = 0; i < p.rhs.size(); ++i) {
         if (static_cast<int32_t>(i) == dot)
-            out += " ·";
-        out += " " + aug.name(p.rhs[i]);
+            out.append(" ·");
+        out.append(" ").append(aug.name(p.rhs[i]));
     }
     if (dot == static_cast<int32_t>(p.rhs.size()))
-        out += " ·";
+        out.append(" ·");
     else if (p.rhs.empty())
-        out += " ε";
+        out.append(" ε");
+}
+
+std::string production(const Augmented &aug, int32_t production, int32_t dot)
+{
+    std::string out;
+    append_production(out, aug, production, dot);
     return out;
 }
 
@@ -168,15 +174,6 @@ private:
             put("  ", std::to_string(p), ". ", lr_text::production(aug, static_cast<int32_t>(p)), "\n");
     }
 
-    std::string set_text(int32_t set) const
-    {
-        const auto &la = a_.lookaheads()->pool[set];
-        std::string out = "[";
-        for (std::size_t i = 0; i < la.size(); ++i)
-            out += (i ? ", " : "") + lr_text::lookahead(*a_.aug, la[i]);
-        return out + "]";
-    }
-
     std::string action_text(const Action &act) const { return lr_text::action(*a_.aug, act); }
 
     void states()
@@ -197,9 +194,15 @@ private:
                     put("  domknięcie:\n");
                     closure_seen = true;
                 }
-                put("    ", lr_text::production(aug, v.item.production, v.item.dot));
-                if (la)
-                    put("  ", set_text(v.lookaheads));
+                out_.append("    ");
+                lr_text::append_production(out_, aug, v.item.production, v.item.dot);
+                if (la) {
+                    const auto &set = la->pool[v.lookaheads];
+                    out_.append("  [");
+                    for (std::size_t i = 0; i < set.size(); ++i)
+                        out_.append(i ? ", " : "").append(lr_text::lookahead(aug, set[i]));
+                    out_.append("]");
+                }
                 put("\n");
             }
             const auto &tr = states.states[s].transitions;

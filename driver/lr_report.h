@@ -28,6 +28,10 @@ LrReport build_lr_report(const textbook::Grammar &g, lr::Kind kind, bool correct
 // The text in parts, to be written one after another.
 std::vector<std::string> lr_report_text(const LrReport &r);
 std::string lr_report_json(const LrReport &r);
+// About the bytes of lr_report_json(r), before it is written: an LR(0) table that reduces on
+// every lookahead lists each of them there, and every conflict carries its prefix and example,
+// so the document can outgrow the analysis many times over.
+std::size_t lr_json_estimate(const LrReport &r);
 // `all_items`: closure items beside the kernel in each node.
 std::string lr_report_dot(const LrReport &r, bool all_items);
 
@@ -35,6 +39,9 @@ std::string lr_report_dot(const LrReport &r, bool all_items);
 namespace lr_text {
 // "E → E + T", "E → ε"; with `dot` >= 0 the dot written at that place: "E → E · + T".
 std::string production(const lr::Augmented &aug, int32_t production, int32_t dot = -1);
+// The same appended to `out`.
+void append_production(std::string &out, const lr::Augmented &aug, int32_t production,
+                       int32_t dot = -1);
 // "s5", "r3 (A → α)", "acc".
 std::string action(const lr::Augmented &aug, const lr::Action &a);
 // "a", "⊣" for lookahead index 0.

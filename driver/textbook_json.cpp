@@ -280,3 +280,13 @@ std::string textbook_report_json(const TextbookReport &report)
     out += '\n';
     return out;
 }
+
+void write_textbook_grammar_json(JsonWriter &w, const TextbookGrammarReport &r)
+{
+    grammar(w, r, nullptr);
+}
+
+void write_rules_json(JsonWriter &w, const Grammar &g)
+{
+    rules(w, g);
+}

@@ -28,7 +28,8 @@ static int32_t epsilon_id(const Grammar &plain, const std::string &epsilon)
     return -1;
 }
 
-static TextbookGrammarReport gather(const textbook::Snapshot &s, const std::string &epsilon)
+TextbookGrammarReport build_textbook_grammar_report(const textbook::Snapshot &s,
+                                                    const std::string &epsilon)
 {
     TextbookGrammarReport r;
     r.plain = &s.grammar;
@@ -49,10 +50,10 @@ TextbookReport build_textbook_report(const textbook::Snapshot &input,
                                      const textbook::Snapshot &corrected, bool changed,
                                      const std::string &epsilon)
 {
-    TextbookReport report{gather(input, epsilon), std::nullopt, epsilon};
+    TextbookReport report{build_textbook_grammar_report(input, epsilon), std::nullopt, epsilon};
     if (!changed)
         return report;
-    report.corrected = gather(corrected, epsilon);
+    report.corrected = build_textbook_grammar_report(corrected, epsilon);
     // The corrected grammar's recursions by rule name and kind (through the rule alone or not).
     std::unordered_map<std::string, int32_t> still[2];
     const Grammar &cg = report.corrected->g();
@@ -539,4 +540,15 @@ std::vector<std::string> textbook_report_text(const TextbookReport &report)
     }
     out.finish();
     return parts;
+}
+
+void textbook_grammar_text(std::vector<std::string> &parts, const TextbookGrammarReport &r,
+                           const std::string &epsilon)
+{
+    TextSink out(parts);
+    if (quotes_any(*r.plain))
+        out.append("Symbole ( ) : ; [ ] { } stoją w listach w cudzysłowie, np. „(”, by nie mylić ich "
+                   "ze znakami raportu.\n");
+    Writer(out, r, epsilon, false, nullptr).write();
+    out.finish();
 }

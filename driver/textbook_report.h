@@ -26,6 +26,8 @@ struct TextbookGrammarReport {
     std::vector<textbook::Difference> differences;   // Qel's lines that are not the textbook sets
 };
 
+class JsonWriter;
+
 struct TextbookReport {
     TextbookGrammarReport input;
     std::optional<TextbookGrammarReport> corrected;  // only when the correction changed it
@@ -37,9 +39,21 @@ TextbookReport build_textbook_report(const textbook::Snapshot &input,
                                      const textbook::Snapshot &corrected, bool changed,
                                      const std::string &epsilon);
 
+// Everything the report says about the grammar of one snapshot (`epsilon`: the name read as ε,
+// empty for none).
+TextbookGrammarReport build_textbook_grammar_report(const textbook::Snapshot &s,
+                                                    const std::string &epsilon);
+// The part of the text that tells of one grammar, appended to `parts`.
+void textbook_grammar_text(std::vector<std::string> &parts, const TextbookGrammarReport &r,
+                           const std::string &epsilon);
+
 // The text in parts, to be written one after another.
 std::vector<std::string> textbook_report_text(const TextbookReport &report);
 std::string textbook_report_json(const TextbookReport &report);
+// The JSON object of one grammar, as textbook_report_json() writes "input" and "corrected".
+void write_textbook_grammar_json(JsonWriter &w, const TextbookGrammarReport &r);
+// A grammar's rules as that object's "rules": [{"alternatives": [[str]], "lhs": str}].
+void write_rules_json(JsonWriter &w, const textbook::Grammar &g);
 
 // A left recursion's cycle as the reports write it: "A → B → A", a cycle through the rule alone
 // as "E ⇒ E …" (or "E ⇒* E …" behind symbols that derive the empty word), so that it does not

@@ -187,7 +187,9 @@ struct Builder {
             }
             set = out.la.pool[info.spontaneous[b]];
             for (int32_t j : info.propagated[b])
-                unite(set, out.la.pool[kernel[j]], tmp);
+                set.insert(set.end(), out.la.pool[kernel[j]].begin(), out.la.pool[kernel[j]].end());
+            std::sort(set.begin(), set.end());
+            set.erase(std::unique(set.begin(), set.end()), set.end());
             closure.push_back(out.la.pool.intern(std::vector<int32_t>(set)));
         }
         const auto &transitions = lr0.states[c].transitions;

@@ -197,7 +197,7 @@ Lookaheads lalr_lookaheads(const Augmented &aug, const Collection &lr0, Budget &
     // Every item's lookaheads.
     la.kernel.resize(states.size());
     la.closure.resize(states.size());
-    std::vector<int32_t> set, tmp;
+    std::vector<int32_t> set;
     for (std::size_t s = 0; s < states.size(); ++s) {
         for (std::size_t j = 0; j < states[s].kernel.size(); ++j) {
             const auto &src = from[s][j];
@@ -206,9 +206,13 @@ Lookaheads lalr_lookaheads(const Augmented &aug, const Collection &lr0, Budget &
             } else if (src.size() == 1) {
                 la.kernel[s].push_back(follow[src[0]]);
             } else {
+                // Gathered, then sorted once: uniting one by one would copy the growing set
+                // for every source (a state reached from many transitions, each adding one).
                 set.clear();
                 for (int32_t x : src)
-                    unite(set, la.pool[follow[x]], tmp);
+                    set.insert(set.end(), la.pool[follow[x]].begin(), la.pool[follow[x]].end());
+                std::sort(set.begin(), set.end());
+                set.erase(std::unique(set.begin(), set.end()), set.end());
                 la.kernel[s].push_back(la.pool.intern(std::vector<int32_t>(set)));
             }
         }

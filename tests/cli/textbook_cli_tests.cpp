@@ -464,9 +464,9 @@ struct BadOptions {
 TEST_F(TextbookCli, BadOptionsAreUsageErrors)
 {
     const BadOptions cases[] = {
-        {{"--json"}, "qel-cli: opcja --json działa tylko z --textbook, --lr lub --parse\n"},
-        {{"--readable", "--json"}, "qel-cli: opcja --json działa tylko z --textbook, --lr lub --parse\n"},
-        {{"--epsilon", "eps"}, "qel-cli: opcja --epsilon działa tylko z --textbook, --readable, --lr lub --parse\n"},
+        {{"--json"}, "qel-cli: opcja --json działa tylko z --textbook, --lr, --parse lub --transform\n"},
+        {{"--readable", "--json"}, "qel-cli: opcja --json działa tylko z --textbook, --lr, --parse lub --transform\n"},
+        {{"--epsilon", "eps"}, "qel-cli: opcja --epsilon działa tylko z --textbook, --readable, --lr, --parse lub --transform\n"},
         {{"--textbook", "--epsilon", "e1"},
          "qel-cli: nazwa słowa pustego musi składać się z samych liter: e1\n"},
         {{"--textbook", "--epsilon", ""}, "qel-cli: nazwa słowa pustego musi składać się z samych liter: \n"},

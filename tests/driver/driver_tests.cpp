@@ -122,6 +122,7 @@ TEST_F(AnalyzerTest, WhichGrammarEachUseAnalyses)
         {GrammarUse::Readable, std::nullopt, C::Corrected}, {GrammarUse::Readable, C::Input, C::Corrected},
         {GrammarUse::Sentence, std::nullopt, C::Corrected}, {GrammarUse::Sentence, C::Input, C::Input},
         {GrammarUse::Lr, std::nullopt, C::Input},           {GrammarUse::Lr, C::Corrected, C::Corrected},
+        {GrammarUse::Transform, std::nullopt, C::Input},    {GrammarUse::Transform, C::Corrected, C::Input},
     };
     for (const auto &c : cases)
         EXPECT_EQ(grammar_for(c.use, c.asked), c.analysed) << int(c.use);

@@ -273,3 +273,30 @@ TEST(LrParse, AgreesWithTheGeneralParserOnGeneratedGrammars)
 }
 
 }  // namespace
+
+#include "driver/lr_report.h"
+
+namespace {
+
+// The estimate that qel-cli compares with the memory bound before writing the JSON is never
+// below the document's size, and not wildly above it.
+TEST(LrJson, EstimateBoundsTheDocument)
+{
+    std::string names;
+    for (int i = 0; i < 60; ++i)
+        names += "D" + std::to_string(i) + " ::= k" + std::to_string(i) + " D" + std::to_string(i + 1) +
+                 " c | w" + std::to_string(i) + " C t" + std::to_string(i) + "; ";
+    names += "D60 ::= f; C ::= x";
+    std::vector<std::string> grammars{names};
+    for (const KindCase &c : kKindCases)
+        grammars.push_back(c.grammar);
+    for (const std::string &text : grammars)
+        for (lr::Kind kind : lr::kKinds) {
+            const LrReport r = build_lr_report(qeltest::plain_grammar(text), kind, false, false, "", lr::Limits{});
+            const std::size_t actual = lr_report_json(r).size();
+            EXPECT_GE(lr_json_estimate(r), actual) << text << " " << lr::kind_name(kind);
+            EXPECT_LE(lr_json_estimate(r), 8 * actual + 8192) << text << " " << lr::kind_name(kind);
+        }
+}
+
+}  // namespace
