@@ -4,7 +4,7 @@
 # qel-bench-gen and hostile shapes: many one-character alternatives, punctuation symbols, wide
 # tables, self-references) the peak beyond the program's own (qel-cli --version) divided by
 # the grammar's size, for the default run, --textbook, --textbook --json and --readable; then
-# per sentence byte for --parse-file in text, JSON and DOT on sentences of 10^5 and 4·10^5
+# per sentence byte for --parse-file in text (cut, and with --steps all), JSON and DOT on sentences of 10^5 and 4·10^5
 # tokens. Settings (environment): QEL_MODES_BUILD, QEL_MODES_SIZES, QEL_MODES_MEMORY_MB.
 set -e
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -64,7 +64,7 @@ done
 # ==== sentences ====
 printf 'E ::= E + T | T\nT ::= T * F | F\nF ::= ( E ) | a\n' >"$WORK/expr.qel"
 printf 'S ::= a S | a\n' >"$WORK/right.qel"
-printf '\n%-22s %8s %10s %6s %6s %6s\n' sentence tokens bytes text json dot
+printf '\n%-22s %8s %10s %6s %6s %6s %6s\n' sentence tokens bytes text all json dot
 for tokens in 100000 400000; do
   awk -v n="$tokens" 'BEGIN { printf "a"; for (i = 0; i < n / 6; i++) printf " + a * ( a )" }' >"$WORK/expr.txt"
   awk -v n="$tokens" 'BEGIN { for (i = 0; i < n; i++) printf "a " }' >"$WORK/right.txt"
@@ -72,8 +72,9 @@ for tokens in 100000 400000; do
     set -- $run
     s=$WORK/$1.txt
     size=$(wc -c <"$s")
-    printf '%-22s %8s %10s %6s %6s %6s\n' "$1 ($2)" "$tokens" "$size" \
+    printf '%-22s %8s %10s %6s %6s %6s %6s\n' "$1 ($2)" "$tokens" "$size" \
       "$(per_byte "$size" "$(peak_kb --parse-file "$s" --parse-with "$2" "$WORK/$1.qel")")" \
+      "$(per_byte "$size" "$(peak_kb --parse-file "$s" --parse-with "$2" --steps all "$WORK/$1.qel")")" \
       "$(per_byte "$size" "$(peak_kb --parse-file "$s" --parse-with "$2" --json "$WORK/$1.qel")")" \
       "$(per_byte "$size" "$(peak_kb --parse-file "$s" --parse-with "$2" --dot "$WORK/$1.qel")")"
   done

@@ -59,8 +59,8 @@ static const char *const kHelp =
     "                 alternatywy, wystąpienia symboli i litery nazw; domyślnie 4000000)\n"
     "      --max-input=ROZMIAR  czyta najwyżej ROZMIAR bajtów wejścia (domyślnie 128M;\n"
     "                 przyrostki K, M, G); sprawdzenie potrzebuje do ok. 210 bajtów pamięci\n"
-    "                 na bajt wejścia (z --textbook --json do 900, zdanie do 600, w JSON do\n"
-    "                 3200), a wejście, które się nie zmieści, nie jest sprawdzane\n"
+    "                 na bajt wejścia (z --textbook --json do 300, zdanie do 900), a wejście,\n"
+    "                 które się nie zmieści, nie jest sprawdzane\n"
     "      --help     wyświetla tę pomoc i kończy działanie\n"
     "      --version  wyświetla wersję programu i kończy działanie\n"
     "\n"
@@ -194,7 +194,8 @@ std::uint64_t peak_bytes_per_grammar_byte(const Options &opt)
 std::uint64_t peak_bytes_per_sentence_byte(const Options &opt)
 {
     return opt.json ? kSentenceJsonPeakBytesPerByte
-           : opt.dot ? kSentenceDotPeakBytesPerByte : kSentenceTextPeakBytesPerByte;
+           : opt.dot ? kSentenceDotPeakBytesPerByte
+           : opt.all_steps ? kSentenceAllStepsPeakBytesPerByte : kSentenceTextPeakBytesPerByte;
 }
 
 // A count of bytes with an optional suffix K, M or G (powers of 1024); false if it is none.

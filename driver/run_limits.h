@@ -10,21 +10,23 @@ inline constexpr std::uint64_t kDefaultInputLimit = std::uint64_t{128} << 20;  /
 // Peak memory of a run per input byte (beyond kPeakBytesBase), from the worst shape measured
 // (Release qel-cli, the whole process, bench/modes.sh: the families of bench/run.sh up to
 // 100000 rules and hostile shapes):
-// - the check alone (the window, the default run, --sets, --corrected): families 8-76, the
-//   shapes here 38-56, but 205 was seen on a grammar of one-character alternatives, so 210;
-// - --textbook (text) 148 and --readable 97 stay within the check's figure;
-// - --textbook --json: 724-792 on expr, 445 shared, 443 wide tables, so 900.
+// - the check alone (the window, the default run, --sets, --corrected): families 32-76, the
+//   shapes here 34-56, but 205 was seen on a grammar of one-character alternatives, so 210;
+// - --textbook (text) 148, --readable 97 and --lr up to 220 (beyond that its own budget stops
+//   it with the no-memory message) stay about within the check's figure;
+// - --textbook --json, written while it is made: 248-253 on expr, 176 shared, so 300.
 // A grammar whose FIRST rows grow with its length (bench's "tower": Ti ::= Ti-1 x | ti, output
 // ~ N^2) needs far more per byte (5600 at 5000 rules); no estimate from the size alone holds it.
 inline constexpr std::uint64_t kPeakBytesPerInputByte = 210;
-inline constexpr std::uint64_t kTextbookJsonPeakBytesPerInputByte = 900;
+inline constexpr std::uint64_t kTextbookJsonPeakBytesPerInputByte = 300;
 // Per byte of a sentence (--parse, --parse-file), beside the grammar's run: the tokens, the
-// general parser's sets and trees and the report; measured 485-510 in text, 2790-3065 in
-// JSON, 600-633 in DOT (10^5 to 4·10^5 tokens, expression and right-recursive grammars). An
-// ambiguous grammar can need up to the general parser's item limit (about 1 GB) for a short
-// sentence; the limit, not this estimate, bounds it.
+// general parser's sets and trees and the report; measured (10^5 to 4·10^5 tokens, expression
+// and right-recursive grammars) 485-511 in text, 697-839 with every step (--steps all),
+// 670-767 in JSON, 601-633 in DOT. An ambiguous grammar can need up to the general parser's
+// item limit (about 1 GB) for a short sentence; the limit, not this estimate, bounds it.
 inline constexpr std::uint64_t kSentenceTextPeakBytesPerByte = 600;
-inline constexpr std::uint64_t kSentenceJsonPeakBytesPerByte = 3200;
+inline constexpr std::uint64_t kSentenceAllStepsPeakBytesPerByte = 900;
+inline constexpr std::uint64_t kSentenceJsonPeakBytesPerByte = 850;
 inline constexpr std::uint64_t kSentenceDotPeakBytesPerByte = 700;
 // What a check of an empty text needs: the program, its libraries, the first buffers.
 inline constexpr std::uint64_t kPeakBytesBase = std::uint64_t{16} << 20;

@@ -39,6 +39,11 @@ static void skipped_characters(std::string_view text, SentenceReport &r)
         bool valid = b < 0x80 || n > 1;
         for (std::size_t k = 1; valid && k < n; ++k)
             valid = i + k < text.size() && (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        if (valid && n > 2) {  // no overlong form, no surrogate, nothing past U+10FFFF
+            const auto second = static_cast<unsigned char>(text[i + 1]);
+            valid = !(b == 0xE0 && second < 0xA0) && !(b == 0xED && second >= 0xA0) &&
+                    !(b == 0xF0 && second < 0x90) && !(b == 0xF4 && second >= 0x90);
+        }
         std::string shown;
         if (!valid || b < 0x20 || b == 0x7F) {
             static const char hex[] = "0123456789ABCDEF";

@@ -9,7 +9,6 @@
 // to B: spontaneous) and the sets of the kernel items that reach B through nullable tails
 // (propagated); both are found once per core and applied to each state of that core.
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/lr/lr.h"
 #include "engine/lr/state_index.h"
@@ -36,15 +35,6 @@ struct CoreInfo {
     // j >= 0 the kernel item j, -1 - b the initial items of closure index b.
     std::vector<std::vector<int32_t>> sources;
 };
-
-void unite(std::vector<int32_t> &into, const std::vector<int32_t> &from, std::vector<int32_t> &tmp)
-{
-    if (from.empty())
-        return;
-    tmp.clear();
-    std::set_union(into.begin(), into.end(), from.begin(), from.end(), std::back_inserter(tmp));
-    into.swap(tmp);
-}
 
 struct Builder {
     const Augmented &aug;

@@ -137,6 +137,13 @@ struct Builder {
 
 }  // namespace
 
+int32_t goto_state(const Augmented &aug, const State &s, int32_t symbol)
+{
+    auto it = std::lower_bound(s.transitions.begin(), s.transitions.end(), aug.rank[symbol],
+                               [&](const Transition &t, int32_t rank) { return aug.rank[t.symbol] < rank; });
+    return it != s.transitions.end() && it->symbol == symbol ? it->to : -1;
+}
+
 Collection lr0_collection(const Augmented &aug, Budget &budget)
 {
     Builder b(aug, budget);

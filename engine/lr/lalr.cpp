@@ -24,23 +24,6 @@ namespace {
 
 using Relation = std::vector<std::vector<int32_t>>;  // by node: the nodes it is related to
 
-// The transition of `state` on `symbol` (transitions are ordered by rank), or -1.
-int32_t goto_state(const Augmented &aug, const State &s, int32_t symbol)
-{
-    auto it = std::lower_bound(s.transitions.begin(), s.transitions.end(), aug.rank[symbol],
-                               [&](const Transition &t, int32_t rank) { return aug.rank[t.symbol] < rank; });
-    return it != s.transitions.end() && it->symbol == symbol ? it->to : -1;
-}
-
-void unite(std::vector<int32_t> &into, const std::vector<int32_t> &from, std::vector<int32_t> &tmp)
-{
-    if (from.empty())
-        return;
-    tmp.clear();
-    std::set_union(into.begin(), into.end(), from.begin(), from.end(), std::back_inserter(tmp));
-    into.swap(tmp);
-}
-
 // F(x) = F'(x) ∪ ⋃{F(y) | x R y}, by DeRemer and Pennello's digraph (Tarjan's strongly
 // connected components, every member of a component given the same set), without recursion so
 // that a long chain of rules does not exhaust the stack. Returns set ids by node.

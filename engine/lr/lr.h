@@ -160,6 +160,12 @@ struct Collection {
 // The canonical LR(0) collection, states numbered breadth first.
 Collection lr0_collection(const Augmented &aug, Budget &budget);
 
+// The state that `s` goes to on `symbol` (its transitions are ordered by rank), or -1.
+int32_t goto_state(const Augmented &aug, const State &s, int32_t symbol);
+
+// `into` ∪= `from`, both sorted without repeats; `tmp` is scratch room (set_pool.cpp).
+void unite(std::vector<int32_t> &into, const std::vector<int32_t> &from, std::vector<int32_t> &tmp);
+
 // The LALR(1) lookaheads on the LR(0) collection (lalr.cpp).
 Lookaheads lalr_lookaheads(const Augmented &aug, const Collection &lr0, Budget &budget);
 

@@ -13,19 +13,6 @@
 
 namespace lr {
 
-namespace {
-
-int32_t goto_of(const Augmented &aug, const State &s, int32_t symbol)
-{
-    for (const Transition &t : s.transitions)
-        if (t.symbol == symbol)
-            return t.to;
-    (void)aug;
-    return -1;
-}
-
-}  // namespace
-
 ParseResult parse(const Augmented &aug, const Table &table, const std::vector<int32_t> &sentence)
 {
     ParseResult out;
@@ -97,7 +84,7 @@ ParseResult parse(const Augmented &aug, const Table &table, const std::vector<in
         out.tree.nodes.push_back(std::move(node));
         nodes.push_back(static_cast<int32_t>(out.tree.nodes.size() - 1));
         symbols.push_back(p.lhs);
-        const int32_t to = goto_of(aug, states.states[stack.back()], p.lhs);
+        const int32_t to = goto_state(aug, states.states[stack.back()], p.lhs);
         if (to < 0) {  // cannot happen on a table built from the collection
             out.error_position = static_cast<int32_t>(pos);
             return out;

@@ -1,6 +1,9 @@
 // set_pool.cpp: interned lookahead sets. Answers "which id has this set" in one hash look-up,
 // where comparing with every set kept so far would cost a pass over them; LR(1) states are
 // told apart by the ids of their kernel items' sets, and LALR(1) merges by them.
+#include <algorithm>
+#include <iterator>
+
 #include "engine/lr/lr.h"
 
 namespace lr {
@@ -27,5 +30,14 @@ int32_t SetPool::intern(std::vector<int32_t> &&set)
 }
 
 int32_t SetPool::empty_set() { return intern({}); }
+
+void unite(std::vector<int32_t> &into, const std::vector<int32_t> &from, std::vector<int32_t> &tmp)
+{
+    if (from.empty())
+        return;
+    tmp.clear();
+    std::set_union(into.begin(), into.end(), from.begin(), from.end(), std::back_inserter(tmp));
+    into.swap(tmp);
+}
 
 }  // namespace lr

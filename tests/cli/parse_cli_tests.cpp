@@ -159,6 +159,10 @@ const VerdictCase kVerdicts[] = {
     {"SkippedCharactersNamed", {"--parse", "a + ą * a1"}, "", 1,
      "Zdanie: a + * a\nPominięto znaki, które nie są symbolami ani odstępami: „ą”, „1”\n",
      "(zdanie):1:8: zdanie nie jest wyprowadzalne: nieoczekiwany symbol „*”; oczekiwano: „(”, „a”\n"},
+    // Bytes that start no character are named by their codes, the surrogate's too.
+    {"SkippedBytesByCode", {"--parse", "a\x01 \xff + \xed\xa0\x80" "a"}, "", 0,
+     "Pominięto znaki, które nie są symbolami ani odstępami: bajt 0x01, bajt 0xFF, bajt 0xED, "
+     "bajt 0xA0, bajt 0x80\n", ""},
     {"EchoAsWritten", {"--parse", "x:=y  x :=y", "--epsilon", "eps"}, "S ::= x : = y S | eps\n", 0,
      "Zdanie: x:=y x :=y\n", ""},
     {"InfinitelyManyTrees", {"--parse", "a", "--parse-with", "input"}, "S ::= a | B\nB ::= B | a\n", 0,

@@ -400,10 +400,10 @@ TEST_F(AnalyzerTest, RunFitsInMemoryComparesTheEstimateWithMemAvailable)
     EXPECT_EQ(estimated_run_memory(1000, kTextbookJsonPeakBytesPerInputByte),
               kPeakBytesBase + 1000 * kTextbookJsonPeakBytesPerInputByte);
     EXPECT_EQ(estimated_run_memory(std::uint64_t{1} << 60, kSentenceJsonPeakBytesPerByte), ~std::uint64_t{0});
-    // Each mode at its own rate: 1 MB of input fits in 1 GB as a check, not as a JSON sentence.
+    // Each mode at its own rate: 2 MB of input fit in 1 GB as a check, not as a JSON sentence.
     write_file(dir_ + "/meminfo", "MemAvailable:    1000000 kB\n");
-    EXPECT_TRUE(run_fits_in_memory(1 << 20, (dir_ + "/meminfo").c_str(), kPeakBytesPerInputByte));
-    EXPECT_FALSE(run_fits_in_memory(1 << 20, (dir_ + "/meminfo").c_str(), kSentenceJsonPeakBytesPerByte));
+    EXPECT_TRUE(run_fits_in_memory(2 << 20, (dir_ + "/meminfo").c_str(), kPeakBytesPerInputByte));
+    EXPECT_FALSE(run_fits_in_memory(2 << 20, (dir_ + "/meminfo").c_str(), kSentenceJsonPeakBytesPerByte));
 }
 
 // From memory, the reader sees the same bytes as through "qel.tmp", and no file is made.
