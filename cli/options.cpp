@@ -303,6 +303,8 @@ int parse_options(int argc, char **argv, Options &opt)
         case OPT_LR:
             if (!is_lr_kind(optarg))
                 return usage_error(std::string("opcja --lr przyjmuje lr0, slr1, lalr1 lub lr1: ") + optarg);
+            if (!opt.lr.empty() && opt.lr != optarg)  // two kinds at once: neither is dropped
+                return usage_error("opcję --lr podano dwa razy: " + opt.lr + " i " + optarg);
             opt.lr = optarg;
             break;
         case OPT_LR_STATES:

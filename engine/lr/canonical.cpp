@@ -45,6 +45,7 @@ struct Builder {
     std::vector<int32_t> closure_index;  // by rule, for the core being examined
     StateIndex ids;
     std::vector<int32_t> tmp;
+    std::vector<int32_t> sets;  // scratch: the kernel sets of a successor being looked up
 
     Builder(const Augmented &a, const Collection &l, Budget &b)
         : aug(a), lr0(l), budget(b), cores(l.states.size()), closure_index(a.g->rules.size(), -1)
@@ -137,7 +138,7 @@ struct Builder {
     }
 
     // The state of `core` whose kernel items have the lookahead sets `sets`, made if new.
-    int32_t find_or_add(int32_t core, std::vector<int32_t> &&sets, int32_t parent, int32_t via)
+    int32_t find_or_add(int32_t core, const std::vector<int32_t> &sets, int32_t parent, int32_t via)
     {
         const std::size_t h = VectorHash{}(sets) * 31 + static_cast<std::size_t>(core);
         const int32_t known = ids.find(h, [&](int32_t s) {
@@ -153,7 +154,7 @@ struct Builder {
         s.core = core;
         s.parent = parent;
         s.via = via;
-        out.la.kernel.push_back(std::move(sets));
+        out.la.kernel.push_back(sets);
         ids.insert(h, id);
         return id;
     }
@@ -163,7 +164,9 @@ struct Builder {
     {
         const int32_t c = out.states[id].core;
         const CoreInfo &info = core(c);
-        const std::vector<int32_t> kernel = out.la.kernel[id];
+        // The kernel's sets stay where they are while states are added: the outer vector moves
+        // its inner vectors, whose buffers do not move.
+        const int32_t *kernel = out.la.kernel[id].data();
         std::vector<int32_t> closure;
         std::vector<int32_t> set;
         for (std::size_t b = 0; b < info.spontaneous.size(); ++b) {
@@ -186,12 +189,11 @@ struct Builder {
         std::vector<Transition> mine;
         mine.reserve(transitions.size());
         for (std::size_t t = 0; t < transitions.size(); ++t) {
-            std::vector<int32_t> sets;
-            sets.reserve(info.sources[t].size());
+            sets.clear();
             for (int32_t src : info.sources[t])
                 sets.push_back(src >= 0 ? kernel[src] : closure[-1 - src]);
             mine.push_back(Transition{transitions[t].symbol,
-                                      find_or_add(transitions[t].to, std::move(sets), id,
+                                      find_or_add(transitions[t].to, sets, id,
                                                   transitions[t].symbol)});
         }
         out.states[id].transitions = std::move(mine);

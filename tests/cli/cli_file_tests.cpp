@@ -387,9 +387,10 @@ TEST_F(CliFileTest, LowMemoryLimitsEndInAMessageNeverACrash)
     }
 }
 
-// The same for the textbook, readable, LR and sentence modes in text, JSON and DOT, whose outputs
-// are built after the check: a failed allocation anywhere in them ends in the no-memory message
-// naming what was analysed, never in an abort (exit 134 through std::terminate).
+// The same for the textbook, readable, LR, transformation and sentence modes in text, JSON and
+// DOT, whose outputs are built after the check: a failed allocation anywhere in them ends in
+// the no-memory message naming what was analysed, never in an abort (exit 134 through
+// std::terminate).
 TEST_F(CliFileTest, LowMemoryLimitsInEveryModeEndInAMessage)
 {
     if (under_address_sanitizer())
@@ -411,6 +412,7 @@ TEST_F(CliFileTest, LowMemoryLimitsInEveryModeEndInAMessage)
         {"--parse-file s.txt --dot e.qel", "s.txt"},
         {"--lr lalr1 --json mid.qel", "mid.qel"},
         {"--parse-file s.txt --lr lalr1 --json e.qel", "s.txt"},
+        {"--transform ll1 --json mid.qel", "mid.qel"},
     };
     for (const auto &mode : kModes) {
         int refused = 0;

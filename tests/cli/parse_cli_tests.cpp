@@ -264,6 +264,7 @@ TEST(ParseCli, ContradictingOptionsNameBoth)
         {{"--parse", "a", "--parse-file", "/dev/null"},
          "qel-cli: opcji --parse i --parse-file nie można użyć razem\n"},
         {{"--parse=a", "--parse", "a + a"}, "qel-cli: opcję --parse podano dwa razy\n"},
+        {{"--lr", "lalr1", "--lr", "lr1"}, "qel-cli: opcję --lr podano dwa razy: lalr1 i lr1\n"},
     };
     for (const auto &c : kCases) {
         std::vector<std::string> args = c.args;
