@@ -2,6 +2,7 @@
 // succeeds; the empty word's name; and the analysis windows, shown on request.
 #include "app/analyses.h"
 
+#include <QFile>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -12,6 +13,7 @@
 #include "app/qelview.h"
 #include "app/sentencewindow.h"
 #include "app/textbookwindow.h"
+#include "app/transformwindow.h"
 #include "driver/messages.h"
 #include "driver/readable_grammar.h"
 
@@ -68,6 +70,11 @@ CLrWindow *CAnalyses::lrWindow() const
     return m_lr;
 }
 
+CTransformWindow *CAnalyses::transformWindow() const
+{
+    return m_transform;
+}
+
 // Shows `window`, brought to the front when it is already open.
 static void present(QWidget *window)
 {
@@ -96,6 +103,44 @@ void CAnalyses::showLr()
     if (!m_lr)
         m_lr = new CLrWindow(this, m_pFrame);
     present(m_lr);
+}
+
+void CAnalyses::showTransform()
+{
+    if (!m_transform)
+        m_transform = new CTransformWindow(this, m_pFrame);
+    present(m_transform);
+}
+
+// The grammar file last opened as Open reads it (its bytes up to the first zero byte); null
+// when none was opened or it cannot be read now.
+static QByteArray lastOpened(const QString &path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray bytes = file.readAll();
+    const qsizetype zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    return bytes;
+}
+
+bool CAnalyses::replaceInput(const QByteArray &bytes, QWidget *asker)
+{
+    const QByteArray pane = m_pView->m_editInput->bytes();
+    if (!pane.isEmpty() && pane != lastOpened(m_pView->m_strSourcePath)) {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Pytanie"),
+                        QStringLiteral("Pole gramatyki wejściowej zawiera tekst, który różni się od "
+                                       "pliku otwartego ostatnio. Zastąpić go wynikiem "
+                                       "przekształceń?"),
+                        QMessageBox::Yes | QMessageBox::No, asker);
+        box.setDefaultButton(QMessageBox::No);
+        if (box.exec() != QMessageBox::Yes)
+            return false;
+    }
+    m_pView->m_editInput->setBytes(bytes);
+    return true;
 }
 
 void CAnalyses::askEpsilon()

@@ -13,6 +13,7 @@ class CQelDoc;
 class CQelView;
 class CSentenceWindow;
 class CTextbookWindow;
+class CTransformWindow;
 class QWidget;
 
 class CAnalyses : public QObject {
@@ -33,11 +34,17 @@ public:
     void showTextbook();
     void showSentence();
     void showLr();
+    void showTransform();
+    // Puts `bytes` (a grammar file's text) into the input pane, after asking (a box over
+    // `asker`) when the pane holds text that differs from the grammar file last opened; false
+    // when the user says no.
+    bool replaceInput(const QByteArray &bytes, QWidget *asker);
     void askEpsilon();  // the "Znak słowa pustego…" box
 
     CTextbookWindow *textbookWindow() const;  // null until first shown
     CSentenceWindow *sentenceWindow() const;
     CLrWindow *lrWindow() const;
+    CTransformWindow *transformWindow() const;
 
 signals:
     void checked();           // a new successful Check: the analyses follow it
@@ -60,4 +67,5 @@ private:
     QPointer<CTextbookWindow> m_textbook;
     QPointer<CSentenceWindow> m_sentence;
     QPointer<CLrWindow> m_lr;
+    QPointer<CTransformWindow> m_transform;
 };

@@ -118,6 +118,16 @@ void CAnalysisWindow::showEvent(QShowEvent *event)
     }
 }
 
+// A run nobody will see is ended; the window starts again when it is shown.
+void CAnalysisWindow::reject()
+{
+    if (m_busy) {
+        abort();
+        m_wantRefresh = true;
+    }
+    QDialog::reject();
+}
+
 void CAnalysisWindow::updateCaption()
 {
     setWindowTitle(QString::fromUtf8(m_caption) + QStringLiteral(" - ") +
@@ -168,6 +178,8 @@ void CAnalysisWindow::setBusy(bool busy)
     m_progress->setVisible(busy);
     m_btnAbort->setVisible(busy);
     m_btnAbort->setEnabled(busy);
+    // The report belongs to what is shown; while another analysis is on its way, none is saved.
+    m_btnSave->setEnabled(!busy && !m_report.isEmpty() && m_shownSerial == m_pAnalyses->serial());
 }
 
 void CAnalysisWindow::startAnalysis(const QList<QStringList> &runs, DigestFunction digest)
@@ -215,7 +227,7 @@ void CAnalysisWindow::deliver(quint64 request, quint64 serial, const QList<CliOu
             setStatus(QString());
             show(digest);
         }
-        m_btnSave->setEnabled(!m_report.isEmpty() || (digest && digest->error.isEmpty()));
+        m_btnSave->setEnabled(digest && digest->error.isEmpty());
         updateGrammarLine();
         emit analysisShown();
     });

@@ -74,6 +74,7 @@ protected:
     QVBoxLayout *body() const { return m_body; }  // where the window puts its own controls
     CAnalyses *analyses() const { return m_pAnalyses; }
     void showEvent(QShowEvent *event) override;
+    void reject() override;  // Esc and the close button: the window goes, its run with it
 
 private:
     void updateCaption();

@@ -54,6 +54,9 @@ static const CommandInfo kCommands[] = {
     {ID_ANALYSIS_LR, "Analiza &LR…\tCtrl+L",
      "Automat, tablica ACTION/GOTO i konflikty analizy wstępującej sprawdzonej gramatyki",
      "Ctrl+L", -1, false},
+    {ID_ANALYSIS_TRANSFORM, "P&rzekształcenia…",
+     "Przekształcenia sprawdzonej gramatyki krok po kroku, z gramatyką po każdym kroku", nullptr,
+     -1, false},
     {ID_ANALYSIS_EPSILON, "Znak słowa pustego…",
      "Nazwa symbolu oznaczającego słowo puste w oknach analiz", nullptr, -1, false},
     {ID_NEXT_PANE, "", nullptr, "F6", -1, false},
@@ -70,6 +73,7 @@ const CommandEntry<CMainFrame> CMainFrame::kCommandTable[] = {
     {ID_ANALYSIS_TEXTBOOK, &CMainFrame::onAnalysisTextbook},
     {ID_ANALYSIS_SENTENCE, &CMainFrame::onAnalysisSentence},
     {ID_ANALYSIS_LR, &CMainFrame::onAnalysisLr},
+    {ID_ANALYSIS_TRANSFORM, &CMainFrame::onAnalysisTransform},
     {ID_ANALYSIS_EPSILON, &CMainFrame::onAnalysisEpsilon},
 };
 
@@ -138,6 +142,7 @@ void CMainFrame::createMenus()
     analysis->addAction(m_actions.value(ID_ANALYSIS_TEXTBOOK));
     analysis->addAction(m_actions.value(ID_ANALYSIS_SENTENCE));
     analysis->addAction(m_actions.value(ID_ANALYSIS_LR));
+    analysis->addAction(m_actions.value(ID_ANALYSIS_TRANSFORM));
     analysis->addSeparator();
     analysis->addAction(m_actions.value(ID_ANALYSIS_EPSILON));
     QMenu *help = menuBar()->addMenu(QStringLiteral("Pomo&c"));
@@ -265,6 +270,11 @@ void CMainFrame::onAnalysisSentence()
 void CMainFrame::onAnalysisLr()
 {
     m_pAnalyses->showLr();
+}
+
+void CMainFrame::onAnalysisTransform()
+{
+    m_pAnalyses->showTransform();
 }
 
 void CMainFrame::onAnalysisEpsilon()

@@ -54,6 +54,7 @@ private:
     void onAnalysisTextbook();
     void onAnalysisSentence();
     void onAnalysisLr();
+    void onAnalysisTransform();
     void onAnalysisEpsilon();
     void updateCaption();
     void updateIndicators();

@@ -53,6 +53,12 @@ void readSteps(const QStringList &lines, GridData &steps)
     for (qsizetype i = header + 1; i < lines.size() && !lines[i].startsWith(QStringLiteral("Wynik:")); ++i) {
         const QString &line = lines[i];
         steps.newRow();
+        if (line.startsWith(QStringLiteral("… "))) {  // the steps the report leaves out
+            steps.put(0, QStringLiteral("…"));
+            steps.put(1, QStringLiteral("…"));
+            steps.put(2, line.mid(2));
+            continue;
+        }
         steps.put(0, line.left(input).trimmed());
         steps.put(1, line.mid(input, action - input).trimmed());
         steps.put(2, line.mid(action).trimmed());

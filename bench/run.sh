@@ -6,7 +6,8 @@
 # memory, alone, in bytes per input byte (what the input limit's memory estimate rests on) and as
 # a multiple of input plus output; then, per family, the figures that the targets name. Last,
 # qel-cli --textbook beside the default run of qel-cli on the linear families
-# (QEL_BENCH_TEXTBOOK_SIZES, "" to leave it out): both times, their ratio and the exponent.
+# (QEL_BENCH_TEXTBOOK_SIZES, "" to leave it out): both times, their ratio and the exponent;
+# then qel-cli --transform's steps beside the default run (QEL_BENCH_TRANSFORM_SIZES).
 # Settings (environment): QEL_BENCH_SIZES, QEL_BENCH_FAMILIES, QEL_BENCH_REPS, QEL_BENCH_TIMEOUT
 # (CPU seconds per run), QEL_BENCH_MEMORY_MB (address space per run), QEL_BENCH_FASTER_MAX
 # (largest size for families whose output grows faster than the rules), QEL_BENCH_STAT ("best"
@@ -163,6 +164,56 @@ for family in $FAMILIES; do
 done
 fi
 
+# The best time of REPS runs (at most two seconds spent) of a command with its peak memory and
+# output size: "SECONDS PEAK_KB BYTES", or "- - - STATUS" when it failed.
+best_time() {
+  : >"$WORK/lr.runs"
+  rep=0
+  spent=0
+  while [ "$rep" -lt "$REPS" ]; do
+    "$MEASURE" 1 "$LIMIT_S" "$LIMIT_MB" "$WORK/lr.out" -- "$@" >>"$WORK/lr.runs"
+    rep=$((rep + 1))
+    last=$(tail -n 1 "$WORK/lr.runs")
+    case "$last" in ok\ *) ;; *) echo "- - - ${last%% *}"; return ;; esac
+    spent=$(echo "$spent $last" | awk '{ print $1 + $3 }')
+    if awk -v s="$spent" 'BEGIN { exit !(s >= 2.0) }'; then break; fi
+  done
+  sort -k3,3g "$WORK/lr.runs" | head -n 1 | awk '{ printf "%.6f %d %d\n", $3, $4, $5 }'
+}
+
+# qel-cli --transform beside the default run on the linear families (QEL_BENCH_TRANSFORM_SIZES,
+# "" to leave it out): the best of REPS runs of the default run, of useless, unit, factor and ll1
+# with --readable (the steps and the grammar written), of ll1's whole report (the result read
+# back and analysed), and the ratio of each to the default run. A step whose result outgrows
+# --transform-limit (unit on a chain of units, ll1 on a ring of left recursion: results that
+# grow as the square of the rules) shows "limit".
+TRANSFORM_SIZES=${QEL_BENCH_TRANSFORM_SIZES-"1000 5000 20000"}
+if [ -n "$TRANSFORM_SIZES" ]; then
+echo
+echo "qel-cli --transform beside the default run; best of up to $REPS runs each"
+echo "(target: useless, unit, factor and ll1 within a few times the default run at 20000 rules)"
+printf '%-7s %6s %10s %10s %10s %10s %10s %10s  %s\n' family rules default_ms useless_ms unit_ms \
+  factor_ms ll1_ms report_ms "ratios (useless unit factor ll1 report)"
+for family in $FAMILIES; do
+  growth=$("$GEN" --list | awk -F'\t' -v f="$family" '$1 == f { print $2 }')
+  [ "$growth" = linear ] || continue
+  for n in $TRANSFORM_SIZES; do
+    "$GEN" "$family" "$n" >"$WORK/grammar.qel"
+    times=$(best_time "$CLI" "$WORK/grammar.qel" | cut -d' ' -f1)
+    for step in useless unit factor ll1; do
+      times="$times $(best_time "$CLI" --transform "$step" --readable "$WORK/grammar.qel" | cut -d' ' -f1)"
+    done
+    times="$times $(best_time "$CLI" --transform ll1 "$WORK/grammar.qel" | cut -d' ' -f1)"
+    echo "$family $n $times" | awk '{
+      printf "%-7s %6d", $1, $2
+      for (i = 3; i <= 8; i++) printf " %10s", $i == "-" ? "limit" : sprintf("%.1f", $i * 1000)
+      printf " "
+      for (i = 4; i <= 8; i++) printf " %s", ($i == "-" || $3 == "-") ? "-" : sprintf("%.1f", $i / $3)
+      printf "\n" }'
+  done
+done
+fi
+
 # qel-cli --lr beside the default run and bison on the linear families (QEL_BENCH_LR_SIZES, ""
 # to leave it out): the best of REPS runs of each, the LALR(1) report's time, its ratio to the
 # default run, its exponent since the previous size, LR(0) and SLR(1) beside it, and bison
@@ -192,23 +243,6 @@ qel_to_yacc() {
         printf " ;\n"
       }
     }' "$1" "$1"
-}
-
-# The best time of REPS runs (at most two seconds spent) of a command with its peak memory and
-# output size: "SECONDS PEAK_KB BYTES", or "- - - STATUS" when it failed.
-best_time() {
-  : >"$WORK/lr.runs"
-  rep=0
-  spent=0
-  while [ "$rep" -lt "$REPS" ]; do
-    "$MEASURE" 1 "$LIMIT_S" "$LIMIT_MB" "$WORK/lr.out" -- "$@" >>"$WORK/lr.runs"
-    rep=$((rep + 1))
-    last=$(tail -n 1 "$WORK/lr.runs")
-    case "$last" in ok\ *) ;; *) echo "- - - ${last%% *}"; return ;; esac
-    spent=$(echo "$spent $last" | awk '{ print $1 + $3 }')
-    if awk -v s="$spent" 'BEGIN { exit !(s >= 2.0) }'; then break; fi
-  done
-  sort -k3,3g "$WORK/lr.runs" | head -n 1 | awk '{ printf "%.6f %d %d\n", $3, $4, $5 }'
 }
 
 echo

@@ -24,23 +24,35 @@ bool is_unit(const Grammar &g, const Alternative &alt)
 
 struct UnitGraph {
     const Grammar &g;
+    const Run &run;
     std::vector<int32_t> comp;                             // by rule, its component
     std::vector<std::vector<const Alternative *>> reach;   // by component, distinct alternatives
+    std::uint64_t listed = 0;  // symbols in all `reach` lists: every member of a component gets
+                               // its list, so the result is at least as large, and the limit
+                               // stops a long chain here, before its square is built
+
+    void keep(const Alternative *a, std::vector<const Alternative *> &out, AlternativeSet &seen)
+    {
+        if (!seen.insert(*a).second)
+            return;
+        listed += 1 + a->size();
+        if (listed > run.allowed)
+            throw OverLimitStop{};
+        out.push_back(a);
+    }
 
     // The non-unit alternatives that `rule` reaches, its own first, each once.
-    void collect(int32_t rule, std::vector<const Alternative *> &out, AlternativeSet &seen) const
+    void collect(int32_t rule, std::vector<const Alternative *> &out, AlternativeSet &seen)
     {
         for (const auto &alt : g.rules[rule].alternatives) {
             if (!is_unit(g, alt)) {
-                if (seen.insert(alt).second)
-                    out.push_back(&alt);
+                keep(&alt, out, seen);
                 continue;
             }
             int32_t target = g.rule_of[alt[0]];
             if (comp[target] != comp[rule])
                 for (const Alternative *a : reach[comp[target]])
-                    if (seen.insert(*a).second)
-                        out.push_back(a);
+                    keep(a, out, seen);
         }
     }
 };
@@ -80,7 +92,7 @@ Grammar remove_units(const Grammar &g, Run &run)
         return unchanged(g, run);
     const int32_t n = static_cast<int32_t>(g.rules.size());
     int32_t count = 0;
-    UnitGraph units{g, textbook::components(edges.build(n), count), {}};
+    UnitGraph units{g, run, textbook::components(edges.build(n), count), {}};
     std::vector<std::vector<int32_t>> members(count);
     for (int32_t r = 0; r < n; ++r)
         members[units.comp[r]].push_back(r);
@@ -90,6 +102,7 @@ Grammar remove_units(const Grammar &g, Run &run)
         for (int32_t r : members[c])
             units.collect(r, units.reach[c], seen);
     }
+    units.listed = 0;  // from here on what is listed is the result, rule by rule
     Builder out(g, run);
     for (int32_t r = 0; r < n; ++r) {
         const textbook::Rule &rule = g.rules[r];
@@ -102,8 +115,7 @@ Grammar remove_units(const Grammar &g, Run &run)
                 run.note(Event::UnitReplaced, rule.lhs, alt[0]);
                 if (units.comp[g.rule_of[alt[0]]] == units.comp[r])
                     for (const Alternative *a : units.reach[units.comp[r]])
-                        if (seen.insert(*a).second)
-                            own.push_back(a);
+                        units.keep(a, own, seen);
             }
         for (const Alternative *a : own) {
             if (a < rule.alternatives.data() || a >= rule.alternatives.data() + rule.alternatives.size())

@@ -26,6 +26,8 @@
 #include "app/gridmodel.h"
 #include "app/sentencewindow.h"
 #include "app/textbookwindow.h"
+#include "app/transformwindow.h"
+#include <QListWidget>
 #include "app_fixture.h"
 #include "modal_answerer.h"
 
@@ -112,13 +114,29 @@ private slots:
             items << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(items, QStringList({QString::fromUtf8("Analiza &podręcznikowa\tCtrl+T"),
                                      QString::fromUtf8("Sprawdź &zdanie…\tCtrl+D"),
-                                     QString::fromUtf8("Analiza &LR…\tCtrl+L"), "-",
+                                     QString::fromUtf8("Analiza &LR…\tCtrl+L"),
+                                     QString::fromUtf8("P&rzekształcenia…"), "-",
                                      QString::fromUtf8("Znak słowa pustego…")}));
         for (QAction *a : menu->actions())
             QVERIFY(a->isSeparator() || !a->statusTip().isEmpty());
         QCOMPARE(t.frame->commandAction(ID_ANALYSIS_TEXTBOOK)->shortcut(), QKeySequence("Ctrl+T"));
         QCOMPARE(t.frame->commandAction(ID_ANALYSIS_SENTENCE)->shortcut(), QKeySequence("Ctrl+D"));
         QCOMPARE(t.frame->commandAction(ID_ANALYSIS_LR)->shortcut(), QKeySequence("Ctrl+L"));
+    }
+
+    void keysOpenTheWindows()
+    {
+        check(kExpression);
+        t.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(t.frame));
+        QTest::keyClick(t.frame, Qt::Key_T, Qt::ControlModifier);
+        QVERIFY(analyses()->textbookWindow() && analyses()->textbookWindow()->isVisible());
+        t.frame->activateWindow();
+        QTest::keyClick(t.frame, Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(analyses()->sentenceWindow() && analyses()->sentenceWindow()->isVisible());
+        t.frame->activateWindow();
+        QTest::keyClick(t.frame, Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(analyses()->lrWindow() && analyses()->lrWindow()->isVisible());
     }
 
     void textbookShowsSetsCellsAndConflicts()
@@ -209,6 +227,10 @@ private slots:
                                   << QString::fromUtf8("zdanie zaakceptowane");
         QTest::newRow("rejected") << kExpression << "a + + a" << false << false << 0
                                   << QString::fromUtf8("miejsce 1:5: zdanie nie jest wyprowadzalne");
+        QTest::newRow("long") << kExpression << QStringList(QList<QString>(40, "a")).join(" + ")
+                              << false << true << 1 << QString::fromUtf8("zdanie zaakceptowane");
+        QTest::newRow("not a terminal") << kExpression << "a + b" << false << false << 0
+                                        << QString::fromUtf8("miejsce 1:5: „b” nie jest symbolem terminalnym");
         QTest::newRow("ambiguous") << kAmbiguous << "a a a" << true << true << 2
                                    << QString::fromUtf8("więcej niż jedno drzewo");
     }
@@ -235,9 +257,15 @@ private slots:
             QVERIFY(w->tree()->svg().contains("drzewo 2"));
         const GridData &steps = w->steps()->grid()->grid();
         QCOMPARE(steps.columns, QStringList({"Stos", QString::fromUtf8("Wejście"), "Akcja"}));
-        QVERIFY(!steps.rows.empty());
-        if (derived && !input)
+        QCOMPARE(steps.rows.empty(), QByteArray(QTest::currentDataTag()) == "not a terminal");
+        const bool cut = QByteArray(QTest::currentDataTag()) == "long";
+        if (derived && !input && !cut)
             QCOMPARE(steps.rows.back().back().text, QStringLiteral("akceptacja"));
+        if (cut)  // the steps the report leaves out, in a row of their own
+            QVERIFY(std::any_of(steps.rows.begin(), steps.rows.end(), [](const auto &row) {
+                return row.size() == 3 && row[0].text == QString::fromUtf8("…") &&
+                       row[2].text.startsWith(QString::fromUtf8("pominięto kroków"));
+            }));
 
         const QString saved = files.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".txt");
         QVERIFY(w->saveReport(saved));
@@ -310,6 +338,62 @@ private slots:
         QCOMPARE(w->report(), cli(arguments, kAmbiguous));
     }
 
+    void transformationStepsAndTheirResult()
+    {
+        check(kExpression);
+        t.command(ID_ANALYSIS_TRANSFORM);
+        CTransformWindow *w = analyses()->transformWindow();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QString::fromUtf8("Przekształcenia - Untitled"));
+        w->setSteps({"useless", "left-recursion"});
+        w->onTransform();
+        QVERIFY(shown(w));
+        QStringList titles;
+        for (int i = 0; i < w->sections()->count(); ++i)
+            titles << w->sections()->item(i)->text();
+        QCOMPARE(titles, QStringList({"Krok 1: useless", "Krok 2: left-recursion",
+                                      QString::fromUtf8("Wynik: analiza podręcznikowa")}));
+        QVERIFY(w->sectionText(0).contains("E ::= E + T | T"));
+        QVERIFY(w->sectionText(1).contains("EPrim ::= + T EPrim | eps"));
+        const QStringList args{"--transform", "useless,left-recursion"};
+        QCOMPARE(w->report(), cli(args, kExpression));
+        QCOMPARE(w->result(), cli(args + QStringList{"--readable"}, kExpression));
+
+        // The pane holds typed text that no file holds: the question comes first.
+        {
+            ModalAnswerer answers;
+            answers.answerBox(QMessageBox::No);
+            QVERIFY(!w->insertResult());
+            QCOMPARE(answers.boxes.value(0).caption, QStringLiteral("Pytanie"));
+            QCOMPARE(t.view->m_editInput->bytes(), kExpression);
+        }
+        {
+            ModalAnswerer answers;
+            answers.answerBox(QMessageBox::Yes);
+            QVERIFY(w->insertResult());
+            QCOMPARE(t.view->m_editInput->bytes(), w->result());
+        }
+    }
+
+    void transformationResultReplacesAnOpenedFileWithoutAsking()
+    {
+        QString path = files.filePath(QStringLiteral("t.qel"));
+        QVERIFY(writeFile(path, kFirstFollow));
+        t.stop();
+        QVERIFY(t.start({QStringLiteral("qel"), path}));
+        check(t.view->m_editInput->bytes());
+        t.command(ID_ANALYSIS_TRANSFORM);
+        CTransformWindow *w = analyses()->transformWindow();
+        w->setSteps({"ll1"});
+        w->onTransform();
+        QVERIFY(shown(w));
+        ModalAnswerer answers;
+        answers.expectNone();
+        QVERIFY(w->insertResult());
+        QCOMPARE(answers.unexpected(), QString());
+        QCOMPARE(t.view->m_editInput->bytes(), cli({"--transform", "ll1", "--readable"}, kFirstFollow));
+    }
+
     void largeGrammarLeavesTheWindowResponsive()
     {
         check(chainGrammar(20000));
@@ -337,6 +421,15 @@ private slots:
         QCOMPARE(w->statusText(), QString::fromUtf8("Analizę przerwano."));
         QTest::qWait(300);
         QCOMPARE(shownSpy.count(), 0);
+        // Closed while it works, the window ends its run, and starts again when shown.
+        check(chainGrammar(20001));
+        QVERIFY(w->busy());
+        QTest::keyClick(w, Qt::Key_Escape);
+        QVERIFY(!w->isVisible() && !w->busy());
+        t.command(ID_ANALYSIS_TEXTBOOK);
+        QVERIFY(w->busy());
+        QVERIFY(shown(w, 110000));
+        QCOMPARE(w->grid(0, CTextbookWindow::Sets)->grid()->rowCount(), 20001);
     }
 
     void resultOfAnEarlierCheckIsDropped()
@@ -379,12 +472,16 @@ private slots:
                  QString::fromUtf8("{ (, a }\t{ ), ⊣ }   Qel: brakuje ⊣\n{ +, ε }\t{ ), ⊣ }   Qel: brakuje ⊣\n"));
         // Every control of both windows takes the focus from Tab.
         t.command(ID_ANALYSIS_SENTENCE);
-        for (QWidget *window : {static_cast<QWidget *>(w), static_cast<QWidget *>(analyses()->sentenceWindow())})
+        t.command(ID_ANALYSIS_LR);
+        t.command(ID_ANALYSIS_TRANSFORM);
+        const QList<QWidget *> windows = {w, analyses()->sentenceWindow(), analyses()->lrWindow(),
+                                          analyses()->transformWindow()};
+        for (QWidget *window : windows)
             for (QWidget *c : window->findChildren<QWidget *>())
                 if (qobject_cast<QPushButton *>(c) || qobject_cast<QLineEdit *>(c) ||
                     qobject_cast<QComboBox *>(c) || qobject_cast<CGridView *>(c) ||
                     qobject_cast<QTabBar *>(c) || qobject_cast<QPlainTextEdit *>(c) ||
-                    qobject_cast<CGraphCanvas *>(c))
+                    qobject_cast<CGraphCanvas *>(c) || qobject_cast<QListWidget *>(c))
                     QVERIFY2(c->focusPolicy() & Qt::TabFocus, c->metaObject()->className());
         QTest::keyClick(w, Qt::Key_Escape);
         QVERIFY(!w->isVisible());

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -245,6 +246,21 @@ TEST(LrCli, LongParseIsCutUnlessAllStepsAreAsked)
     EXPECT_TRUE(has(o.out, "; całe drzewo pokazuje opcja --steps all\n"));
     o = cli({"--lr", "slr1", "--steps", "all", "--parse", sentence, kExpression});
     EXPECT_FALSE(has(o.out, "pominięto"));
+}
+
+TEST(LrCli, OutputFileAndSentenceFile)
+{
+    const std::string dir = ::testing::TempDir() + "qel-lr-files." + std::to_string(getpid());
+    std::system(("mkdir -p '" + dir + "'").c_str());
+    write_file(dir + "/sentence.txt", "a * ( a + a )\n");
+    Outcome o = cli({"--lr", "lalr1", "-o", dir + "/report.txt", kExpression});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "");
+    EXPECT_TRUE(has(read_file(dir + "/report.txt"), "Gramatyka jest LALR(1).\n"));
+    o = cli({"--lr", "lr1", "--parse-file", dir + "/sentence.txt", "--json", kExpression});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(nlohmann::json::parse(o.out)["lr"]["result"], "accepted");
+    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 TEST(LrCli, BadOptionsExitWithTwo)

@@ -179,6 +179,8 @@ TEST(TransformStops, GrowthBeyondTheLimit)
         {"S ::= A A A A A A A A A A A A x; A ::= a | ε", Step::Cnf},
         {"A ::= B a | B b | B c | x; B ::= C a | C b | C c | y; C ::= A a | A b | A c | z",
          Step::LeftRecursion},
+        // A chain of units: each rule gets the alternatives of all below it.
+        {"A ::= B | a b; B ::= C | b c; C ::= D | c d; D ::= E | d e; E ::= e f", Step::Unit},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.grammar);
