@@ -8,6 +8,12 @@
 # qel-cli --textbook beside the default run of qel-cli on the linear families
 # (QEL_BENCH_TEXTBOOK_SIZES, "" to leave it out): both times, their ratio and the exponent;
 # then qel-cli --transform's steps beside the default run (QEL_BENCH_TRANSFORM_SIZES).
+# Then Debian's jikespg (-first -follow -notable, the same grammar renamed, installed here when
+# missing) beside qel-cli at QEL_BENCH_JIKESPG_SIZES (default 1000; "" leaves it out); the memory
+# per production of QEL_BENCH_SMALL_RULES rules "Ai ::= a b | c" (default 1000000; "" leaves it
+# out); and, with QEL_BENCH_BEFORE naming another qel-cli (an older build), that one and this one
+# in turns with the floor at QEL_BENCH_COMPARE_SIZES (default "1000 20000"), in the default run,
+# --textbook and --textbook --json, and --parse of a sentence of QEL_BENCH_SENTENCE tokens.
 # Settings (environment): QEL_BENCH_SIZES, QEL_BENCH_FAMILIES, QEL_BENCH_REPS, QEL_BENCH_TIMEOUT
 # (CPU seconds per run), QEL_BENCH_MEMORY_MB (address space per run), QEL_BENCH_FASTER_MAX
 # (largest size for families whose output grows faster than the rules), QEL_BENCH_STAT ("best"
@@ -220,7 +226,7 @@ fi
 # -fsyntax-only on the same grammar as a yacc file (symbols renamed n0.. and t0..) with the
 # ratio of bison's time to ours.
 LR_SIZES=${QEL_BENCH_LR_SIZES-"1000 5000 20000"}
-[ -n "$LR_SIZES" ] || exit 0
+if [ -n "$LR_SIZES" ]; then
 BISON=$(command -v bison || true)
 
 # The grammar file (one production per line, tokens between single spaces) as a yacc file.
@@ -286,4 +292,106 @@ for family in $FAMILIES; do
     set -- ${line##*|}
     if [ "$2" != "-" ]; then prev="$1 $2"; else failed=$(echo "$lalr" | cut -d' ' -f4); fi
   done
+done
+fi
+
+# ==== jikespg, small productions, before and after ====
+
+# run_turns REPS CMD...: each command (a string; no argument of it holds a blank) run once per
+# turn, REPS turns, into slot files turn0.runs, turn1.runs, ... in the order given.
+run_turns() {
+  reps=$1
+  shift
+  rm -f "$WORK"/turn*.runs
+  i=0
+  for cmd in "$@"; do : >"$WORK/turn$i.runs"; i=$((i + 1)); done
+  rep=0
+  while [ "$rep" -lt "$reps" ]; do
+    i=0
+    for cmd in "$@"; do
+      # shellcheck disable=SC2086
+      "$MEASURE" 1 "$LIMIT_S" "$LIMIT_MB" "$WORK/turn$i.out" -- $cmd >>"$WORK/turn$i.runs"
+      i=$((i + 1))
+    done
+    rep=$((rep + 1))
+    # A failed or cut-off run is not tried again.
+    if cat "$WORK"/turn*.runs | grep -qv '^ok '; then break; fi
+  done
+}
+
+# "STATUS TIME_MS PEAK_MB" of slot $1 after run_turns.
+turn_result() {
+  summarise "$WORK/turn$1.runs" | awk -v stat="$STAT" '{
+    printf "%s %.1f %.1f\n", $1, (stat == "median" ? $2 : $3) * 1000, $4 / 1024 }'
+}
+
+JIKESPG_SIZES=${QEL_BENCH_JIKESPG_SIZES-1000}
+if [ -n "$JIKESPG_SIZES" ]; then
+  command -v jikespg >/dev/null 2>&1 || sh "$ROOT/scripts/packages.sh" jikespg
+  echo
+  echo "Debian's jikespg -first -follow -notable (LALR(1) states, FIRST and FOLLOW) beside qel-cli;"
+  echo "$STAT of $REPS runs each, taken in turns; a jikespg status other than ok is its own failure"
+  printf '%-7s %6s %10s %10s %9s  %s\n' family rules jikespg_ms qel_ms qel/jikes status
+  for family in $FAMILIES; do
+    for n in $JIKESPG_SIZES; do
+      "$GEN" "$family" "$n" >"$WORK/grammar.qel"
+      "$GEN" --jikespg "$family" "$n" >"$WORK/grammar.g"
+      (cd "$WORK" && run_turns "$REPS" "jikespg -first -follow -notable $WORK/grammar.g" "$CLI $WORK/grammar.qel")
+      set -- $(turn_result 0) $(turn_result 1)
+      printf '%-7s %6d %10s %10s %9s  jikespg %s, qel-cli %s\n' "$family" "$n" "$2" "$5" \
+        "$(awk -v a="$5" -v b="$2" 'BEGIN { printf "%.3f", a / b }')" "$1" "$4"
+    done
+  done
+fi
+
+SMALL_RULES=${QEL_BENCH_SMALL_RULES-1000000}
+if [ -n "$SMALL_RULES" ]; then
+  # Letters-only names: A followed by the rule's number in base 26 (a..z).
+  awk -v n="$SMALL_RULES" 'BEGIN { for (i = 0; i < n; ++i) { s = ""; k = i
+    do { s = sprintf("%c", 97 + k % 26) s; k = int(k / 26) } while (k > 0)
+    printf "A%s ::= a b | c\n", s } }' >"$WORK/small.qel"
+  run_turns 1 "$CLI --max-input=1G $WORK/small.qel"
+  set -- $(turn_result 0)
+  echo
+  echo "$SMALL_RULES productions \"Ai ::= a b | c\": $2 ms, peak $3 MB," \
+    "$(awk -v mb="$3" -v n="$SMALL_RULES" 'BEGIN { printf "%.0f", mb * 1048576 / n }') bytes a production ($1)"
+fi
+
+[ -n "${QEL_BENCH_BEFORE:-}" ] || exit 0
+BEFORE=$QEL_BENCH_BEFORE
+COMPARE_SIZES=${QEL_BENCH_COMPARE_SIZES-"1000 20000"}
+SENTENCE=${QEL_BENCH_SENTENCE:-100000}
+echo
+echo "Before ($BEFORE) and after ($CLI), in turns with the floor; $STAT of $REPS runs each;"
+echo "ratios to the floor, or (modes) to the same build's default run"
+printf '%-7s %6s %-22s %10s %10s %8s %8s %9s %9s\n' family rules mode before_ms after_ms before_x \
+  after_x before_MB after_MB
+for family in $FAMILIES; do
+  growth=$("$GEN" --list | awk -F'\t' -v f="$family" '$1 == f { print $2 }')
+  [ "$growth" = linear ] || continue
+  for n in $COMPARE_SIZES; do
+    "$GEN" "$family" "$n" >"$WORK/grammar.qel"
+    run_turns "$REPS" "$FLOOR $WORK/grammar.qel" "$BEFORE $WORK/grammar.qel" "$CLI $WORK/grammar.qel"
+    set -- $(turn_result 0) $(turn_result 1) $(turn_result 2)
+    floor=$2 b_default=$5 a_default=$8
+    printf '%-7s %6d %-22s %10s %10s %8s %8s %9s %9s\n' "$family" "$n" default "$5" "$8" \
+      "$(awk -v a="$5" -v b="$2" 'BEGIN { printf "%.1f", a / b }')" \
+      "$(awk -v a="$8" -v b="$2" 'BEGIN { printf "%.1f", a / b }')" "$6" "$9"
+    for mode in --textbook "--textbook --json"; do
+      run_turns "$REPS" "$BEFORE $mode $WORK/grammar.qel" "$CLI $mode $WORK/grammar.qel"
+      set -- $(turn_result 0) $(turn_result 1)
+      printf '%-7s %6d %-22s %10s %10s %8s %8s %9s %9s\n' "$family" "$n" "$mode" "$2" "$5" \
+        "$(awk -v a="$2" -v b="$b_default" 'BEGIN { printf "%.1f", a / b }')" \
+        "$(awk -v a="$5" -v b="$a_default" 'BEGIN { printf "%.1f", a / b }')" "$3" "$6"
+    done
+  done
+done
+# A sentence of the expression example: a + a + ... + a, every step of the table written.
+awk -v n="$SENTENCE" 'BEGIN { for (i = 0; i < n; i += 2) printf "a + "; print "a" }' >"$WORK/sentence.txt"
+for mode in "--steps all" --json; do
+  run_turns "$REPS" "$BEFORE --parse-file $WORK/sentence.txt $mode $ROOT/examples/expression.qel" \
+    "$CLI --parse-file $WORK/sentence.txt $mode $ROOT/examples/expression.qel"
+  set -- $(turn_result 0) $(turn_result 1)
+  printf '%-7s %6s %-22s %10s %10s %8s %8s %9s %9s\n' sentence "$SENTENCE" "--parse $mode" "$2" "$5" \
+    - "$(awk -v a="$5" -v b="$2" 'BEGIN { printf "%.2f", a / b }')" "$3" "$6"
 done

@@ -62,14 +62,17 @@ static const char kCannotRead[] = "nie można odczytać pliku";
 
 // Appends what `fd` holds to `text`, at most `limit` + 1 bytes; false with errno on a read error.
 // With `per_byte`, `too_big` is set and reading stops as soon as the text read so far would not
-// fit in the memory available.
+// fit in the memory available. Each read fills the room `text` already has (a regular file's
+// size and one byte more, reserved by the caller), else a piece of `chunk`: a small file costs
+// no zeroed megabyte.
 static bool read_bounded(int fd, std::uint64_t limit, std::uint64_t per_byte, std::string &text,
                          bool &too_big)
 {
     const std::size_t chunk = 1 << 20;
     while (text.size() <= limit) {
+        const std::size_t room = text.capacity() - text.size();
         std::size_t want = static_cast<std::size_t>(
-            std::min<std::uint64_t>(chunk, limit + 1 - text.size()));
+            std::min<std::uint64_t>(room > 0 && room < chunk ? room : chunk, limit + 1 - text.size()));
         std::size_t old = text.size();
         text.resize(old + want);
         ssize_t n = read(fd, text.data() + old, want);
@@ -120,7 +123,7 @@ static int read_open_file(const std::string &name, int fd, std::uint64_t limit,
         return too_large(name, limit);
     if (per_byte && !run_fits_in_memory(size, "/proc/meminfo", per_byte))
         return refuse_without_memory(name, size, *memory);
-    text.reserve(static_cast<std::size_t>(size));  // read in one piece
+    text.reserve(static_cast<std::size_t>(size) + 1);  // read in one piece, then the end seen
     bool too_big = false;
     if (!read_bounded(fd, limit, regular ? 0 : per_byte, text, too_big))
         return file_error(name, kCannotRead, std::strerror(errno));

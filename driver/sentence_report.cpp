@@ -139,17 +139,29 @@ std::string symbol(const textbook::Grammar &g, int32_t s)
     return s == END_MARKER ? "⊣" : g.names[s];
 }
 
+// "E → E + T", appended to `out`.
+void append_alternative(std::string &out, const textbook::Grammar &g, int32_t rule, int32_t alt)
+{
+    out += g.names[g.rules[rule].lhs];
+    out += " →";
+    const auto &seq = g.rules[rule].alternatives[alt];
+    for (int32_t s : seq) {
+        out += ' ';
+        out += g.names[s];
+    }
+    if (seq.empty())
+        out += " ε";
+}
+
 std::string alternative(const textbook::Grammar &g, int32_t rule, int32_t alt)
 {
-    std::string out = g.names[g.rules[rule].lhs] + " →";
-    const auto &seq = g.rules[rule].alternatives[alt];
-    for (int32_t s : seq)
-        out += " " + g.names[s];
-    return seq.empty() ? out + " ε" : out;
+    std::string out;
+    append_alternative(out, g, rule, alt);
+    return out;
 }
 
 // Characters, not bytes: the columns line up for ε, ⊣ and →.
-std::size_t width(const std::string &s)
+std::size_t width(std::string_view s)
 {
     return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
@@ -206,58 +218,89 @@ std::string conflict_text(const SentenceReport &r, const textbook::Conflict &c)
 
 // ==== the step table ====
 
-std::string stack_cell(const SentenceReport &r, const Step &s)
+// The cells are appended straight to the report: no string is made per cell.
+
+void append_symbol(std::string &out, const textbook::Grammar &g, int32_t s)
 {
-    std::string out;
-    for (int32_t x : s.top) {
-        if (!out.empty())
+    if (s == END_MARKER)
+        out += "⊣";
+    else
+        out += g.names[s];
+}
+
+void append_stack_cell(std::string &out, const SentenceReport &r, const Step &s)
+{
+    for (std::size_t i = 0; i < s.top.size(); ++i) {
+        if (i)
             out += ' ';
-        out += symbol(r.g, x);
+        append_symbol(out, r.g, s.top[i]);
     }
-    return static_cast<std::size_t>(s.depth) > s.top.size() ? out + " …" : out;
+    if (static_cast<std::size_t>(s.depth) > s.top.size())
+        out += " …";
 }
 
-std::string input_cell(const SentenceReport &r, const Step &s)
+void append_input_cell(std::string &out, const SentenceReport &r, const Step &s)
 {
-    std::string out;
     const std::size_t end = std::min(r.tokens.size(), static_cast<std::size_t>(s.position) + sentence::SHOWN_STACK);
-    for (std::size_t i = static_cast<std::size_t>(s.position); i < end; ++i)
-        out += r.tokens[i].text + " ";
-    return out + (end < r.tokens.size() ? "… ⊣" : "⊣");
+    for (std::size_t i = static_cast<std::size_t>(s.position); i < end; ++i) {
+        out += r.tokens[i].text;
+        out += ' ';
+    }
+    out += end < r.tokens.size() ? "… ⊣" : "⊣";
 }
 
-std::string action_cell(const SentenceReport &r, const Step &s)
+void append_action_cell(std::string &out, const SentenceReport &r, const Step &s)
 {
     switch (s.action) {
-    case Action::Expand: return alternative(r.g, r.g.rule_of[s.symbol], s.alternative);
-    case Action::Match: return "dopasowanie " + r.g.names[s.symbol];
-    case Action::Accept: return "akceptacja";
-    case Action::Error: return "błąd";
-    case Action::Conflict: return "konflikt";
+    case Action::Expand: append_alternative(out, r.g, r.g.rule_of[s.symbol], s.alternative); return;
+    case Action::Match:
+        out += "dopasowanie ";
+        out += r.g.names[s.symbol];
+        return;
+    case Action::Accept: out += "akceptacja"; return;
+    case Action::Error: out += "błąd"; return;
+    case Action::Conflict: out += "konflikt"; return;
     }
-    return "";
 }
 
 // The steps up to SHOWN_STEPS (all when `whole`), then one line with how many were left out.
+// A first pass measures the two padded columns in one reused buffer, a second appends the rows.
 void step_table(const SentenceReport &r, bool whole, std::string &out)
 {
     const std::size_t total = r.predictive.steps.size();
     const std::size_t shown = whole ? total : std::min(total, SHOWN_STEPS);
-    std::vector<std::string> cells{"Stos", "Wejście", "Akcja"};
+    std::size_t w[2] = {width("Stos"), width("Wejście")};
+    std::string scratch;
     for (std::size_t i = 0; i < shown; ++i) {
         const Step &s = r.predictive.steps[i];
-        cells.push_back(stack_cell(r, s));
-        cells.push_back(input_cell(r, s));
-        cells.push_back(action_cell(r, s));
+        scratch.clear();
+        append_stack_cell(scratch, r, s);
+        w[0] = std::max(w[0], width(scratch));
+        scratch.clear();
+        append_input_cell(scratch, r, s);
+        w[1] = std::max(w[1], width(scratch));
     }
-    std::size_t w[2] = {0, 0};
-    for (std::size_t i = 0; i < cells.size(); ++i)
-        if (i % 3 < 2)
-            w[i % 3] = std::max(w[i % 3], width(cells[i]));
-    for (std::size_t i = 0; i < cells.size(); i += 3)
-        for (std::size_t k = 0; k < 3; ++k)
-            out += k < 2 ? cells[i + k] + std::string(w[k] - width(cells[i + k]) + 2, ' ')
-                         : cells[i + k] + "\n";
+    auto pad = [&](std::size_t from, std::size_t column) {
+        out.append(w[column] - width(std::string_view(out).substr(from)) + 2, ' ');
+    };
+    std::size_t from = out.size();
+    out += "Stos";
+    pad(from, 0);
+    from = out.size();
+    out += "Wejście";
+    pad(from, 1);
+    out += "Akcja\n";
+    for (std::size_t i = 0; i < shown; ++i) {
+        const Step &s = r.predictive.steps[i];
+        from = out.size();
+        append_stack_cell(out, r, s);
+        pad(from, 0);
+        from = out.size();
+        append_input_cell(out, r, s);
+        pad(from, 1);
+        append_action_cell(out, r, s);
+        out += '\n';
+    }
     if (shown < total)
         out += "… pominięto kroków: " + std::to_string(total - shown) + " (z " + std::to_string(total) +
                "); wszystkie pokazuje opcja --steps all\n";
@@ -329,15 +372,18 @@ void tree_text(const SentenceReport &r, const sentence::Tree &t, bool whole, std
         auto [n, depth] = todo.back();
         todo.pop_back();
         const auto &node = t.nodes[n];
-        out += std::string(2 * std::min(depth, DEEPEST_INDENT), ' ');
+        out.append(2 * std::min(depth, DEEPEST_INDENT), ' ');
         if (depth > DEEPEST_INDENT) {
             out += '[';
             out += std::to_string(depth);
             out += "] ";
         }
-        out += r.g.names[node.symbol] + "\n";
-        if (node.token < 0 && node.children.empty())
-            out += std::string(2 * std::min(depth + 1, DEEPEST_INDENT), ' ') + "ε\n";
+        out += r.g.names[node.symbol];
+        out += '\n';
+        if (node.token < 0 && node.children.empty()) {
+            out.append(2 * std::min(depth + 1, DEEPEST_INDENT), ' ');
+            out += "ε\n";
+        }
         for (std::size_t i = node.children.size(); i-- > 0;)
             todo.emplace_back(node.children[i], depth + 1);
     }

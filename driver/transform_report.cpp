@@ -2,6 +2,7 @@
 // name, log and grammar as Qel reads it, then the textbook summary of the result.
 #include "driver/transform_report.h"
 
+#include "driver/messages.h"
 #include "driver/readable_grammar.h"
 
 using textbook::Grammar;
@@ -30,7 +31,7 @@ std::string symbols(const Grammar &g, const std::vector<int32_t> &alt)
 std::string names_list(const Grammar &g, const std::vector<int32_t> &ids)
 {
     if (ids.empty())
-        return "brak";
+        return MSG_NONE;
     std::string out;
     for (std::size_t i = 0; i < ids.size(); ++i)
         out += (i ? ", " : "") + name(g, ids[i]);
@@ -144,12 +145,17 @@ static bool heads_lines(const LogEntry &e)
     return e.event == Event::Part || e.event == Event::Ll1 || e.event == Event::NotLl1;
 }
 
-// The readable text of `g` with LF line ends, for a report read by people.
+// The readable text of `g` with LF line ends, for a report read by people; a first line says
+// so when the empty word had to be written otherwise, its word being a symbol of `g`.
 static std::string grammar_lines(const Grammar &g, const std::string &epsilon)
 {
-    std::string text = readable_grammar(g, epsilon).text, out;
-    out.reserve(text.size());
-    for (char c : text)
+    ReadableGrammar readable = readable_grammar(g, epsilon);
+    std::string out;
+    if (readable.epsilon != epsilon)
+        out = "(słowo puste zapisano jako " + readable.epsilon + ", bo " + epsilon +
+              " jest symbolem gramatyki)\n";
+    out.reserve(out.size() + readable.text.size());
+    for (char c : readable.text)
         if (c != '\r')
             out += c;
     return out;

@@ -386,6 +386,7 @@ static val messages()
     texts.set("duplicateRule", std::string(MSG_DUPLICATE_RULE));
     texts.set("noMemory", std::string(MSG_NO_MEMORY));
     texts.set("saveFailed", std::string(MSG_SAVE_FAILED));
+    texts.set("none", std::string(MSG_NONE));
     return texts;
 }
 

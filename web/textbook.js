@@ -1,6 +1,7 @@
 // textbook.js: the page's fourth area, the textbook analysis of the input and corrected grammars
 // drawn from the module's JSON: FIRST and FOLLOW, the LL(1) table with its conflicts, left
 // recursion, and Qel's own lines that differ. Long lists come in pages, drawn when asked for.
+// The word for "none" is the driver's (view.texts.messages.none, from page.js).
 "use strict";
 
 const TEXTBOOK_PAGE = 100;        // rows drawn at once in every list and table
@@ -69,7 +70,7 @@ function heading(section, text) {
 }
 
 function namesLine(section, caption, names) {
-  section.appendChild(element("p", "", `${caption} ${names.length ? names.join(", ") : "brak"}`));
+  section.appendChild(element("p", "", `${caption} ${names.length ? names.join(", ") : view.texts.messages.none}`));
 }
 
 // The sets' table; a cell whose Qel line differs is marked, the difference in its title.
@@ -190,7 +191,7 @@ function cycleText(l, cycle) {
 
 function leftRecursion(section, g, tellsRemoval) {
   heading(section, "Rekursja lewostronna");
-  if (!g.left_recursive.length) section.appendChild(element("p", "", "brak"));
+  if (!g.left_recursive.length) section.appendChild(element("p", "", view.texts.messages.none));
   const list = element("ul", "left");
   section.appendChild(list);
   pagedList(list, list, g.left_recursive, (l) => {
@@ -221,7 +222,7 @@ function differences(section, g, reasons) {
 function grammarSection(caption, g, reasons, tellsRemoval) {
   const section = element("section", "grammar");
   section.appendChild(element("h2", "", caption));
-  section.appendChild(element("p", "", `Symbol początkowy: ${g.start === null ? "brak" : g.start}`));
+  section.appendChild(element("p", "", `Symbol początkowy: ${g.start === null ? view.texts.messages.none : g.start}`));
   setsTable(section, g, reasons);
   ll1Table(section, g);
   verdict(section, g);

@@ -78,8 +78,10 @@ static void rebuild_nonterminal_list(GrammarNode *first)
     GrammarNode *last = nullptr;
     for_each_lhs(first, [&last](int32_t symbol) {
         append_occurrence(&last, symbol);
-        if (!NonterminalList)
+        if (!NonterminalList) {
             NonterminalList = last;
+            note_nonterminal_list_start();
+        }
         return true;
     });
 }

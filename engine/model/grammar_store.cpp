@@ -74,8 +74,19 @@ GrammarNode *new_node(int32_t kind, int32_t symbol)
     return node;
 }
 
+// The registry cell of NonterminalList's first node, while it is registered; null otherwise.
+static NodeCell *nonterminal_cell = nullptr;
+
+void note_nonterminal_list_start()
+{
+    if (registry_last && NonterminalList && registry_last->node == NonterminalList)
+        nonterminal_cell = registry_last;
+}
+
 static void remove_cell(NodeCell *c)
 {
+    if (c == nonterminal_cell)
+        nonterminal_cell = nullptr;
     if (c->prev)
         c->prev->next = c->next;
     else
@@ -108,17 +119,20 @@ void free_all_nodes()
     }
     NodeRegistry = nullptr;
     registry_last = nullptr;
+    nonterminal_cell = nullptr;
     registry_cells = 0;
     own_nodes_only = true;
     drop_nonterminal_index();
 }
 
-// The list's nodes were made one after another, so their cells stand in a run: one search finds
-// the first, and the run is removed in one walk, where a search per node would pass over every
-// node made after the list each time. A node found elsewhere gets a search of its own.
+// The list's nodes were made one after another, so their cells stand in a run: its first cell is
+// remembered (or, for a list made otherwise, found by one search back from the newest), and the
+// run is removed in one walk, where a search per node would pass over every node made after the
+// list each time, the correction's included. A node found elsewhere gets a search of its own.
 void free_nonterminal_list()
 {
-    NodeCell *c = registry_last;
+    NodeCell *c = nonterminal_cell && nonterminal_cell->node == NonterminalList ? nonterminal_cell
+                                                                                 : registry_last;
     while (c && c->node != NonterminalList)
         c = c->prev;
     GrammarNode *n = NonterminalList;
@@ -266,12 +280,17 @@ int add_alternative()
 // ==== lookups ====
 // Each asks the rule index (rule_index.h), which walks RuleList while it stands for no such start.
 
-// Back from current_rule along seq_prev, alt_prev and rule_prev.
+// The rule reached back from current_rule along seq_prev, alt_prev and rule_prev. Rules join the
+// list only at its end (begin_rule) or after a rule of it (the correction), so while RuleList
+// stands that rule is RuleList and no walk back over every rule is needed; a store linked by
+// hand, without RuleList, is walked.
 GrammarNode *first_rule()
 {
     GrammarNode *r = current_rule;
     if (!r)
         return nullptr;
+    if (RuleList)
+        return RuleList;
     while (r->seq_prev)
         r = r->seq_prev;
     while (r->alt_prev)

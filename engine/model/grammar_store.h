@@ -68,6 +68,9 @@ void register_node(GrammarNode *node);
 void unregister_node(GrammarNode *node);
 void free_all_nodes();
 void free_nonterminal_list();
+// Called once NonterminalList's first node has been made (append_occurrence): its registry
+// cell, the newest, is remembered, so that free_nonterminal_list() needs no search for it.
+void note_nonterminal_list_start();
 int stack_push(GrammarNode *node);  // 1; 0 when no storage
 GrammarNode *stack_pop();           // null when the stack is empty
 void reset_grammar();

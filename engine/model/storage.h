@@ -10,15 +10,20 @@
 #include <utility>
 #include <vector>
 
+#include "engine/model/slab_heap.h"
+
 // Where a small block comes from. Set entries, and grammar nodes with their cells, have slabs
 // of their own: once every block of such a pool has been released (all rows freed before they
 // are made again), the next blocks are cut afresh, in order, from the same slabs, rather than
 // taken one by one from a scattered free list.
 enum class ModelPool { general, set_entries, nodes };
 
-void *model_alloc(std::size_t size, ModelPool pool = ModelPool::general);  // null when storage
-                                                                           // runs out (or a test says so)
+inline void *model_alloc(std::size_t size, ModelPool pool = ModelPool::general);  // null when
+                                                        // storage runs out (or a test says so)
 void model_free(void *block);         // releases a block from model_alloc; null is ignored
+// model_alloc's every other case: a new slab, a large block, a failure a test asked for. Counts
+// the call as model_alloc does.
+void *model_alloc_slow(std::size_t size, ModelPool pool);
 
 // Releasing a pool at once. The holder of a pool's blocks counts them; when its count equals the
 // blocks of the pool in use, it holds every one of them and model_release_pool() gives them all
@@ -29,11 +34,38 @@ void model_free(void *block);         // releases a block from model_alloc; null
 bool model_release_pool(ModelPool pool, long blocks);
 
 // Process-wide state of the allocator.
-struct SlabHeap;
 extern int storage_failed;   // 1 once an allocation has failed since the last reset_grammar()
 extern long alloc_calls;     // calls of model_alloc so far
 extern long fail_at_call;    // the call number that is to fail; 0 for none
 extern SlabHeap slab_heap;   // the slabs of small blocks, their pools and arenas (storage.cpp)
+
+// A small block from its size's free list or the open slab of its pool, no call made; the rest
+// goes to model_alloc_slow.
+inline void *model_alloc(std::size_t size, ModelPool pool)
+{
+#if QEL_MODEL_SLABS
+    if (fail_at_call == 0 && size - 1 < model_slabs::LARGEST_SMALL) {
+        const std::size_t size_class = (size - 1) / 8;
+        const int p = static_cast<int>(pool);
+        model_slabs::SizePool &sizes = slab_heap.pools[p][size_class];
+        void *block;
+        if (sizes.free) {
+            block = sizes.free;
+            sizes.free = sizes.free->next;
+        } else if (sizes.cut && sizes.cut + (size_class + 1) * 8 <= sizes.end) {
+            block = sizes.cut;
+            sizes.cut += (size_class + 1) * 8;
+        } else {
+            return model_alloc_slow(size, pool);
+        }
+        ++alloc_calls;
+        ++slab_heap.small_blocks_in_use;
+        ++slab_heap.pool_blocks_in_use[p];
+        return block;
+    }
+#endif
+    return model_alloc_slow(size, pool);
+}
 
 // Test hook: the k-th call of model_alloc from now on fails (1 = the next call); 0 turns it off.
 // Every later call succeeds again, so one failure is injected per setting.

@@ -175,6 +175,20 @@ TEST_F(TransformCli, BadOptionsAreUsageErrors)
     }
 }
 
+TEST_F(TransformCli, EmptyWordWrittenOtherwiseWhenItsWordIsASymbol)
+{
+    Outcome o = cli({"--transform", "factor"}, "S ::= eps a | eps b\r\n");
+    ASSERT_EQ(o.status, 0);
+    EXPECT_NE(o.out.find("Gramatyka po kroku:\n(słowo puste zapisano jako epsX, bo eps jest "
+                         "symbolem gramatyki)\nS ::= eps SPrim\nSPrim ::= a | b\n"),
+              std::string::npos)
+        << o.out;
+    Outcome readable = cli({"--transform", "factor", "--readable"}, "S ::= eps a | eps\r\n");
+    EXPECT_EQ(readable.out, "S ::= eps SPrim\r\nSPrim ::= a | epsX\r\n");
+    EXPECT_NE(readable.err.find("słowo puste zapisano jako epsX, bo eps jest już symbolem"),
+              std::string::npos);
+}
+
 TEST_F(TransformCli, OutputFileAndStandardInput)
 {
     write_file(dir_ + "/in", "S ::= a b | a c\r\n");
