@@ -16,6 +16,8 @@
 #include "driver/results.h"
 #include "driver/sentence_report.h"
 #include "driver/textbook_report.h"
+#include "driver/transform_report.h"
+#include "engine/transform/transform.h"
 
 using emscripten::val;
 
@@ -274,6 +276,87 @@ static val lr_parse(const std::string &sentence, const std::string &code, bool i
     return answer;
 }
 
+// ==== transformations ====
+
+// The steps of "useless,epsilon,…"; false with `wrong` set to the first name that is no step.
+static bool transform_steps(const std::string &list, std::vector<transform::Step> &steps,
+                            std::string &wrong)
+{
+    for (std::size_t from = 0;;) {
+        const std::size_t comma = list.find(',', from);
+        const std::string name = list.substr(from, comma == std::string::npos ? comma : comma - from);
+        const std::optional<transform::Step> step = transform::step_by_name(name);
+        if (!step) {
+            wrong = name;
+            return false;
+        }
+        steps.push_back(*step);
+        if (comma == std::string::npos)
+            return true;
+        from = comma + 1;
+    }
+}
+
+// The input grammar of the last accepted check transformed by the steps of `list`, as qel-cli
+// --transform LIST --json [--epsilon NAME] does it: `json`, and `grammars`, each step's grammar
+// written as Qel reads it back (`text`, code page 1250 bytes) or why the step stopped (`stop`);
+// `failure` for a name that is no step, a limit, or a result that Qel cannot read back;
+// `noMemory` when storage ran out. As qel-cli does, the final grammar is read back by a second
+// run, which replaces the grammars that this module's Analyzer keeps.
+static val transform_grammar(const std::string &list, const std::string &epsilon)
+{
+    val answer = val::object();
+    std::vector<transform::Step> steps;
+    std::string wrong;
+    if (!transform_steps(list, steps, wrong)) {
+        answer.set("failure", std::string(wrong.empty() ? "pusty krok na liście: " + list
+                                                        : "nieznany krok: " + wrong));
+        return answer;
+    }
+    try {
+        Analyzer &analyzer = *Analyzer::instance();
+        textbook::Grammar g = analyzer.input_snapshot().grammar;
+        if (!epsilon.empty())
+            g = textbook::with_epsilon(g, epsilon);
+        const std::string word = epsilon.empty() ? "eps" : epsilon;
+        const transform::Limits limits;
+        TransformReport report{transform::apply_all(steps, g, transform::Context{limits, word}), word, {}};
+        val grammars = val::array();
+        for (const transform::StepResult &step : report.steps) {
+            val made = val::object();
+            if (step.status == transform::Status::Done)
+                made.set("text", byte_array(readable_grammar(step.grammar, word).text));
+            else
+                made.set("stop", transform_stop_text(step, limits.max_size));
+            grammars.call<void>("push", made);
+        }
+        answer.set("grammars", grammars);
+        const transform::StepResult &last = report.steps.back();
+        if (last.status == transform::Status::NoMemory)
+            throw std::bad_alloc();
+        if (last.status == transform::Status::OverLimit) {
+            answer.set("failure", transform_stop_text(last, limits.max_size));
+            return answer;
+        }
+        if (last.status == transform::Status::Done) {
+            const ReadableGrammar readable = readable_grammar(last.grammar, word);
+            const int result = analyzer.run(readable.text);
+            if (result == RUN_NO_MEMORY)
+                throw std::bad_alloc();
+            if (result != RUN_OK) {
+                answer.set("failure", std::string("wynik przekształceń nie daje się wczytać ponownie"));
+                return answer;
+            }
+            report.result = build_textbook_grammar_report(analyzer.input_snapshot(), readable.epsilon);
+        }
+        answer.set("json", transform_report_json(report));
+    } catch (const std::bad_alloc &) {
+        answer = val::object();
+        answer.set("noMemory", true);
+    }
+    return answer;
+}
+
 static bool epsilon_name_ok(const std::string &name)
 {
     return is_epsilon_name(name);
@@ -333,6 +416,7 @@ EMSCRIPTEN_BINDINGS(qel)
     emscripten::function("lrAnalysis", &lr_analysis);
     emscripten::function("lrDot", &lr_dot);
     emscripten::function("lrParse", &lr_parse);
+    emscripten::function("transformGrammar", &transform_grammar);
     emscripten::function("reasonTexts", &reason_texts);
     emscripten::function("messages", &messages);
     emscripten::function("resultCodes", &result_codes);

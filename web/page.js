@@ -279,6 +279,7 @@ function grammarChecked(accepted) {
   readableChecked(accepted);
   lrChecked(accepted);
   sentenceChecked();
+  transformChecked();
 }
 
 function textbookChecked(accepted) {
@@ -533,6 +534,51 @@ function lrChoiceChanged() {
   drawLrIfOpen();
 }
 
+// ==== transformations ====
+
+const TRANSFORM_BEFORE_CHECK = "Przekształcenia można wykonać po udanym sprawdzeniu gramatyki.";
+
+function setTransformNote(text) {
+  $("transform-report").replaceChildren(element("p", "note", text));
+}
+
+function transformChecked() {
+  if ($("transform-report").querySelector("section"))
+    setTransformNote(view.accepted ? "Gramatyka została sprawdzona ponownie: wykonaj przekształcenia jeszcze raz."
+      : TRANSFORM_BEFORE_CHECK);
+}
+
+let transforming = false;
+
+async function transformCommand(event) {
+  event.preventDefault();
+  if (transforming) return;
+  if (!view.accepted) return setTransformNote(TRANSFORM_BEFORE_CHECK);
+  if (!view.epsilonValid) return setTransformNote(EPSILON_ERROR + $("epsilon").value);
+  transforming = true;
+  $("transform-run").setAttribute("aria-busy", "true");
+  setTransformNote("Trwają przekształcenia…");
+  let answer;
+  try {
+    answer = await ask("transform", $("transform-steps").value, view.epsilon);
+  } catch (error) {
+    answer = { noMemory: true };
+  } finally {
+    transforming = false;
+    $("transform-run").removeAttribute("aria-busy");
+  }
+  if (answer === null) return setTransformNote(TRANSFORM_BEFORE_CHECK);
+  if (answer.noMemory) return setTransformNote(view.texts.messages.noMemory);
+  if (answer.failure) return setTransformNote(answer.failure);
+  drawTransform($("transform-report"), JSON.parse(answer.json), answer.grammars, view.texts.reasons,
+    async (bytes) => {
+      if (await confirmReplace("Zastąpić tekst gramatyki wejściowej gramatyką po tym kroku?")) {
+        setInput(bytes, true);
+        $("pane-input").focus();
+      }
+    });
+}
+
 // ==== Show corrected grammar ====
 
 function showCorrectedCommand() {
@@ -672,6 +718,7 @@ function wireCommands() {
   $("lr").addEventListener("toggle", drawLrIfOpen);
   $("lr-form").addEventListener("change", lrChoiceChanged);
   $("lr-form").addEventListener("submit", (event) => event.preventDefault());
+  $("transform-form").addEventListener("submit", transformCommand);
   $("epsilon").addEventListener("input", epsilonChanged);
   $("link-copy").addEventListener("click", copyLink);
   $("message-help").addEventListener("click", () => {

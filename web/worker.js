@@ -12,6 +12,11 @@ function startModule() {
 let modulePromise = startModule();
 let sourcePath = "";
 let lastCheckAccepted = false;  // the Analyzer's copies of the grammars are of an accepted text
+let lastCheckText = null;       // and that text
+// Transformations read their result back with a run of its own, which would replace the
+// grammars of the page's check: they run in a module of their own, which checks the same text
+// first.
+let transformPromise = null;
 
 const requests = {
   texts: (m) => ({
@@ -29,6 +34,7 @@ const requests = {
     const answer = m.check(text);
     answer.milliseconds = performance.now() - started;
     lastCheckAccepted = answer.result === m.resultCodes().ok;
+    lastCheckText = text;
     return answer;
   },
   resultsFile: (m, input, corrected, sets) => m.resultsFile(input, corrected, sets),
@@ -38,6 +44,18 @@ const requests = {
     (lastCheckAccepted ? m.parseSentence(sentence, input, epsilon) : null),
   readable: (m, epsilon) => (lastCheckAccepted ? m.readable(epsilon) : null),
   epsilonOk: (m, name) => m.isEpsilonName(name),
+  transform: async (m, steps, epsilon) => {
+    if (!lastCheckAccepted) return null;
+    transformPromise = transformPromise || startModule();
+    const t = await transformPromise;
+    try {
+      if (t.check(lastCheckText).result !== t.resultCodes().ok) return null;
+      return t.transformGrammar(steps, epsilon);
+    } catch (error) {
+      transformPromise = null;  // a module that failed (storage beyond its limit): a fresh one
+      return { noMemory: true };  // next time, and the page's own module keeps its grammars
+    }
+  },
   lr: (m, kind, input, epsilon) => (lastCheckAccepted ? m.lrAnalysis(kind, input, epsilon) : null),
   lrDot: (m, kind, input, epsilon) => (lastCheckAccepted ? m.lrDot(kind, input, epsilon) : null),
   lrParse: (m, sentence, kind, input, epsilon) =>
@@ -50,7 +68,7 @@ self.onmessage = (event) => {
   queue = queue.then(async () => {
     let reply;
     try {
-      reply = { id, answer: requests[request](await modulePromise, ...args) };
+      reply = { id, answer: await requests[request](await modulePromise, ...args) };
     } catch (error) {
       reply = { id, failed: String(error) };
       modulePromise = startModule();

@@ -883,11 +883,61 @@ class LrArea(PageTest):
                                  [n["symbol"] for n in tree["nodes"]] if tree else [])
 
 
+class TransformArea(PageTest):
+    def run_steps(self, steps):
+        self.page.driver.execute_script("document.getElementById('transform-report').replaceChildren()")
+        field = self.page.element("transform-steps")
+        field.clear()
+        field.send_keys(steps)
+        self.page.click("transform-run")
+        return self.page.wait(lambda d: d.find_elements(By.CSS_SELECTOR, "#transform-report section, "
+                                                                      "#transform-report p.note"))
+
+    def test_steps_and_their_grammars_are_qel_clis_and_one_becomes_the_input(self):
+        path = os.path.join(EXAMPLES, "expression.qel")
+        self.page.open_file(path)
+        self.assertEqual(self.page.check(), MESSAGES["ok"])
+        self.page.toggle("transform")
+        for steps in ("useless,left-recursion,factor", "epsilon,unit,cnf", "ll1"):
+            with self.subTest(steps=steps):
+                self.run_steps(steps)
+                doc = json.loads(subprocess.run([QEL_CLI, "--transform", steps, "--json", path],
+                                                capture_output=True, check=True).stdout)
+                report = subprocess.run([QEL_CLI, "--transform", steps, path], capture_output=True,
+                                        check=True).stdout.decode("utf-8")
+                shown = self.page.driver.execute_script("""
+                    return [...document.querySelectorAll('#transform-report section.step')].map((s) =>
+                      [s.dataset.step, [...s.querySelectorAll('ul.log li')].map((l) => l.textContent),
+                       s.querySelector('pre').textContent]);""")
+                grammars = [block.split("\n\n")[0] + "\n" for block in report.split("Gramatyka po kroku:\n")[1:]]
+                self.assertEqual(shown, [[s["step"], s["log"], g.replace("\r\n", "\n")]
+                                         for s, g in zip(doc["steps"], grammars)])
+                self.assertEqual(bool(self.page.driver.find_elements(By.ID, "transform-result")),
+                                 doc.get("result") is not None)
+        # The last step's grammar as input, after the question; checked, it is Qel's grammar.
+        buttons = self.page.driver.find_elements(By.CSS_SELECTOR, "#transform-report section.step button.use")
+        buttons[-1].click()
+        self.page.confirm("Zastąp")
+        self.assertEqual(self.page.pane("pane-input"), shown[-1][2])
+        self.assertEqual(self.page.check(), MESSAGES["ok"])
+
+    def test_a_name_that_is_no_step_is_refused(self):
+        self.page.open_file(os.path.join(EXAMPLES, "expression.qel"))
+        self.assertEqual(self.page.check(), MESSAGES["ok"])
+        self.page.toggle("transform")
+        self.run_steps("useless,cnff")
+        self.assertEqual(self.page.texts("#transform-report p"), ["nieznany krok: cnff"])
+        # The page's own grammars are untouched by the transformations' second run.
+        self.page.toggle("sentence")
+        self.page.try_sentence("a + a")
+        self.assertEqual(self.page.texts("#sentence-report .rejected"), [])
+
+
 class Layout(PageTest):
     def test_phone_screens_stack_the_panes_within_the_width(self):
         self.page.choose_example("expression.qel")
         self.assertEqual(self.page.check(), MESSAGES["ok"])
-        for area in ("readable", "textbook", "sentence", "lr"):
+        for area in ("readable", "textbook", "sentence", "lr", "transform"):
             self.page.toggle(area)
         self.page.element("sentence-text").send_keys("a + a")
         self.page.click("sentence-check")
@@ -900,7 +950,7 @@ class Layout(PageTest):
                     return [...document.querySelectorAll('fieldset, .options, .storage, details.area')]
                       .map((e) => { const r = e.getBoundingClientRect();
                                     return [e.id || e.className || e.tagName, r.left, r.top, r.right, r.bottom]; });""")
-                self.assertEqual(len(boxes), 8)
+                self.assertEqual(len(boxes), 9)
                 for i, (name, left, top, right, bottom) in enumerate(boxes):
                     self.assertGreaterEqual(left, 0, name)
                     self.assertLessEqual(right, width, name)
@@ -1023,7 +1073,7 @@ class Audit(PageTest):
             axe = f.read()
         self.page.choose_example("expression.qel")
         self.assertEqual(self.page.check(), MESSAGES["ok"])
-        for area in [None, "readable", "textbook", "sentence", "lr"]:
+        for area in [None, "readable", "textbook", "sentence", "lr", "transform"]:
             with self.subTest(area=area):
                 if area:
                     self.page.toggle(area)
@@ -1035,6 +1085,9 @@ class Audit(PageTest):
                     self.page.textbook("input", "h2")
                 if area == "lr":
                     self.page.wait(lambda d: d.find_elements(By.CSS_SELECTOR, "#lr-automaton svg"))
+                if area == "transform":
+                    self.page.click("transform-run")
+                    self.page.wait(lambda d: d.find_elements(By.ID, "transform-result"))
                 self.page.driver.execute_script(axe)
                 violations = self.page.driver.execute_async_script(
                     "axe.run().then((r) => arguments[0](r.violations.map((v) =>"
@@ -1096,7 +1149,7 @@ class Corpus(PageTest):
 
 if __name__ == "__main__":
     suites = {"page": [Commands, TextbookArea, SentenceArea, EmptyWord, ReadableGrammar, LrArea,
-                       Layout, Newcomer, Audit],
+                       TransformArea, Layout, Newcomer, Audit],
               "corpus": [Corpus]}
     suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(case)
                                for case in suites[sys.argv[1]])
