@@ -479,23 +479,34 @@ TEST_F(CliFileTest, InputThatChangesSizeWhileReadIsReported)
     const std::string input = dir_ + "/moving.qel";
     for (bool grows : {true, false}) {
         SCOPED_TRACE(grows ? "grows" : "shrinks");
-        const std::string text = large_grammar(200000);
-        write_file(input, text);
-        std::atomic<bool> done{false};
-        std::thread changer([&] {
-            int fd = open(input.c_str(), O_WRONLY | O_APPEND);
-            off_t size = static_cast<off_t>(text.size());
-            while (!done && fd >= 0) {
-                if (grows)
-                    (void)!write(fd, "Z ::= z\n", 8);
-                else if (ftruncate(fd, size -= 8) != 0)
-                    break;
-            }
-            close(fd);
-        });
-        Outcome r = cli("moving.qel");
-        done = true;
-        changer.join();
+        // The change has to fall within qel-cli's read, which a loaded machine may schedule
+        // entirely between two of the changer's steps: a run that read a file standing still
+        // (an analysis, status 0 or 1) is tried again, a few times at most.
+        Outcome r{};
+        for (int attempt = 0; attempt < 10 && (attempt == 0 || r.status == 0 || r.status == 1);
+             ++attempt) {
+            const std::string text = large_grammar(200000);
+            write_file(input, text);
+            std::atomic<bool> done{false}, changing{false};
+            std::thread changer([&] {
+                int fd = open(input.c_str(), O_WRONLY | O_APPEND);
+                off_t size = static_cast<off_t>(text.size());
+                while (!done && fd >= 0) {
+                    if (grows)
+                        (void)!write(fd, "Z ::= z\n", 8);
+                    else if (ftruncate(fd, size -= 8) != 0)
+                        break;
+                    changing = true;
+                }
+                changing = true;
+                close(fd);
+            });
+            while (!changing)
+                std::this_thread::yield();
+            r = cli("moving.qel");
+            done = true;
+            changer.join();
+        }
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find("plik zmienił rozmiar podczas czytania"), std::string::npos) << r.err;
