@@ -1,6 +1,8 @@
 // builder.cpp: the result grammar built rule by rule, charged against the limit.
 #include "engine/transform/builder.h"
 
+#include "engine/textbook/textbook.h"
+
 namespace transform {
 
 Builder::Builder(const Grammar &in, const Run &run) : run_(run), names_(in.names)
@@ -65,15 +67,7 @@ void number_symbols(Grammar &g)
     g.rule_of.assign(g.names.size(), -1);
     for (std::size_t i = g.rules.size(); i-- > 0;)
         g.rule_of[g.rules[i].lhs] = static_cast<int32_t>(i);
-    g.terminals.clear();
-    g.terminal_pos.assign(g.names.size(), -1);
-    for (const auto &rule : g.rules)
-        for (const auto &alt : rule.alternatives)
-            for (int32_t s : alt)
-                if (g.rule_of[s] < 0 && g.terminal_pos[s] < 0) {
-                    g.terminal_pos[s] = static_cast<int32_t>(g.terminals.size());
-                    g.terminals.push_back(s);
-                }
+    textbook::number_terminals(g);
 }
 
 Grammar unchanged(const Grammar &g, Run &run)

@@ -43,14 +43,7 @@ textbook::Grammar plain_grammar(const std::string &text)
     g.rule_of.assign(g.names.size(), -1);
     for (std::size_t r = 0; r < g.rules.size(); ++r)
         g.rule_of[g.rules[r].lhs] = static_cast<int32_t>(r);
-    g.terminal_pos.assign(g.names.size(), -1);
-    for (const auto &rule : g.rules)
-        for (const auto &alt : rule.alternatives)
-            for (int32_t s : alt)
-                if (g.rule_of[s] < 0 && g.terminal_pos[s] < 0) {
-                    g.terminal_pos[s] = static_cast<int32_t>(g.terminals.size());
-                    g.terminals.push_back(s);
-                }
+    textbook::number_terminals(g);
     return g;
 }
 
