@@ -338,7 +338,7 @@ static bool has_alternatives(const GrammarNode *rule, int count)
 
 // From this many alternatives on, a rule's alternatives are grouped by first symbol; below it
 // the walk over the few later alternatives costs less than building the groups.
-constexpr int kGroupedFrom = 8;
+constexpr int kGroupedFrom = 16;
 
 // Factors each alternative of the rule in turn; the rule after which the next new one goes.
 // A long rule's alternatives are grouped by first symbol first; a failed factoring puts the
@@ -346,8 +346,7 @@ constexpr int kGroupedFrom = 8;
 static GrammarNode *factor_rule(GrammarNode *rule)
 {
     GrammarNode *p = rule;
-    if (has_alternatives(rule, kGroupedFrom))
-        group_starts(rule);
+    bool grouped = has_alternatives(rule, kGroupedFrom) && group_starts(rule);
     for (GrammarNode *r = rule->alt_next; r; r = r->alt_next)
         if (int moved = take_same_start(r)) {
             GrammarNode *n = factor_alternative(rule, r, moved, p);
@@ -355,7 +354,8 @@ static GrammarNode *factor_rule(GrammarNode *rule)
                 ungroup_starts();
             p = n;
         }
-    ungroup_starts();
+    if (grouped)
+        ungroup_starts();
     return p;
 }
 
