@@ -48,14 +48,14 @@ static int general_stopped(const Options &opt, const SentenceReport &r, const se
     return -1;
 }
 
-static int report(const Options &opt, const SentenceReport &r, const sentence::Limits &limits)
+// The end of a sentence run: the report written when `write` says there is one to write (made
+// only then), then the exit status and the message of the general parser's verdict.
+template <class MakeText>
+static int conclude(const Options &opt, const SentenceReport &r, bool write, MakeText make_text)
 {
-    if (int status = general_stopped(opt, r, limits); status >= 0)
-        return status;
     const std::string failure = sentence_failure(r);
-    if (r.unknown < 0 && !(opt.dot && !r.general.derived)) {
-        const std::string text = opt.json ? sentence_report_json(r)
-                                 : opt.dot ? sentence_report_dot(r) : sentence_report_text(r, opt.all_steps);
+    if (write) {
+        const std::string text = make_text();
         if (int status = write_output(opt.output, std::array{std::string_view(text)}))
             return status;
     }
@@ -63,6 +63,16 @@ static int report(const Options &opt, const SentenceReport &r, const sentence::L
         return EXIT_ACCEPTED;
     std::fprintf(stderr, "%s:%s\n", sentence_name(opt).c_str(), failure.c_str());
     return EXIT_REJECTED;
+}
+
+static int report(const Options &opt, const SentenceReport &r, const sentence::Limits &limits)
+{
+    if (int status = general_stopped(opt, r, limits); status >= 0)
+        return status;
+    return conclude(opt, r, r.unknown < 0 && !(opt.dot && !r.general.derived), [&] {
+        return opt.json ? sentence_report_json(r)
+               : opt.dot ? sentence_report_dot(r) : sentence_report_text(r, opt.all_steps);
+    });
 }
 
 // The LR parse's report; the exit status and the message on standard error are those of the
@@ -77,17 +87,10 @@ static int report_lr(const Options &opt, const LrParseReport &r, const sentence:
                      opt.file.c_str(), r.max_lr1_states);
         return EXIT_TROUBLE;
     }
-    const std::string failure = sentence_failure(s);
-    if (s.unknown < 0 && !(opt.dot && !r.parse.accepted)) {
-        const std::string text = opt.json ? lr_parse_report_json(r)
-                                 : opt.dot ? lr_parse_report_dot(r) : lr_parse_report_text(r, opt.all_steps);
-        if (int status = write_output(opt.output, std::array{std::string_view(text)}))
-            return status;
-    }
-    if (failure.empty())
-        return EXIT_ACCEPTED;
-    std::fprintf(stderr, "%s:%s\n", sentence_name(opt).c_str(), failure.c_str());
-    return EXIT_REJECTED;
+    return conclude(opt, s, s.unknown < 0 && !(opt.dot && !r.parse.accepted), [&] {
+        return opt.json ? lr_parse_report_json(r)
+               : opt.dot ? lr_parse_report_dot(r) : lr_parse_report_text(r, opt.all_steps);
+    });
 }
 
 int run_parse_mode(const Options &opt, const Analyzer &analyzer)
