@@ -1,25 +1,40 @@
-// json_writer.h: JSON written while it is made, with RapidJSON's Writer, straight into a string
-// (no document is built, so nothing has to be destroyed when an allocation fails half-way).
-// Used by every JSON output of the driver; keys come out in the order the caller writes them.
+// json_writer.h: JSON written while it is made, with RapidJSON's Writer, straight into the
+// output's parts (driver/text_parts.h; no document is built, so nothing has to be destroyed when
+// an allocation fails half-way). Used by every JSON output of the driver; keys come out in the
+// order the caller writes them.
 #pragma once
 
 #include <rapidjson/writer.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "driver/text_parts.h"
 
 namespace json_detail {
 
-// RapidJSON's output stream concept over a std::string that the caller owns.
-struct StringSink {
+// RapidJSON's output stream concept over the caller's TextParts: the Writer reserves room for
+// each value before it puts its characters (PutReserve and PutUnsafe below), so most bytes cost
+// a store through a pointer.
+struct PartsSink {
     using Ch = char;
-    std::string *out;  // where the bytes go; grows as the document is written
-    void Put(char c) { out->push_back(c); }
+    TextParts *out;
+    void Put(char c) { out->put(c); }
     void Flush() {}
 };
+
+// Found by argument-dependent lookup from the Writer's calls, before RapidJSON's generic ones.
+inline void PutReserve(PartsSink &sink, std::size_t count) { sink.out->reserve(count); }
+inline void PutUnsafe(PartsSink &sink, char c)
+{
+    *sink.out->room() = c;
+    sink.out->advance(1);
+}
 
 // The Writer's nesting stack, allocated so that a failure throws std::bad_alloc instead of
 // handing RapidJSON a null pointer it does not check.
@@ -48,13 +63,49 @@ struct ThrowingAllocator {
     static void Free(void *p) { std::free(p); }
 };
 
+using BaseWriter = rapidjson::Writer<PartsSink, rapidjson::UTF8<>, rapidjson::UTF8<>, ThrowingAllocator>;
+
+// RapidJSON's Writer with a string that needs no escape copied whole between its quotes; any
+// other string goes through the Writer's own escaping. The punctuation before it is the
+// Writer's (Prefix), so the bytes are the same either way.
+class Writer : public BaseWriter {
+public:
+    explicit Writer(PartsSink &sink) : BaseWriter(sink) {}
+    bool String(const char *s, rapidjson::SizeType n)
+    {
+        if (!plain(s, n))
+            return BaseWriter::String(s, n);
+        Prefix(rapidjson::kStringType);
+        os_->out->reserve(n + 2);
+        char *at = os_->out->room();
+        at[0] = '"';
+        std::memcpy(at + 1, s, n);
+        at[n + 1] = '"';
+        os_->out->advance(n + 2);
+        return EndValue(true);
+    }
+    bool Key(const char *s, rapidjson::SizeType n) { return String(s, n); }
+
+private:
+    // No quote, backslash or control character: nothing to escape.
+    static bool plain(const char *s, std::size_t n)
+    {
+        unsigned bad = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned char c = static_cast<unsigned char>(s[i]);
+            bad |= (c < 0x20) | (c == '"') | (c == '\\');
+        }
+        return bad == 0;
+    }
+};
+
 }  // namespace json_detail
 
 // One JSON document appended to `out`. Members return *this so that short objects read as one
 // chain: `w.begin_object().key("kind").string("shift").key("to").integer(5).end_object();`
 class JsonWriter {
 public:
-    explicit JsonWriter(std::string &out) : sink_{&out}, writer_(sink_) {}
+    explicit JsonWriter(TextParts &out) : sink_{&out}, writer_(sink_) {}
 
     JsonWriter &begin_object() { writer_.StartObject(); return *this; }
     JsonWriter &end_object() { writer_.EndObject(); return *this; }
@@ -81,8 +132,6 @@ public:
     bool complete() const { return writer_.IsComplete(); }
 
 private:
-    json_detail::StringSink sink_;  // the caller's string, appended to
-    rapidjson::Writer<json_detail::StringSink, rapidjson::UTF8<>, rapidjson::UTF8<>,
-                      json_detail::ThrowingAllocator>
-        writer_;                    // RapidJSON's streaming writer, no validation of UTF-8
+    json_detail::PartsSink sink_;  // the caller's parts, appended to
+    json_detail::Writer writer_;   // RapidJSON's streaming writer, no validation of UTF-8
 };

@@ -100,9 +100,10 @@ void tree(JsonWriter &w, const SentenceReport &r, const sentence::Tree &t, bool 
 
 }  // namespace
 
-std::string sentence_report_json(const SentenceReport &r)
+std::vector<std::string> sentence_report_json(const SentenceReport &r)
 {
-    std::string out;
+    std::vector<std::string> parts;
+    TextParts out(parts);
     JsonWriter w(out);
     w.begin_object().key("tokens").begin_array();
     for (const sentence::Token &t : r.tokens)
@@ -144,6 +145,7 @@ std::string sentence_report_json(const SentenceReport &r)
     w.key("second_tree");
     tree(w, r, r.general.second, r.general.ambiguous);
     w.end_object();
-    out += '\n';
-    return out;
+    out.put('\n');
+    out.finish();
+    return parts;
 }

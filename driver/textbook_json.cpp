@@ -259,9 +259,10 @@ void grammar(JsonWriter &w, const TextbookGrammarReport &r, const TextbookGramma
 
 }  // namespace
 
-std::string textbook_report_json(const TextbookReport &report)
+std::vector<std::string> textbook_report_json(const TextbookReport &report)
 {
-    std::string out;
+    std::vector<std::string> parts;
+    TextParts out(parts);
     JsonWriter w(out);
     w.begin_object().key("corrected");
     if (report.corrected)
@@ -277,8 +278,9 @@ std::string textbook_report_json(const TextbookReport &report)
     w.key("input");
     grammar(w, report.input, report.corrected ? &*report.corrected : nullptr);
     w.end_object();
-    out += '\n';
-    return out;
+    out.put('\n');
+    out.finish();
+    return parts;
 }
 
 void write_textbook_grammar_json(JsonWriter &w, const TextbookGrammarReport &r)
