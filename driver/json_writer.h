@@ -4,6 +4,7 @@
 // order the caller writes them.
 #pragma once
 
+#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "driver/text_parts.h"
@@ -85,6 +87,8 @@ public:
         return EndValue(true);
     }
     bool Key(const char *s, rapidjson::SizeType n) { return String(s, n); }
+    // The punctuation before a value (or key) whose bytes the caller writes itself.
+    void raw_prefix() { Prefix(rapidjson::kStringType); }
 
 private:
     // No quote, backslash or control character: nothing to escape.
@@ -100,6 +104,83 @@ private:
 };
 
 }  // namespace json_detail
+
+// `s` as a JSON string, quoted and escaped as JsonWriter::string() writes it.
+inline std::string json_string(std::string_view s)
+{
+    rapidjson::GenericStringBuffer<rapidjson::UTF8<>, json_detail::ThrowingAllocator> buffer;
+    rapidjson::Writer<decltype(buffer), rapidjson::UTF8<>, rapidjson::UTF8<>,
+                      json_detail::ThrowingAllocator>
+        w(buffer);
+    w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+// Every name of a grammar as json_string() gives it, made once for a document that writes the
+// names many times: in one buffer, with room behind the last, so that a short name is copied
+// as one block of a fixed size (JsonRaw::name).
+class JsonNames {
+public:
+    static constexpr std::size_t kShort = 16;  // names up to this length are copied as a block
+
+    explicit JsonNames(const std::vector<std::string> &names)
+    {
+        places_.reserve(names.size());
+        for (const std::string &name : names) {
+            const std::string quoted = json_string(name);
+            places_.push_back({bytes_.size(), quoted.size()});
+            bytes_ += quoted;
+        }
+        bytes_.append(kShort, '\0');
+    }
+    std::string_view operator[](std::size_t id) const
+    {
+        return std::string_view(bytes_).substr(places_[id].first, places_[id].second);
+    }
+    // The name's first byte; kShort bytes may be read from it.
+    const char *data(std::size_t id) const { return bytes_.data() + places_[id].first; }
+
+private:
+    std::string bytes_;                                      // the quoted names, one after another
+    std::vector<std::pair<std::size_t, std::size_t>> places_;  // by id: start and length in bytes_
+};
+
+// The bytes of a value or key that the caller writes straight into the parts, after the
+// punctuation that the Writer put before it: for the large documents' many objects of one
+// shape, whose keys and punctuation are written as they stand.
+class JsonRaw {
+public:
+    explicit JsonRaw(TextParts &out) : out_(out) {}
+    JsonRaw &text(std::string_view json) { out_.append(json); return *this; }  // JSON as it is
+    JsonRaw &integer(int64_t v)
+    {
+        out_.reserve(24);
+        char *start = out_.room();
+        out_.advance(static_cast<std::size_t>(rapidjson::internal::i64toa(v, start) - start));
+        return *this;
+    }
+    JsonRaw &boolean(bool v) { return v ? text("true") : text("false"); }
+    JsonRaw &comma(bool wanted)  // a comma between two members, when `wanted`
+    {
+        if (wanted)
+            out_.put(',');
+        return *this;
+    }
+    JsonRaw &name(const JsonNames &names, std::size_t id)
+    {
+        const std::string_view quoted = names[id];
+        if (quoted.size() > JsonNames::kShort)
+            return text(quoted);
+        out_.reserve(JsonNames::kShort);
+        std::memcpy(out_.room(), names.data(id), JsonNames::kShort);
+        out_.advance(quoted.size());
+        return *this;
+    }
+    JsonRaw &null() { return text("null"); }
+
+private:
+    TextParts &out_;
+};
 
 // One JSON document appended to `out`. Members return *this so that short objects read as one
 // chain: `w.begin_object().key("kind").string("shift").key("to").integer(5).end_object();`
@@ -127,6 +208,10 @@ public:
 
     // A string, or null when `s` is absent (an empty name stands for "none" in several fields).
     JsonWriter &string_or_null(const std::string *s) { return s ? string(*s) : null(); }
+
+    // A key or a value whose bytes the caller writes (see JsonRaw): one whole key, or one
+    // whole value, for each call.
+    JsonRaw raw() { writer_.raw_prefix(); return JsonRaw(*sink_.out); }
 
     // True once one complete value has been written and every object and array closed.
     bool complete() const { return writer_.IsComplete(); }

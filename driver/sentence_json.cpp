@@ -123,7 +123,7 @@ std::vector<std::string> sentence_report_json(const SentenceReport &r)
     w.key("start").string(r.g.names[r.g.rules[0].lhs]);
     w.key("ll1").boolean(r.a.ll1());
     w.key("conflicts");
-    write_conflicts(w, r.g, r.a, ConflictKeys::Reading);
+    write_conflicts(w, r.g, JsonNames(r.g.names), r.a, ConflictKeys::Reading);
     w.key("predictive");
     predictive(w, r);
     w.key("derived").boolean(r.general.derived);
