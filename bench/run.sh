@@ -360,13 +360,24 @@ if [ -n "$JIKESPG_SIZES" ]; then
       if [ -n "$BEFORE" ]; then
         (cd "$WORK" && run_turns "$REPS" "jikespg -first -follow -notable $WORK/grammar.g" \
           "$BEFORE $WORK/grammar.qel" "$CLI $WORK/grammar.qel")
-        set -- $(turn_result 0) $(turn_result 1) $(turn_result 2)
+        jikes=$(turn_result 0)
+        # A failed jikespg (an abort, a refusal, the time limit) stops the turns at once; qel-cli's
+        # runs are then taken again without it.
+        first=1
+        case "$jikes" in
+        ok\ *) ;;
+        *) run_turns "$REPS" "$BEFORE $WORK/grammar.qel" "$CLI $WORK/grammar.qel"; first=0 ;;
+        esac
+        set -- $jikes $(turn_result $first) $(turn_result $((first + 1)))
         printf '%-7s %6d %10s %10s %10s %9s %9s  jikespg %s, before %s, qel-cli %s\n' "$family" "$n" \
           "$2" "$5" "$8" "$(ratio "$5" "$2")" "$(ratio "$8" "$2")" "$1" "$4" "$7"
       else
         (cd "$WORK" && run_turns "$REPS" "jikespg -first -follow -notable $WORK/grammar.g" \
           "$CLI $WORK/grammar.qel")
-        set -- $(turn_result 0) $(turn_result 1)
+        jikes=$(turn_result 0)
+        first=1
+        case "$jikes" in ok\ *) ;; *) run_turns "$REPS" "$CLI $WORK/grammar.qel"; first=0 ;; esac
+        set -- $jikes $(turn_result $first)
         printf '%-7s %6d %10s %10s %9s  jikespg %s, qel-cli %s\n' "$family" "$n" "$2" "$5" \
           "$(ratio "$5" "$2")" "$1" "$4"
       fi
@@ -383,13 +394,13 @@ if [ -n "$SMALL_RULES" ]; then
   echo
   echo "$SMALL_RULES productions \"Ai ::= a b | c\" (target: peak <= 600 MB)"
   if [ -n "$BEFORE" ]; then
-    run_turns 1 "$BEFORE --max-input=1G $WORK/small.qel" "$CLI --max-input=1G $WORK/small.qel"
+    run_turns "$REPS" "$BEFORE --max-input=1G $WORK/small.qel" "$CLI --max-input=1G $WORK/small.qel"
     set -- $(turn_result 0)
     echo "  before: $2 ms, peak $3 MB," \
       "$(awk -v mb="$3" -v n="$SMALL_RULES" 'BEGIN { printf "%.0f", mb * 1048576 / n }') bytes a production ($1)"
     set -- $(turn_result 1)
   else
-    run_turns 1 "$CLI --max-input=1G $WORK/small.qel"
+    run_turns "$REPS" "$CLI --max-input=1G $WORK/small.qel"
     set -- $(turn_result 0)
   fi
   echo "  qel-cli: $2 ms, peak $3 MB," \
