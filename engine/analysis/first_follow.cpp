@@ -47,8 +47,10 @@ static void for_each_lhs(GrammarNode *first, Visit visit)
 
 // Calls visit(rule, position) for each rule in order. The rules lie far apart in memory and
 // each is a step along rule_next, so with the rule index standing they are taken from it
-// instead, and the nodes of rules a little ahead (then their first alternatives) are fetched
-// while the current one is visited.
+// instead, and the nodes of rules a little ahead are fetched while the current one is visited:
+// a rule's node first, then its first alternative, then that one's first occurrence and the
+// second alternative, then the second's first occurrence and the third, each step from nodes
+// that the step before fetched.
 template <class Visit>
 static void for_each_rule(GrammarNode *first, Visit visit)
 {
@@ -67,6 +69,17 @@ static void for_each_rule(GrammarNode *first, Visit visit)
         if (position + AHEAD / 2 < count)
             if (GrammarNode *alt = rules[position + AHEAD / 2]->alt_next)
                 __builtin_prefetch(alt);
+        if (position + AHEAD / 4 < count)
+            if (GrammarNode *alt = rules[position + AHEAD / 4]->alt_next) {
+                __builtin_prefetch(alt->seq_next);
+                __builtin_prefetch(alt->alt_next);
+            }
+        if (position + AHEAD / 8 < count)
+            if (GrammarNode *alt = rules[position + AHEAD / 8]->alt_next)
+                if (GrammarNode *second = alt->alt_next) {
+                    __builtin_prefetch(second->seq_next);
+                    __builtin_prefetch(second->alt_next);
+                }
         visit(rules[position], position);
     }
 }
