@@ -19,9 +19,11 @@ bool wants_snapshots(const Options &opt)
 
 // The analysis makes and drops many arrays of a few hundred kilobytes; from the heap, the pages
 // that one gives back serve the next, where mapped blocks would be zeroed and mapped anew.
+// These modes write only what they read from the snapshots: the run makes no texts of the sets.
 void prepare_textbook_mode(Analyzer &analyzer)
 {
     analyzer.set_keep_snapshots(true);
+    analyzer.set_keep_texts(false);
 #ifdef __GLIBC__
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
 #endif

@@ -12,7 +12,8 @@ struct ReadableGrammar;
 // Whether the options ask for a mode that needs the Analyzer's snapshots.
 bool wants_snapshots(const Options &opt);
 
-// Before the run: the Analyzer keeps its snapshots, and large blocks come from the heap.
+// Before the run: the Analyzer keeps its snapshots and makes no texts of the sets, and large
+// blocks come from the heap.
 void prepare_textbook_mode(Analyzer &analyzer);
 
 // The text to write for --textbook (text or JSON) or --readable after an accepted run, in
