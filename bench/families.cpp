@@ -161,6 +161,29 @@ static std::string left_ring(int rules)
     return out.str();
 }
 
+// Wi ::= 24 alternatives: seven keywords begin three alternatives each (the keyword followed by
+// the next rule, by e and the rule after it, or alone), then two begin with the next rule and
+// one is a lone terminal. The correction factors eight groups out of every rule, so its search
+// for alternatives with the same first symbol meets long rules.
+static std::string wide_rules(int rules)
+{
+    static const char *const kKeywords[] = {"if", "do", "let", "set", "put", "get", "run"};
+    auto w = [rules](int i) { return i < rules ? nt("W", i) : std::string("x"); };
+    std::ostringstream out;
+    for (int i = 0; i < rules; ++i) {
+        out << w(i) << " ::=";
+        for (int j = 0; j < 21; ++j) {
+            out << (j ? " | " : " ") << kKeywords[j % 7];
+            if (j / 7 == 0)
+                out << ' ' << w(i + 1);
+            else if (j / 7 == 1)
+                out << " e " << w(i + 2);
+        }
+        out << " | " << w(i + 1) << " a | " << w(i + 1) << " b | end\n";
+    }
+    return out.str();
+}
+
 const std::vector<GrammarFamily> &grammar_families()
 {
     static const std::vector<GrammarFamily> families = {
@@ -176,6 +199,8 @@ const std::vector<GrammarFamily> &grammar_families()
          terminal_tower},
         {"ring", "Ri ::= Ri+1 x | y, the last back to R0 (one left-recursive ring of N rules)", true,
          left_ring},
+        {"wide", "24 alternatives per rule, 8 groups with a shared first symbol, for the factoring",
+         true, wide_rules},
     };
     return families;
 }

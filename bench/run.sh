@@ -11,17 +11,22 @@
 # Then Debian's jikespg (-first -follow -notable, the same grammar renamed, installed here when
 # missing) beside qel-cli at QEL_BENCH_JIKESPG_SIZES (default 1000; "" leaves it out); the memory
 # per production of QEL_BENCH_SMALL_RULES rules "Ai ::= a b | c" (default 1000000; "" leaves it
-# out); and, with QEL_BENCH_BEFORE naming another qel-cli (an older build), that one and this one
-# in turns with the floor at QEL_BENCH_COMPARE_SIZES (default "1000 20000"), in the default run,
-# --textbook and --textbook --json, and --parse of a sentence of QEL_BENCH_SENTENCE tokens.
-# Settings (environment): QEL_BENCH_SIZES, QEL_BENCH_FAMILIES, QEL_BENCH_REPS, QEL_BENCH_TIMEOUT
-# (CPU seconds per run), QEL_BENCH_MEMORY_MB (address space per run), QEL_BENCH_FASTER_MAX
-# (largest size for families whose output grows faster than the rules), QEL_BENCH_STAT ("best"
-# or "median" of the runs), QEL_BENCH_BUILD.
+# out). With QEL_BENCH_BEFORE naming another qel-cli (an older build), that one runs in the same
+# turns in the jikespg rows and beside the 10^6 rules, and last, before and after in turns with
+# the floor at QEL_BENCH_COMPARE_SIZES (default "1000 20000"; families whose output grows faster
+# than the rules up to QEL_BENCH_FASTER_MAX), in the default run, --textbook and --textbook
+# --json, and --parse of a sentence of QEL_BENCH_SENTENCE tokens (default 100000).
+# Settings (environment): QEL_BENCH_SIZES ("" leaves the first table out), QEL_BENCH_FAMILIES,
+# QEL_BENCH_REPS, QEL_BENCH_TIMEOUT (CPU seconds per run), QEL_BENCH_MEMORY_MB (address space
+# per run), QEL_BENCH_FASTER_MAX (largest size for families whose output grows faster than the
+# rules), QEL_BENCH_STAT ("best" or "median" of the runs), QEL_BENCH_BUILD, and the ones above.
+# Only what the targets name, before and after (the first tables left out):
+#   QEL_BENCH_BEFORE=/path/to/old/qel-cli QEL_BENCH_SIZES= QEL_BENCH_TEXTBOOK_SIZES= \
+#   QEL_BENCH_TRANSFORM_SIZES= QEL_BENCH_LR_SIZES= bench/run.sh
 set -e
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${QEL_BENCH_BUILD:-$ROOT/build/bench}
-SIZES=${QEL_BENCH_SIZES:-"100 200 500 1000 2000 5000 10000 20000"}
+SIZES=${QEL_BENCH_SIZES-"100 200 500 1000 2000 5000 10000 20000"}
 REPS=${QEL_BENCH_REPS:-5}
 LIMIT_S=${QEL_BENCH_TIMEOUT:-60}
 LIMIT_MB=${QEL_BENCH_MEMORY_MB:-8192}
@@ -45,9 +50,6 @@ trap 'rm -rf "$WORK"' EXIT INT TERM
 
 echo "qel-cli against the floor; $STAT of up to $REPS runs; limits ${LIMIT_S} s CPU, ${LIMIT_MB} MB"
 "$GEN" --list | awk -F'\t' '{ printf "  %-7s %s\n", $1, $3 }'
-echo
-printf '%-7s %6s %9s %10s %9s %10s %7s %6s %9s %6s %6s  %s\n' family rules in_KB out_KB floor_ms \
-  qel_ms ratio exp peak_MB B/in mem_x status
 
 # The floor and qel-cli run in turns, one run each, so that both meet the machine in the same
 # state; the turns stop after REPS, or once qel-cli has used two seconds or failed. With an
@@ -81,6 +83,10 @@ summarise() {
     st="$(tail -n 1 "$1" | cut -d' ' -f1)" bytes="$(tail -n 1 "$1" | cut -d' ' -f5)"
 }
 
+if [ -n "$SIZES" ]; then
+echo
+printf '%-7s %6s %9s %10s %9s %10s %7s %6s %9s %6s %6s  %s\n' family rules in_KB out_KB floor_ms \
+  qel_ms ratio exp peak_MB B/in mem_x status
 for family in $FAMILIES; do
   growth=$("$GEN" --list | awk -F'\t' -v f="$family" '$1 == f { print $2 }')
   prev=""
@@ -141,6 +147,7 @@ END {
       n0[f], n1[f], e, eo, t1[f] / f1[f], (f in bad) ? "  (larger sizes hit a limit)" : ""
   }
 }' "$WORK/summary"
+fi
 
 TEXTBOOK_SIZES=${QEL_BENCH_TEXTBOOK_SIZES-"1000 5000 20000"}
 if [ -n "$TEXTBOOK_SIZES" ]; then
@@ -325,21 +332,55 @@ turn_result() {
     printf "%s %.1f %.1f\n", $1, (stat == "median" ? $2 : $3) * 1000, $4 / 1024 }'
 }
 
+# With QEL_BENCH_BEFORE, the older qel-cli runs in the same turns beside this one.
+BEFORE=${QEL_BENCH_BEFORE:-}
+
+# "A/B" of two times in ms, or "-" when either is missing.
+ratio() {
+  awk -v a="$1" -v b="$2" 'BEGIN { if (a + 0 > 0 && b + 0 > 0) printf "%.3f", a / b; else print "-" }'
+}
+
 JIKESPG_SIZES=${QEL_BENCH_JIKESPG_SIZES-1000}
 if [ -n "$JIKESPG_SIZES" ]; then
   command -v jikespg >/dev/null 2>&1 || sh "$ROOT/scripts/packages.sh" jikespg
   echo
   echo "Debian's jikespg -first -follow -notable (LALR(1) states, FIRST and FOLLOW) beside qel-cli;"
   echo "$STAT of $REPS runs each, taken in turns; a jikespg status other than ok is its own failure"
-  printf '%-7s %6s %10s %10s %9s  %s\n' family rules jikespg_ms qel_ms qel/jikes status
+  echo "(target: qel/jikes < 1)"
+  if [ -n "$BEFORE" ]; then
+    printf '%-7s %6s %10s %10s %10s %9s %9s  %s\n' family rules jikespg_ms before_ms qel_ms \
+      before/j qel/jikes status
+  else
+    printf '%-7s %6s %10s %10s %9s  %s\n' family rules jikespg_ms qel_ms qel/jikes status
+  fi
   for family in $FAMILIES; do
     for n in $JIKESPG_SIZES; do
       "$GEN" "$family" "$n" >"$WORK/grammar.qel"
       "$GEN" --jikespg "$family" "$n" >"$WORK/grammar.g"
-      (cd "$WORK" && run_turns "$REPS" "jikespg -first -follow -notable $WORK/grammar.g" "$CLI $WORK/grammar.qel")
-      set -- $(turn_result 0) $(turn_result 1)
-      printf '%-7s %6d %10s %10s %9s  jikespg %s, qel-cli %s\n' "$family" "$n" "$2" "$5" \
-        "$(awk -v a="$5" -v b="$2" 'BEGIN { printf "%.3f", a / b }')" "$1" "$4"
+      if [ -n "$BEFORE" ]; then
+        (cd "$WORK" && run_turns "$REPS" "jikespg -first -follow -notable $WORK/grammar.g" \
+          "$BEFORE $WORK/grammar.qel" "$CLI $WORK/grammar.qel")
+        jikes=$(turn_result 0)
+        # A failed jikespg (an abort, a refusal, the time limit) stops the turns at once; qel-cli's
+        # runs are then taken again without it.
+        first=1
+        case "$jikes" in
+        ok\ *) ;;
+        *) run_turns "$REPS" "$BEFORE $WORK/grammar.qel" "$CLI $WORK/grammar.qel"; first=0 ;;
+        esac
+        set -- $jikes $(turn_result $first) $(turn_result $((first + 1)))
+        printf '%-7s %6d %10s %10s %10s %9s %9s  jikespg %s, before %s, qel-cli %s\n' "$family" "$n" \
+          "$2" "$5" "$8" "$(ratio "$5" "$2")" "$(ratio "$8" "$2")" "$1" "$4" "$7"
+      else
+        (cd "$WORK" && run_turns "$REPS" "jikespg -first -follow -notable $WORK/grammar.g" \
+          "$CLI $WORK/grammar.qel")
+        jikes=$(turn_result 0)
+        first=1
+        case "$jikes" in ok\ *) ;; *) run_turns "$REPS" "$CLI $WORK/grammar.qel"; first=0 ;; esac
+        set -- $jikes $(turn_result $first)
+        printf '%-7s %6d %10s %10s %9s  jikespg %s, qel-cli %s\n' "$family" "$n" "$2" "$5" \
+          "$(ratio "$5" "$2")" "$1" "$4"
+      fi
     done
   done
 fi
@@ -350,37 +391,50 @@ if [ -n "$SMALL_RULES" ]; then
   awk -v n="$SMALL_RULES" 'BEGIN { for (i = 0; i < n; ++i) { s = ""; k = i
     do { s = sprintf("%c", 97 + k % 26) s; k = int(k / 26) } while (k > 0)
     printf "A%s ::= a b | c\n", s } }' >"$WORK/small.qel"
-  run_turns 1 "$CLI --max-input=1G $WORK/small.qel"
-  set -- $(turn_result 0)
   echo
-  echo "$SMALL_RULES productions \"Ai ::= a b | c\": $2 ms, peak $3 MB," \
+  echo "$SMALL_RULES productions \"Ai ::= a b | c\" (target: peak <= 600 MB)"
+  if [ -n "$BEFORE" ]; then
+    run_turns "$REPS" "$BEFORE --max-input=1G $WORK/small.qel" "$CLI --max-input=1G $WORK/small.qel"
+    set -- $(turn_result 0)
+    echo "  before: $2 ms, peak $3 MB," \
+      "$(awk -v mb="$3" -v n="$SMALL_RULES" 'BEGIN { printf "%.0f", mb * 1048576 / n }') bytes a production ($1)"
+    set -- $(turn_result 1)
+  else
+    run_turns "$REPS" "$CLI --max-input=1G $WORK/small.qel"
+    set -- $(turn_result 0)
+  fi
+  echo "  qel-cli: $2 ms, peak $3 MB," \
     "$(awk -v mb="$3" -v n="$SMALL_RULES" 'BEGIN { printf "%.0f", mb * 1048576 / n }') bytes a production ($1)"
 fi
 
-[ -n "${QEL_BENCH_BEFORE:-}" ] || exit 0
-BEFORE=$QEL_BENCH_BEFORE
+[ -n "$BEFORE" ] || exit 0
 COMPARE_SIZES=${QEL_BENCH_COMPARE_SIZES-"1000 20000"}
 SENTENCE=${QEL_BENCH_SENTENCE:-100000}
 echo
 echo "Before ($BEFORE) and after ($CLI), in turns with the floor; $STAT of $REPS runs each;"
-echo "ratios to the floor, or (modes) to the same build's default run"
-printf '%-7s %6s %-22s %10s %10s %8s %8s %9s %9s\n' family rules mode before_ms after_ms before_x \
-  after_x before_MB after_MB
+echo "ratios to the floor, or (modes) to the same build's default run; families whose output grows"
+echo "faster than the rules only up to $FASTER_MAX rules (targets at 20000 rules: default <= 7 x the"
+echo "floor on expr and lang, <= 12 on wide; --textbook --json <= 3 x default and <= 2 x --textbook's MB);"
+echo "the sentence's after_x is after / before (target: <= 0.7 against the session's starting build)"
+printf '%-7s %6s %-22s %9s %10s %10s %8s %8s %9s %9s\n' family rules mode floor_ms before_ms after_ms \
+  before_x after_x before_MB after_MB
 for family in $FAMILIES; do
   growth=$("$GEN" --list | awk -F'\t' -v f="$family" '$1 == f { print $2 }')
-  [ "$growth" = linear ] || continue
   for n in $COMPARE_SIZES; do
+    if [ "$growth" != linear ] && [ "$n" -gt "$FASTER_MAX" ]; then
+      continue
+    fi
     "$GEN" "$family" "$n" >"$WORK/grammar.qel"
     run_turns "$REPS" "$FLOOR $WORK/grammar.qel" "$BEFORE $WORK/grammar.qel" "$CLI $WORK/grammar.qel"
     set -- $(turn_result 0) $(turn_result 1) $(turn_result 2)
     floor=$2 b_default=$5 a_default=$8
-    printf '%-7s %6d %-22s %10s %10s %8s %8s %9s %9s\n' "$family" "$n" default "$5" "$8" \
+    printf '%-7s %6d %-22s %9s %10s %10s %8s %8s %9s %9s\n' "$family" "$n" default "$2" "$5" "$8" \
       "$(awk -v a="$5" -v b="$2" 'BEGIN { printf "%.1f", a / b }')" \
       "$(awk -v a="$8" -v b="$2" 'BEGIN { printf "%.1f", a / b }')" "$6" "$9"
     for mode in --textbook "--textbook --json"; do
       run_turns "$REPS" "$BEFORE $mode $WORK/grammar.qel" "$CLI $mode $WORK/grammar.qel"
       set -- $(turn_result 0) $(turn_result 1)
-      printf '%-7s %6d %-22s %10s %10s %8s %8s %9s %9s\n' "$family" "$n" "$mode" "$2" "$5" \
+      printf '%-7s %6d %-22s %9s %10s %10s %8s %8s %9s %9s\n' "$family" "$n" "$mode" - "$2" "$5" \
         "$(awk -v a="$2" -v b="$b_default" 'BEGIN { printf "%.1f", a / b }')" \
         "$(awk -v a="$5" -v b="$a_default" 'BEGIN { printf "%.1f", a / b }')" "$3" "$6"
     done
@@ -392,6 +446,6 @@ for mode in "--steps all" --json; do
   run_turns "$REPS" "$BEFORE --parse-file $WORK/sentence.txt $mode $ROOT/examples/expression.qel" \
     "$CLI --parse-file $WORK/sentence.txt $mode $ROOT/examples/expression.qel"
   set -- $(turn_result 0) $(turn_result 1)
-  printf '%-7s %6s %-22s %10s %10s %8s %8s %9s %9s\n' sentence "$SENTENCE" "--parse $mode" "$2" "$5" \
+  printf '%-7s %6s %-22s %9s %10s %10s %8s %8s %9s %9s\n' sentence "$SENTENCE" "--parse $mode" - "$2" "$5" \
     - "$(awk -v a="$5" -v b="$2" 'BEGIN { printf "%.2f", a / b }')" "$3" "$6"
 done

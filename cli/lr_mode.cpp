@@ -32,7 +32,7 @@ int run_lr_mode(const Options &opt, const Analyzer &analyzer)
         if (opt.json && lr_json_estimate(r) > limits.max_bytes)
             throw std::bad_alloc();  // the document would not fit beside the analysis
         if (opt.json)
-            parts.push_back(lr_report_json(r));
+            parts = lr_report_json(r);
         else if (opt.dot)
             parts.push_back(lr_report_dot(r, opt.dot_items_all));
         else

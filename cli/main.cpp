@@ -2,7 +2,6 @@
 // a stated number of bytes), checks it in a private temporary folder, and writes the results
 // file's bytes (or one text). Every failure of a file, a stream or the memory is exit status 2.
 #include <cinttypes>
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <array>
@@ -86,7 +85,7 @@ static int report_failure(const std::string &file, const Analyzer *analyzer, int
     default:
         if (folder_error)
             std::fprintf(stderr, "qel-cli: nie można utworzyć folderu tymczasowego: %s\n",
-                         std::strerror(folder_error));
+                         system_message(folder_error));
         else
             std::fprintf(stderr, "qel-cli: nie można utworzyć pliku tymczasowego qel.tmp\n");
         return EXIT_TROUBLE;
@@ -119,7 +118,7 @@ static int flush_standard_output(int status)
     if (std::fflush(stdout) == 0 && !std::ferror(stdout) && !closed_at_start(1))
         return status;
     const char *reason = closed_at_start(1) ? "standardowe wyjście jest zamknięte"
-                                            : std::strerror(errno);
+                                            : system_message(errno);
     std::fprintf(stderr, "qel-cli: -: nie można zapisać tekstu: %s\n", reason);
     return EXIT_TROUBLE;
 }
@@ -161,8 +160,6 @@ static int run_cli(int argc, char **argv)
 int main(int argc, char **argv)
 {
     ensure_standard_descriptors();
-    std::setlocale(LC_CTYPE, "");     // the system's messages (strerror) in the user's language
-    std::setlocale(LC_MESSAGES, "");
     install_cleanup();
     try {
         return run_cli(argc, argv);

@@ -2,12 +2,13 @@
 // asked for, and the report written to standard output or -o's file.
 #include "cli/parse_mode.h"
 
-#include <array>
 #include <cstdio>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "cli/streams.h"
 #include "driver/analyzer.h"
@@ -48,6 +49,14 @@ static int general_stopped(const Options &opt, const SentenceReport &r, const se
     return -1;
 }
 
+// A report made as one string, as the output's only part (moved, not copied).
+static std::vector<std::string> one_part(std::string &&text)
+{
+    std::vector<std::string> parts;
+    parts.push_back(std::move(text));
+    return parts;
+}
+
 // The end of a sentence run: the report written when `write` says there is one to write (made
 // only then), then the exit status and the message of the general parser's verdict.
 template <class MakeText>
@@ -55,8 +64,8 @@ static int conclude(const Options &opt, const SentenceReport &r, bool write, Mak
 {
     const std::string failure = sentence_failure(r);
     if (write) {
-        const std::string text = make_text();
-        if (int status = write_output(opt.output, std::array{std::string_view(text)}))
+        const std::vector<std::string> text = make_text();
+        if (int status = write_output(opt.output, text))
             return status;
     }
     if (failure.empty())
@@ -71,7 +80,7 @@ static int report(const Options &opt, const SentenceReport &r, const sentence::L
         return status;
     return conclude(opt, r, r.unknown < 0 && !(opt.dot && !r.general.derived), [&] {
         return opt.json ? sentence_report_json(r)
-               : opt.dot ? sentence_report_dot(r) : sentence_report_text(r, opt.all_steps);
+               : one_part(opt.dot ? sentence_report_dot(r) : sentence_report_text(r, opt.all_steps));
     });
 }
 
@@ -88,8 +97,8 @@ static int report_lr(const Options &opt, const LrParseReport &r, const sentence:
         return EXIT_TROUBLE;
     }
     return conclude(opt, s, s.unknown < 0 && !(opt.dot && !r.parse.accepted), [&] {
-        return opt.json ? lr_parse_report_json(r)
-               : opt.dot ? lr_parse_report_dot(r) : lr_parse_report_text(r, opt.all_steps);
+        return one_part(opt.json ? lr_parse_report_json(r)
+                        : opt.dot ? lr_parse_report_dot(r) : lr_parse_report_text(r, opt.all_steps));
     });
 }
 

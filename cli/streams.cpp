@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 
@@ -28,6 +29,17 @@ void ensure_standard_descriptors()
         if (opened != fd)  // the lowest free descriptor is fd itself; anything else is hopeless
             _exit(EXIT_TROUBLE);
     }
+}
+
+const char *system_message(int error)
+{
+    static bool localised = false;
+    if (!localised) {
+        localised = true;
+        std::setlocale(LC_CTYPE, "");  // the charset the message is converted to
+        std::setlocale(LC_MESSAGES, "");
+    }
+    return std::strerror(error);
 }
 
 int file_error(const std::string &file, const char *what, const char *reason)
@@ -53,7 +65,7 @@ const char *closed_standard_descriptor(int fd)
 int write_error(const std::string &name, const char *reason)
 {
     return file_error(name.empty() ? "-" : name, "nie można zapisać wyników",
-                      reason ? reason : std::strerror(errno));
+                      reason ? reason : system_message(errno));
 }
 
 // ==== reading ====
@@ -126,7 +138,7 @@ static int read_open_file(const std::string &name, int fd, std::uint64_t limit,
     text.reserve(static_cast<std::size_t>(size) + 1);  // read in one piece, then the end seen
     bool too_big = false;
     if (!read_bounded(fd, limit, regular ? 0 : per_byte, text, too_big))
-        return file_error(name, kCannotRead, std::strerror(errno));
+        return file_error(name, kCannotRead, system_message(errno));
     if (too_big)
         return refuse_without_memory(name, text.size(), *memory);
     if (text.size() > limit)
@@ -134,7 +146,9 @@ static int read_open_file(const std::string &name, int fd, std::uint64_t limit,
     if (regular && (fstat(fd, &after) != 0 || after.st_size != before.st_size ||
                     (size > 0 && text.size() != size)))
         return file_error(name, kCannotRead, "plik zmienił rozmiar podczas czytania");
-    if (per_byte && !run_fits_in_memory(text.size(), "/proc/meminfo", per_byte))
+    // A regular file read at the size weighed before reading is not weighed again.
+    const bool weighed = regular && size > 0;
+    if (per_byte && !weighed && !run_fits_in_memory(text.size(), "/proc/meminfo", per_byte))
         return refuse_without_memory(name, text.size(), *memory);
     return -1;
 }
@@ -146,7 +160,7 @@ int read_whole_file(const std::string &name, std::uint64_t limit, const MemoryCh
         return file_error(name, kCannotRead, "standardowe wejście jest zamknięte");
     int fd = name == "-" ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return file_error(name, kCannotRead, std::strerror(errno));
+        return file_error(name, kCannotRead, system_message(errno));
     int status = read_open_file(name, fd, limit, memory, text);
     if (fd != STDIN_FILENO)
         close(fd);

@@ -16,6 +16,11 @@ void ensure_standard_descriptors();
 // Whether descriptor `fd` (0 to 2) was closed when the process started.
 bool closed_at_start(int fd);
 
+// The system's message for `error` (an errno value) in the user's language: the locale of
+// LC_CTYPE and LC_MESSAGES is taken from the environment on the first message, not at start-up,
+// so that a run that reports no failure reads no locale files.
+const char *system_message(int error);
+
 // "qel-cli: FILE: what: reason" on standard error; returns EXIT_TROUBLE.
 int file_error(const std::string &file, const char *what, const char *reason);
 
@@ -29,8 +34,8 @@ struct MemoryCheck {
 // Reads `name` ("-" for standard input) whole into `text`, at most `limit` bytes; a regular file
 // that changes size while read is reported. With `memory` (null for none) the run over the text
 // must fit in the memory available: a regular file's size is checked before reading, a pipe's or
-// a device's text as it grows, and the whole text once read. -1, or the exit status with the
-// message written.
+// a device's text as it grows, and the whole text once read (a regular file's only when its size
+// said nothing). -1, or the exit status with the message written.
 int read_whole_file(const std::string &name, std::uint64_t limit, const MemoryCheck *memory,
                     std::string &text);
 

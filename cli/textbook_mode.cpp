@@ -63,7 +63,7 @@ static std::vector<std::string> report_output(const Options &opt, const Analyzer
     TextbookReport report = build_textbook_report(
         analyzer.input_snapshot(), analyzer.corrected_snapshot(), changed, opt.epsilon);
     if (opt.json)
-        return {textbook_report_json(report)};
+        return textbook_report_json(report);
     return textbook_report_text(report);
 }
 

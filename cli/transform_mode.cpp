@@ -52,7 +52,7 @@ bool read_back(const Options &opt, Analyzer &analyzer, const ReadableGrammar &re
 int write_report(const Options &opt, const TransformReport &report)
 {
     if (opt.json)
-        return write_output(opt.output, std::array{std::string_view(transform_report_json(report))});
+        return write_output(opt.output, transform_report_json(report));
     return write_output(opt.output, transform_report_text(report));
 }
 

@@ -215,6 +215,10 @@ int Analyzer::analyse(std::string &sets, std::string &fixed, bool &changed)
     int32_t input_rows = rule_count;
     if (keep_snapshots_)
         input_snapshot_ = textbook::take_snapshot();
+    // Room at once for the lines of rows of a few symbols each (their two lines take 65 to 85
+    // bytes in the benchmark families), so that the text is not copied at every doubling;
+    // longer rows grow it as before.
+    sets.reserve(static_cast<std::size_t>(rule_count) * 96);
     append_set_lines(sets);
     fixed = MSG_NONE;
     correct_grammar();

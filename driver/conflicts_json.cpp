@@ -1,40 +1,46 @@
 // conflicts_json.cpp: one writer of the conflicts array for both JSON documents.
 #include "driver/conflicts_json.h"
 
-void write_conflicts(JsonWriter &w, const textbook::Grammar &g, const textbook::Analysis &a,
-                     ConflictKeys order)
+void write_conflicts(JsonWriter &w, const textbook::Grammar &g, const JsonNames &q,
+                     const textbook::Analysis &a, ConflictKeys order)
 {
     enum Member { Nonterminal, Lookahead, Alternatives, Kind };
     static constexpr Member kAlphabetical[] = {Alternatives, Kind, Lookahead, Nonterminal};
     static constexpr Member kReading[] = {Nonterminal, Lookahead, Alternatives, Kind};
     const Member *members = order == ConflictKeys::Alphabetical ? kAlphabetical : kReading;
-    w.begin_array();
-    for (const textbook::Conflict &c : a.conflicts) {
-        w.begin_object();
+    JsonRaw out = w.raw();
+    out.text("[");
+    for (std::size_t k = 0; k < a.conflicts.size(); ++k) {
+        const textbook::Conflict &c = a.conflicts[k];
+        out.comma(k).text("{");
         for (int i = 0; i < 4; ++i) {
+            out.comma(i);
             switch (members[i]) {
             case Nonterminal:
-                w.key("nonterminal").string(g.names[g.rules[c.rule].lhs]);
+                out.text("\"nonterminal\":").name(q, g.rules[c.rule].lhs);
                 break;
             case Lookahead:
-                w.key("lookahead");
+                out.text("\"lookahead\":");
                 if (c.lookahead == textbook::END_MARKER)
-                    w.null();
+                    out.null();
                 else
-                    w.string(g.names[c.lookahead]);
+                    out.name(q, c.lookahead);
                 break;
             case Alternatives:
-                w.key("alternatives").begin_array();
-                for (int32_t alt : c.alternatives)
-                    w.integer(alt);
-                w.end_array();
+                out.text("\"alternatives\":[");
+                for (std::size_t j = 0; j < c.alternatives.size(); ++j)
+                    out.comma(j).integer(c.alternatives[j]);
+                out.text("]");
                 break;
             case Kind:
-                w.key("kind").string(c.first_follow ? "first-follow" : "first-first");
+                if (c.first_follow)
+                    out.text("\"kind\":\"first-follow\"");
+                else
+                    out.text("\"kind\":\"first-first\"");
                 break;
             }
         }
-        w.end_object();
+        out.text("}");
     }
-    w.end_array();
+    out.text("]");
 }

@@ -10,6 +10,7 @@
 enum class ConflictKeys { Alphabetical, Reading };
 
 // [{"nonterminal": name, "lookahead": name or null for the end marker, "alternatives": [int],
-//   "kind": "first-first" | "first-follow"}, ...] for the conflicts of `a`, the analysis of `g`.
-void write_conflicts(JsonWriter &w, const textbook::Grammar &g, const textbook::Analysis &a,
-                     ConflictKeys order);
+//   "kind": "first-first" | "first-follow"}, ...] for the conflicts of `a`, the analysis of `g`
+// (`q`: g's names as JSON strings).
+void write_conflicts(JsonWriter &w, const textbook::Grammar &g, const JsonNames &q,
+                     const textbook::Analysis &a, ConflictKeys order);

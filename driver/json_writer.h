@@ -1,25 +1,42 @@
-// json_writer.h: JSON written while it is made, with RapidJSON's Writer, straight into a string
-// (no document is built, so nothing has to be destroyed when an allocation fails half-way).
-// Used by every JSON output of the driver; keys come out in the order the caller writes them.
+// json_writer.h: JSON written while it is made, with RapidJSON's Writer, straight into the
+// output's parts (driver/text_parts.h; no document is built, so nothing has to be destroyed when
+// an allocation fails half-way). Used by every JSON output of the driver; keys come out in the
+// order the caller writes them.
 #pragma once
 
+#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "driver/text_parts.h"
 
 namespace json_detail {
 
-// RapidJSON's output stream concept over a std::string that the caller owns.
-struct StringSink {
+// RapidJSON's output stream concept over the caller's TextParts: the Writer reserves room for
+// each value before it puts its characters (PutReserve and PutUnsafe below), so most bytes cost
+// a store through a pointer.
+struct PartsSink {
     using Ch = char;
-    std::string *out;  // where the bytes go; grows as the document is written
-    void Put(char c) { out->push_back(c); }
+    TextParts *out;
+    void Put(char c) { out->put(c); }
     void Flush() {}
 };
+
+// Found by argument-dependent lookup from the Writer's calls, before RapidJSON's generic ones.
+inline void PutReserve(PartsSink &sink, std::size_t count) { sink.out->reserve(count); }
+inline void PutUnsafe(PartsSink &sink, char c)
+{
+    *sink.out->room() = c;
+    sink.out->advance(1);
+}
 
 // The Writer's nesting stack, allocated so that a failure throws std::bad_alloc instead of
 // handing RapidJSON a null pointer it does not check.
@@ -48,13 +65,128 @@ struct ThrowingAllocator {
     static void Free(void *p) { std::free(p); }
 };
 
+using BaseWriter = rapidjson::Writer<PartsSink, rapidjson::UTF8<>, rapidjson::UTF8<>, ThrowingAllocator>;
+
+// RapidJSON's Writer with a string that needs no escape copied whole between its quotes; any
+// other string goes through the Writer's own escaping. The punctuation before it is the
+// Writer's (Prefix), so the bytes are the same either way.
+class Writer : public BaseWriter {
+public:
+    explicit Writer(PartsSink &sink) : BaseWriter(sink) {}
+    bool String(const char *s, rapidjson::SizeType n)
+    {
+        if (!plain(s, n))
+            return BaseWriter::String(s, n);
+        Prefix(rapidjson::kStringType);
+        os_->out->reserve(n + 2);
+        char *at = os_->out->room();
+        at[0] = '"';
+        std::memcpy(at + 1, s, n);
+        at[n + 1] = '"';
+        os_->out->advance(n + 2);
+        return EndValue(true);
+    }
+    bool Key(const char *s, rapidjson::SizeType n) { return String(s, n); }
+    // The punctuation before a value (or key) whose bytes the caller writes itself.
+    void raw_prefix() { Prefix(rapidjson::kStringType); }
+
+private:
+    // No quote, backslash or control character: nothing to escape.
+    static bool plain(const char *s, std::size_t n)
+    {
+        unsigned bad = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned char c = static_cast<unsigned char>(s[i]);
+            bad |= (c < 0x20) | (c == '"') | (c == '\\');
+        }
+        return bad == 0;
+    }
+};
+
 }  // namespace json_detail
+
+// `s` as a JSON string, quoted and escaped as JsonWriter::string() writes it.
+inline std::string json_string(std::string_view s)
+{
+    rapidjson::GenericStringBuffer<rapidjson::UTF8<>, json_detail::ThrowingAllocator> buffer;
+    rapidjson::Writer<decltype(buffer), rapidjson::UTF8<>, rapidjson::UTF8<>,
+                      json_detail::ThrowingAllocator>
+        w(buffer);
+    w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+// Every name of a grammar as json_string() gives it, made once for a document that writes the
+// names many times: in one buffer, with room behind the last, so that a short name is copied
+// as one block of a fixed size (JsonRaw::name).
+class JsonNames {
+public:
+    static constexpr std::size_t kShort = 16;  // names up to this length are copied as a block
+
+    explicit JsonNames(const std::vector<std::string> &names)
+    {
+        places_.reserve(names.size());
+        for (const std::string &name : names) {
+            const std::string quoted = json_string(name);
+            places_.push_back({bytes_.size(), quoted.size()});
+            bytes_ += quoted;
+        }
+        bytes_.append(kShort, '\0');
+    }
+    std::string_view operator[](std::size_t id) const
+    {
+        return std::string_view(bytes_).substr(places_[id].first, places_[id].second);
+    }
+    // The name's first byte; kShort bytes may be read from it.
+    const char *data(std::size_t id) const { return bytes_.data() + places_[id].first; }
+
+private:
+    std::string bytes_;                                      // the quoted names, one after another
+    std::vector<std::pair<std::size_t, std::size_t>> places_;  // by id: start and length in bytes_
+};
+
+// The bytes of a value or key that the caller writes straight into the parts, after the
+// punctuation that the Writer put before it: for the large documents' many objects of one
+// shape, whose keys and punctuation are written as they stand.
+class JsonRaw {
+public:
+    explicit JsonRaw(TextParts &out) : out_(out) {}
+    JsonRaw &text(std::string_view json) { out_.append(json); return *this; }  // JSON as it is
+    JsonRaw &integer(int64_t v)
+    {
+        out_.reserve(24);
+        char *start = out_.room();
+        out_.advance(static_cast<std::size_t>(rapidjson::internal::i64toa(v, start) - start));
+        return *this;
+    }
+    JsonRaw &boolean(bool v) { return v ? text("true") : text("false"); }
+    JsonRaw &comma(bool wanted)  // a comma between two members, when `wanted`
+    {
+        if (wanted)
+            out_.put(',');
+        return *this;
+    }
+    JsonRaw &name(const JsonNames &names, std::size_t id)
+    {
+        const std::string_view quoted = names[id];
+        if (quoted.size() > JsonNames::kShort)
+            return text(quoted);
+        out_.reserve(JsonNames::kShort);
+        std::memcpy(out_.room(), names.data(id), JsonNames::kShort);
+        out_.advance(quoted.size());
+        return *this;
+    }
+    JsonRaw &null() { return text("null"); }
+
+private:
+    TextParts &out_;
+};
 
 // One JSON document appended to `out`. Members return *this so that short objects read as one
 // chain: `w.begin_object().key("kind").string("shift").key("to").integer(5).end_object();`
 class JsonWriter {
 public:
-    explicit JsonWriter(std::string &out) : sink_{&out}, writer_(sink_) {}
+    explicit JsonWriter(TextParts &out) : sink_{&out}, writer_(sink_) {}
 
     JsonWriter &begin_object() { writer_.StartObject(); return *this; }
     JsonWriter &end_object() { writer_.EndObject(); return *this; }
@@ -77,12 +209,14 @@ public:
     // A string, or null when `s` is absent (an empty name stands for "none" in several fields).
     JsonWriter &string_or_null(const std::string *s) { return s ? string(*s) : null(); }
 
+    // A key or a value whose bytes the caller writes (see JsonRaw): one whole key, or one
+    // whole value, for each call.
+    JsonRaw raw() { writer_.raw_prefix(); return JsonRaw(*sink_.out); }
+
     // True once one complete value has been written and every object and array closed.
     bool complete() const { return writer_.IsComplete(); }
 
 private:
-    json_detail::StringSink sink_;  // the caller's string, appended to
-    rapidjson::Writer<json_detail::StringSink, rapidjson::UTF8<>, rapidjson::UTF8<>,
-                      json_detail::ThrowingAllocator>
-        writer_;                    // RapidJSON's streaming writer, no validation of UTF-8
+    json_detail::PartsSink sink_;  // the caller's parts, appended to
+    json_detail::Writer writer_;   // RapidJSON's streaming writer, no validation of UTF-8
 };

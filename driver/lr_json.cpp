@@ -203,9 +203,10 @@ std::size_t lr_json_estimate(const LrReport &r)
     return bytes;
 }
 
-std::string lr_report_json(const LrReport &r)
+std::vector<std::string> lr_report_json(const LrReport &r)
 {
-    std::string out;
+    std::vector<std::string> parts;
+    TextParts out(parts);
     JsonWriter w(out);
     const lr::Analysis &a = *r.a;
     w.begin_object().key("kind").string(lr::kind_code(a.kind));
@@ -249,6 +250,7 @@ std::string lr_report_json(const LrReport &r)
     }
     w.end_array();
     w.end_object();
-    out.push_back('\n');
-    return out;
+    out.put('\n');
+    out.finish();
+    return parts;
 }

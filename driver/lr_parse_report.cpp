@@ -318,7 +318,8 @@ void lr_part(JsonWriter &w, const LrParseReport &r)
 std::string lr_parse_report_json(const LrParseReport &r)
 {
     const SentenceReport &s = r.sentence;
-    std::string out;
+    std::vector<std::string> parts;
+    TextParts out(parts);
     JsonWriter w(out);
     w.begin_object().key("tokens").begin_array();
     for (const sentence::Token &t : s.tokens)
@@ -344,6 +345,7 @@ std::string lr_parse_report_json(const LrParseReport &r)
     else
         w.integer(s.general.stop);
     w.end_object();
-    out.push_back('\n');
-    return out;
+    out.put('\n');
+    out.finish();
+    return joined(parts);
 }

@@ -27,7 +27,7 @@ LrReport build_lr_report(const textbook::Grammar &g, lr::Kind kind, bool correct
 
 // The text in parts, to be written one after another.
 std::vector<std::string> lr_report_text(const LrReport &r);
-std::string lr_report_json(const LrReport &r);
+std::vector<std::string> lr_report_json(const LrReport &r);  // in parts
 // About the bytes of lr_report_json(r), before it is written: an LR(0) table that reduces on
 // every lookahead lists each of them there, and every conflict carries its prefix and example,
 // so the document can outgrow the analysis many times over.

@@ -2,6 +2,7 @@
 // Reads the process-wide rows, NonterminalList, RuleList and SymbolTable; changes nothing.
 #include "driver/report.h"
 
+#include <optional>
 #include <unordered_set>
 
 #include "engine/model/grammar_store.h"
@@ -29,14 +30,16 @@ public:
             few_[few_count_++] = symbol;
             return false;
         }
-        return !many_.insert(symbol).second;
+        if (!many_)
+            many_.emplace();
+        return !many_->insert(symbol).second;
     }
 
 private:
     static constexpr int FEW = 16;
-    int32_t few_[FEW];                   // the first symbols met
-    int few_count_ = 0;                  // how many of few_ are in use
-    std::unordered_set<int32_t> many_;  // the symbols met after those
+    int32_t few_[FEW];                                // the first symbols met
+    int few_count_ = 0;                               // how many of few_ are in use
+    std::optional<std::unordered_set<int32_t>> many_;  // the symbols met after those, once any
 };
 
 // The same walk as the set text's, from the row's first entry up to `entry`.
@@ -56,16 +59,20 @@ int entry_seen_before(const SetEntry *entry)
 // Each terminal once, at its first position; reference and empty entries show nothing.
 void append_set_text(std::string &out, const SetEntry *row)
 {
-    const std::size_t start = out.size();
+    bool shown = false;
     SymbolsMet met;
     for (const SetEntry *e = row; e; e = e->next) {
         bool seen_before = met.met_before(e->symbol);
         if (e->rule || e->symbol < 0 || seen_before)
             continue;
-        out += out.size() == start ? "{ " : ", ";
+        out.append(shown ? ", " : "{ ", 2);
+        shown = true;
         append_name(out, e->symbol);
     }
-    out += out.size() == start ? "{ pusty }" : " }";
+    if (shown)
+        out.append(" }", 2);
+    else
+        out.append("{ pusty }", 9);
 }
 
 std::string set_text(const SetEntry *row)

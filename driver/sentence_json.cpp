@@ -100,9 +100,10 @@ void tree(JsonWriter &w, const SentenceReport &r, const sentence::Tree &t, bool 
 
 }  // namespace
 
-std::string sentence_report_json(const SentenceReport &r)
+std::vector<std::string> sentence_report_json(const SentenceReport &r)
 {
-    std::string out;
+    std::vector<std::string> parts;
+    TextParts out(parts);
     JsonWriter w(out);
     w.begin_object().key("tokens").begin_array();
     for (const sentence::Token &t : r.tokens)
@@ -122,7 +123,7 @@ std::string sentence_report_json(const SentenceReport &r)
     w.key("start").string(r.g.names[r.g.rules[0].lhs]);
     w.key("ll1").boolean(r.a.ll1());
     w.key("conflicts");
-    write_conflicts(w, r.g, r.a, ConflictKeys::Reading);
+    write_conflicts(w, r.g, JsonNames(r.g.names), r.a, ConflictKeys::Reading);
     w.key("predictive");
     predictive(w, r);
     w.key("derived").boolean(r.general.derived);
@@ -144,6 +145,7 @@ std::string sentence_report_json(const SentenceReport &r)
     w.key("second_tree");
     tree(w, r, r.general.second, r.general.ambiguous);
     w.end_object();
-    out += '\n';
-    return out;
+    out.put('\n');
+    out.finish();
+    return parts;
 }

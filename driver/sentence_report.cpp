@@ -220,34 +220,76 @@ std::string conflict_text(const SentenceReport &r, const textbook::Conflict &c)
 
 // The cells are appended straight to the report: no string is made per cell.
 
-void append_symbol(std::string &out, const textbook::Grammar &g, int32_t s)
-{
-    if (s == END_MARKER)
-        out += "⊣";
-    else
-        out += g.names[s];
-}
-
-void append_stack_cell(std::string &out, const SentenceReport &r, const Step &s)
-{
-    for (std::size_t i = 0; i < s.top.size(); ++i) {
-        if (i)
-            out += ' ';
-        append_symbol(out, r.g, s.top[i]);
+// The widths of the cells, known before they are written: each symbol's name measured once,
+// and the rest of the input read from one string of all the tokens with a blank behind each.
+class StepCells {
+public:
+    explicit StepCells(const SentenceReport &r) : r_(r)
+    {
+        name_width_.reserve(r.g.names.size());
+        for (const std::string &name : r.g.names)
+            name_width_.push_back(width(name));
+        token_at_.reserve(r.tokens.size() + 1);
+        token_chars_.reserve(r.tokens.size() + 1);
+        std::size_t chars = 0;
+        for (const sentence::Token &t : r.tokens) {
+            token_at_.push_back(tokens_.size());
+            token_chars_.push_back(chars);
+            tokens_ += t.text;
+            tokens_ += ' ';
+            chars += width(t.text) + 1;
+        }
+        token_at_.push_back(tokens_.size());
+        token_chars_.push_back(chars);
     }
-    if (static_cast<std::size_t>(s.depth) > s.top.size())
-        out += " …";
-}
 
-void append_input_cell(std::string &out, const SentenceReport &r, const Step &s)
-{
-    const std::size_t end = std::min(r.tokens.size(), static_cast<std::size_t>(s.position) + sentence::SHOWN_STACK);
-    for (std::size_t i = static_cast<std::size_t>(s.position); i < end; ++i) {
-        out += r.tokens[i].text;
-        out += ' ';
+    std::size_t stack_width(const Step &s) const
+    {
+        std::size_t w = s.top.empty() ? 0 : s.top.size() - 1;
+        for (int32_t x : s.top)
+            w += x == END_MARKER ? 1 : name_width_[x];
+        return w + (static_cast<std::size_t>(s.depth) > s.top.size() ? 2 : 0);
     }
-    out += end < r.tokens.size() ? "… ⊣" : "⊣";
-}
+    void append_stack(std::string &out, const Step &s) const
+    {
+        for (std::size_t i = 0; i < s.top.size(); ++i) {
+            if (i)
+                out += ' ';
+            if (s.top[i] == END_MARKER)
+                out += "⊣";
+            else
+                out += r_.g.names[s.top[i]];
+        }
+        if (static_cast<std::size_t>(s.depth) > s.top.size())
+            out += " …";
+    }
+
+    // The tokens from the step's position on, at most SHOWN_STACK of them, then "⊣" (after
+    // "… " when some were left out).
+    std::size_t input_width(const Step &s) const
+    {
+        const std::size_t from = static_cast<std::size_t>(s.position), end = input_end(s);
+        return token_chars_[end] - token_chars_[from] + (end < r_.tokens.size() ? 3 : 1);
+    }
+    void append_input(std::string &out, const Step &s) const
+    {
+        const std::size_t from = static_cast<std::size_t>(s.position), end = input_end(s);
+        out.append(tokens_, token_at_[from], token_at_[end] - token_at_[from]);
+        out += end < r_.tokens.size() ? "… ⊣" : "⊣";
+    }
+
+private:
+    std::size_t input_end(const Step &s) const
+    {
+        return std::min(r_.tokens.size(), static_cast<std::size_t>(s.position) + sentence::SHOWN_STACK);
+    }
+
+    const SentenceReport &r_;
+    std::vector<std::size_t> name_width_;   // by symbol id: its name's width in characters
+    std::string tokens_;                    // every token followed by a blank
+    std::vector<std::size_t> token_at_;     // by token (and one past the last): its place in tokens_
+    std::vector<std::size_t> token_chars_;  // the same in characters
+};
 
 void append_action_cell(std::string &out, const SentenceReport &r, const Step &s)
 {
@@ -264,40 +306,30 @@ void append_action_cell(std::string &out, const SentenceReport &r, const Step &s
 }
 
 // The steps up to SHOWN_STEPS (all when `whole`), then one line with how many were left out.
-// A first pass measures the two padded columns in one reused buffer, a second appends the rows.
+// The two padded columns' widths are measured first, without writing the cells.
 void step_table(const SentenceReport &r, bool whole, std::string &out)
 {
     const std::size_t total = r.predictive.steps.size();
     const std::size_t shown = whole ? total : std::min(total, SHOWN_STEPS);
+    const StepCells cells(r);
     std::size_t w[2] = {width("Stos"), width("Wejście")};
-    std::string scratch;
     for (std::size_t i = 0; i < shown; ++i) {
         const Step &s = r.predictive.steps[i];
-        scratch.clear();
-        append_stack_cell(scratch, r, s);
-        w[0] = std::max(w[0], width(scratch));
-        scratch.clear();
-        append_input_cell(scratch, r, s);
-        w[1] = std::max(w[1], width(scratch));
+        w[0] = std::max(w[0], cells.stack_width(s));
+        w[1] = std::max(w[1], cells.input_width(s));
     }
-    auto pad = [&](std::size_t from, std::size_t column) {
-        out.append(w[column] - width(std::string_view(out).substr(from)) + 2, ' ');
-    };
-    std::size_t from = out.size();
+    auto pad = [&](std::size_t written, std::size_t column) { out.append(w[column] - written + 2, ' '); };
     out += "Stos";
-    pad(from, 0);
-    from = out.size();
+    pad(width("Stos"), 0);
     out += "Wejście";
-    pad(from, 1);
+    pad(width("Wejście"), 1);
     out += "Akcja\n";
     for (std::size_t i = 0; i < shown; ++i) {
         const Step &s = r.predictive.steps[i];
-        from = out.size();
-        append_stack_cell(out, r, s);
-        pad(from, 0);
-        from = out.size();
-        append_input_cell(out, r, s);
-        pad(from, 1);
+        cells.append_stack(out, s);
+        pad(cells.stack_width(s), 0);
+        cells.append_input(out, s);
+        pad(cells.input_width(s), 1);
         append_action_cell(out, r, s);
         out += '\n';
     }

@@ -48,7 +48,7 @@ constexpr std::size_t SHOWN_SENTENCE = 200;  // characters of the sentence echoe
 constexpr std::size_t SHOWN_SKIPPED = 20;    // skipped characters named
 std::string sentence_report_text(const SentenceReport &r, bool whole = false);
 std::string sentence_report_dot(const SentenceReport &r);
-std::string sentence_report_json(const SentenceReport &r);
+std::vector<std::string> sentence_report_json(const SentenceReport &r);  // in parts
 
 // The verdict lines of the text report, for a front end that draws the steps and the trees
 // itself: the predictive parse's ("Wynik: …") and the general parser's, each ending with a line

@@ -3,6 +3,7 @@
 // page promises; objects keyed by nonterminal list their rules by name.
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <span>
 
 #include "driver/conflicts_json.h"
@@ -13,34 +14,48 @@ using textbook::Grammar;
 
 namespace {
 
-void names(JsonWriter &w, const Grammar &g, std::span<const int32_t> ids)
+// The names of `ids` as a JSON array, written into `out`.
+void names(JsonRaw out, const JsonNames &q, std::span<const int32_t> ids)
 {
-    w.begin_array();
-    for (int32_t id : ids)
-        w.string(g.names[id]);
-    w.end_array();
+    out.text("[");
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        out.comma(i).name(q, ids[i]);
+    out.text("]");
+}
+
+void names(JsonWriter &w, const JsonNames &q, std::span<const int32_t> ids)
+{
+    names(w.raw(), q, ids);
 }
 
 // The left sides of the rules whose flag is set, in rule order.
-void flagged_rules(JsonWriter &w, const Grammar &g, const std::vector<bool> &flags)
+void flagged_rules(JsonWriter &w, const Grammar &g, const JsonNames &q, const std::vector<bool> &flags)
 {
-    w.begin_array();
+    JsonRaw out = w.raw();
+    out.text("[");
+    bool first = true;
     for (std::size_t r = 0; r < flags.size(); ++r)
-        if (flags[r])
-            w.string(g.names[g.rules[r].lhs]);
-    w.end_array();
+        if (flags[r]) {
+            out.comma(!first).name(q, g.rules[r].lhs);
+            first = false;
+        }
+    out.text("]");
 }
 
-void rules(JsonWriter &w, const Grammar &g)
+void rules(JsonWriter &w, const Grammar &g, const JsonNames &q)
 {
-    w.begin_array();
-    for (const auto &rule : g.rules) {
-        w.begin_object().key("alternatives").begin_array();
-        for (const auto &alt : rule.alternatives)
-            names(w, g, alt);
-        w.end_array().key("lhs").string(g.names[rule.lhs]).end_object();
+    JsonRaw out = w.raw();
+    out.text("[");
+    for (std::size_t r = 0; r < g.rules.size(); ++r) {
+        const auto &rule = g.rules[r];
+        out.comma(r).text("{\"alternatives\":[");
+        for (std::size_t k = 0; k < rule.alternatives.size(); ++k) {
+            out.comma(k);
+            names(out, q, rule.alternatives[k]);
+        }
+        out.text("],\"lhs\":").name(q, rule.lhs).text("}");
     }
-    w.end_array();
+    out.text("]");
 }
 
 // Rule indexes in the order of their left sides' names, for the objects keyed by nonterminal.
@@ -61,73 +76,85 @@ std::vector<int32_t> rules_by_name(const Grammar &g)
 }
 
 // {special: bool, "terminals": [...]}; both specials ("empty", "end") sort before "terminals".
-void set(JsonWriter &w, const Grammar &g, const textbook::TerminalSet &s, const char *special)
+void set(JsonRaw out, const JsonNames &q, const textbook::TerminalSet &s, std::string_view special)
 {
-    w.begin_object().key(special).boolean(s.special).key("terminals");
-    names(w, g, s.terminals);
-    w.end_object();
+    out.text(special).boolean(s.special).text(",\"terminals\":");
+    names(out, q, s.terminals);
+    out.text("}");
 }
 
-void sets(JsonWriter &w, const Grammar &g, const std::vector<int32_t> &by_name,
-          const std::vector<textbook::TerminalSet> &list, const char *special)
+// `special` is the set's opening with its first key: {"empty": or {"end":
+void sets(JsonWriter &w, const Grammar &g, const JsonNames &q, const std::vector<int32_t> &by_name,
+          const std::vector<textbook::TerminalSet> &list, std::string_view special)
 {
     w.begin_object();
     for (int32_t r : by_name) {
-        w.key(g.names[g.rules[r].lhs]);
-        set(w, g, list[r], special);
+        w.raw().name(q, g.rules[r].lhs);
+        set(w.raw(), q, list[r], special);
     }
     w.end_object();
 }
 
-void predict(JsonWriter &w, const Grammar &g, const std::vector<int32_t> &by_name,
+constexpr std::string_view kEmptyKey = "{\"empty\":";
+constexpr std::string_view kEndKey = "{\"end\":";
+
+void predict(JsonWriter &w, const Grammar &g, const JsonNames &q, const std::vector<int32_t> &by_name,
              const textbook::Analysis &a)
 {
     w.begin_object();
     for (int32_t r : by_name) {
-        w.key(g.names[g.rules[r].lhs]).begin_array();
-        for (const auto &s : a.predict[r])
-            set(w, g, s, "end");
-        w.end_array();
+        w.raw().name(q, g.rules[r].lhs);
+        JsonRaw out = w.raw();
+        out.text("[");
+        bool first = true;
+        for (const auto &s : a.predict[r]) {
+            out.comma(!first);
+            set(out, q, s, kEndKey);
+            first = false;
+        }
+        out.text("]");
     }
     w.end_object();
 }
 
-void cycle(JsonWriter &w, const Grammar &g, const textbook::LeftRecursion &l)
+void cycle(JsonRaw out, const Grammar &g, const JsonNames &q, const textbook::LeftRecursion &l)
 {
-    w.begin_array();
-    for (int32_t k : l.cycle)
-        w.string(g.names[g.rules[k].lhs]);
-    w.end_array();
+    out.text("[");
+    for (std::size_t i = 0; i < l.cycle.size(); ++i)
+        out.comma(i).name(q, g.rules[l.cycle[i]].lhs);
+    out.text("]");
 }
 
 // `corrected`: the corrected grammar's report when this is the input grammar's and the
-// correction changed it; a recursion that remains there gives its cycle there.
-void left_recursive(JsonWriter &w, const TextbookGrammarReport &r, const TextbookGrammarReport *corrected)
+// correction changed it; a recursion that remains there gives its cycle there (`cq`: its names).
+void left_recursive(JsonWriter &w, const TextbookGrammarReport &r, const JsonNames &q,
+                    const TextbookGrammarReport *corrected, const JsonNames *cq)
 {
     const Grammar &g = r.g();
-    w.begin_array();
+    JsonRaw out = w.raw();
+    out.text("[");
     for (std::size_t i = 0; i < r.left.size(); ++i) {
         const textbook::LeftRecursion &l = r.left[i];
-        w.begin_object().key("cycle");
-        cycle(w, g, l);
-        w.key("cycle_length").integer(l.length);
-        w.key("direct").boolean(l.direct);
-        w.key("nonterminal").string(g.names[g.rules[l.rule].lhs]);
-        w.key("remaining_cycle");
+        out.comma(i).text("{\"cycle\":");
+        cycle(out, g, q, l);
+        out.text(",\"cycle_length\":").integer(l.length);
+        out.text(",\"direct\":").boolean(l.direct);
+        out.text(",\"nonterminal\":").name(q, g.rules[l.rule].lhs);
+        out.text(",\"remaining_cycle\":");
         if (corrected && r.remains[i] >= 0)
-            cycle(w, corrected->g(), corrected->left[r.remains[i]]);
+            cycle(out, corrected->g(), *cq, corrected->left[r.remains[i]]);
         else
-            w.null();
-        w.key("removed_by_correction").boolean(r.removed[i]);
-        w.key("self").boolean(l.self);
-        w.key("shortened").boolean(l.shortened());
-        w.end_object();
+            out.null();
+        out.text(",\"removed_by_correction\":").boolean(r.removed[i]);
+        out.text(",\"self\":").boolean(l.self);
+        out.text(",\"shortened\":").boolean(l.shortened());
+        out.text("}");
     }
-    w.end_array();
+    out.text("]");
 }
 
 // The LL(1) table by nonterminal: every non-empty cell with all the alternatives it holds.
-void table(JsonWriter &w, const Grammar &g, const std::vector<int32_t> &by_name,
+void table(JsonWriter &w, const Grammar &g, const JsonNames &q, const std::vector<int32_t> &by_name,
            const textbook::Analysis &a)
 {
     // The conflicts come by rule, then in the cells' order: each rule's first one, by rule.
@@ -136,34 +163,67 @@ void table(JsonWriter &w, const Grammar &g, const std::vector<int32_t> &by_name,
         first_conflict[a.conflicts[k].rule] = k;
     w.begin_object();
     for (int32_t r : by_name) {
-        w.key(g.names[g.rules[r].lhs]).begin_array();
+        w.raw().name(q, g.rules[r].lhs);
+        JsonRaw out = w.raw();
+        out.text("[");
         std::size_t next = first_conflict[r];
+        bool first = true;
         for (const textbook::Cell &cell : a.table[r]) {
             const bool conflict = next < a.conflicts.size() && a.conflicts[next].rule == r &&
                                   a.conflicts[next].lookahead == cell.lookahead;
-            w.begin_object().key("alternatives").begin_array();
+            out.comma(!first).text("{\"alternatives\":[");
+            first = false;
+            if (conflict) {
+                bool first_alt = true;
+                for (int32_t alt : a.conflicts[next++].alternatives) {
+                    out.comma(!first_alt).integer(alt);
+                    first_alt = false;
+                }
+            } else {
+                out.integer(cell.alternative);
+            }
             if (conflict)
-                for (int32_t alt : a.conflicts[next++].alternatives)
-                    w.integer(alt);
+                out.text("],\"conflict\":true,\"lookahead\":");
             else
-                w.integer(cell.alternative);
-            w.end_array().key("conflict").boolean(conflict).key("lookahead");
+                out.text("],\"conflict\":false,\"lookahead\":");
             if (cell.lookahead == textbook::END_MARKER)
-                w.null();
+                out.null();
             else
-                w.string(g.names[cell.lookahead]);
-            w.end_object();
+                out.name(q, cell.lookahead);
+            out.text("}");
         }
-        w.end_array();
+        out.text("]");
     }
     w.end_object();
 }
 
-// The symbols of a difference's list, and the codes of its reasons (the special's included).
-void differences(JsonWriter &w, const TextbookGrammarReport &r)
+// A reason's code as a JSON string (the codes need no escape).
+void reason(JsonRaw out, textbook::Reason why)
 {
+    out.text("\"").text(reason_code(why)).text("\"");
+}
+
+// The symbols of a difference's list, and the codes of its reasons (the special's included).
+// The plain grammar and the one analysed share their names by id (with_epsilon keeps them).
+void differences(JsonWriter &w, const TextbookGrammarReport &r, const JsonNames &q)
+{
+    const Grammar &g = r.g();
     std::vector<textbook::Reason> reasons;
-    w.begin_array();
+    JsonRaw out = w.raw();
+    out.text("[");
+    bool first = true;
+    // A list of the entries' symbols, or of their reasons' codes.
+    auto entries = [&](const std::vector<std::pair<int32_t, textbook::Reason>> &list, bool codes) {
+        out.text("[");
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            out.comma(i);
+            if (codes)
+                reason(out, list[i].second);
+            else
+                out.name(q, list[i].first);
+        }
+        out.text("]");
+    };
     for (const auto &d : r.differences) {
         reasons.clear();
         auto note = [&](textbook::Reason why) {
@@ -181,91 +241,98 @@ void differences(JsonWriter &w, const TextbookGrammarReport &r)
         std::sort(reasons.begin(), reasons.end());
 
         // Each symbol's own reason beside the lists, in their order.
-        w.begin_object().key("extra").begin_array();
-        for (const auto &entry : d.extra)
-            w.string(r.plain->names[entry.first]);
-        w.end_array();
-        w.key("extra_empty").boolean(d.extra_empty);
-        w.key("extra_reasons").begin_array();
-        for (const auto &entry : d.extra)
-            w.string(reason_code(entry.second));
-        w.end_array();
-        w.key("line").string(d.follow ? "follow" : "first");
-        w.key("missing").begin_array();
-        for (const auto &entry : d.missing)
-            w.string(r.plain->names[entry.first]);
-        w.end_array();
-        w.key("missing_empty").boolean(!d.follow && d.missing_special);
-        w.key("missing_end").boolean(d.follow && d.missing_special);
-        w.key("missing_reasons").begin_array();
-        for (const auto &entry : d.missing)
-            w.string(reason_code(entry.second));
-        w.end_array();
-        w.key("missing_special_reason");
-        if (d.missing_special)
-            w.string(reason_code(d.special_reason));
+        out.comma(!first).text("{\"extra\":");
+        first = false;
+        entries(d.extra, false);
+        out.text(",\"extra_empty\":").boolean(d.extra_empty);
+        out.text(",\"extra_reasons\":");
+        entries(d.extra, true);
+        if (d.follow)
+            out.text(",\"line\":\"follow\",\"missing\":");
         else
-            w.null();
-        w.key("nonterminal").string(r.g().names[r.g().rules[d.rule].lhs]);
-        w.key("reasons").begin_array();
-        for (auto why : reasons)
-            w.string(reason_code(why));
-        w.end_array().end_object();
+            out.text(",\"line\":\"first\",\"missing\":");
+        entries(d.missing, false);
+        out.text(",\"missing_empty\":").boolean(!d.follow && d.missing_special);
+        out.text(",\"missing_end\":").boolean(d.follow && d.missing_special);
+        out.text(",\"missing_reasons\":");
+        entries(d.missing, true);
+        out.text(",\"missing_special_reason\":");
+        if (d.missing_special)
+            reason(out, d.special_reason);
+        else
+            out.null();
+        out.text(",\"nonterminal\":").name(q, g.rules[d.rule].lhs).text(",\"reasons\":[");
+        for (std::size_t i = 0; i < reasons.size(); ++i) {
+            out.comma(i);
+            reason(out, reasons[i]);
+        }
+        out.text("]}");
     }
-    w.end_array();
+    out.text("]");
 }
 
-void grammar(JsonWriter &w, const TextbookGrammarReport &r, const TextbookGrammarReport *corrected)
+// `cq`: the names of `corrected`'s grammar, when there is one.
+void grammar(JsonWriter &w, const TextbookGrammarReport &r, const JsonNames &q,
+             const TextbookGrammarReport *corrected, const JsonNames *cq)
 {
     const Grammar &g = r.g();
     const std::vector<int32_t> by_name = rules_by_name(g);
     w.begin_object();
     w.key("conflicts");
-    write_conflicts(w, g, r.a, ConflictKeys::Alphabetical);
+    write_conflicts(w, g, q, r.a, ConflictKeys::Alphabetical);
     w.key("first");
-    sets(w, g, by_name, r.a.first, "empty");
+    sets(w, g, q, by_name, r.a.first, kEmptyKey);
     w.key("follow");
-    sets(w, g, by_name, r.a.follow, "end");
+    sets(w, g, q, by_name, r.a.follow, kEndKey);
     w.key("left_recursive");
-    left_recursive(w, r, corrected);
+    left_recursive(w, r, q, corrected, cq);
     w.key("ll1").boolean(r.a.ll1());
-    w.key("nonterminals").begin_array();
-    for (const auto &rule : g.rules)
-        w.string(g.names[rule.lhs]);
-    w.end_array();
+    w.key("nonterminals");
+    {
+        JsonRaw out = w.raw();
+        out.text("[");
+        for (std::size_t k = 0; k < g.rules.size(); ++k)
+            out.comma(k).name(q, g.rules[k].lhs);
+        out.text("]");
+    }
     w.key("nullable");
-    flagged_rules(w, g, r.a.nullable);
+    flagged_rules(w, g, q, r.a.nullable);
     w.key("predict");
-    predict(w, g, by_name, r.a);
+    predict(w, g, q, by_name, r.a);
     w.key("qel_differences");
-    differences(w, r);
+    differences(w, r, q);
     w.key("rules");
-    rules(w, g);
+    rules(w, g, q);
     w.key("start");
     if (g.rules.empty())
         w.null();
     else
-        w.string(g.names[g.rules[0].lhs]);
+        w.raw().name(q, g.rules[0].lhs);
     w.key("table");
-    table(w, g, by_name, r.a);
+    table(w, g, q, by_name, r.a);
     w.key("terminals");
-    names(w, g, g.terminals);
+    names(w, q, g.terminals);
     w.key("unproductive");
-    flagged_rules(w, g, r.unproductive);
+    flagged_rules(w, g, q, r.unproductive);
     w.key("unreachable");
-    flagged_rules(w, g, r.unreachable);
+    flagged_rules(w, g, q, r.unreachable);
     w.end_object();
 }
 
 }  // namespace
 
-std::string textbook_report_json(const TextbookReport &report)
+std::vector<std::string> textbook_report_json(const TextbookReport &report)
 {
-    std::string out;
+    std::vector<std::string> parts;
+    TextParts out(parts);
     JsonWriter w(out);
+    const JsonNames names(report.input.g().names);
+    std::optional<JsonNames> corrected_names;
+    if (report.corrected)
+        corrected_names.emplace(report.corrected->g().names);
     w.begin_object().key("corrected");
     if (report.corrected)
-        grammar(w, *report.corrected, nullptr);
+        grammar(w, *report.corrected, *corrected_names, nullptr, nullptr);
     else
         w.null();
     w.key("corrected_changed").boolean(report.corrected.has_value());
@@ -275,18 +342,20 @@ std::string textbook_report_json(const TextbookReport &report)
     else
         w.string(report.epsilon);
     w.key("input");
-    grammar(w, report.input, report.corrected ? &*report.corrected : nullptr);
+    grammar(w, report.input, names, report.corrected ? &*report.corrected : nullptr,
+            corrected_names ? &*corrected_names : nullptr);
     w.end_object();
-    out += '\n';
-    return out;
+    out.put('\n');
+    out.finish();
+    return parts;
 }
 
 void write_textbook_grammar_json(JsonWriter &w, const TextbookGrammarReport &r)
 {
-    grammar(w, r, nullptr);
+    grammar(w, r, JsonNames(r.g().names), nullptr, nullptr);
 }
 
 void write_rules_json(JsonWriter &w, const Grammar &g)
 {
-    rules(w, g);
+    rules(w, g, JsonNames(g.names));
 }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "driver/messages.h"
+#include "driver/text_parts.h"
 
 using textbook::Difference;
 using textbook::Grammar;
@@ -131,44 +132,6 @@ const char *reason_code(Reason reason)
 
 namespace {
 
-// Text written into parts of about kPart bytes through a pointer into the open part's room, so
-// that no part is copied as it grows and a short piece costs one small copy.
-class TextSink {
-public:
-    explicit TextSink(std::vector<std::string> &parts) : parts_(parts) {}
-    void append(std::string_view text)
-    {
-        if (static_cast<std::size_t>(end_ - at_) <= text.size())
-            next_part(text.size());
-        std::memcpy(at_, text.data(), text.size());
-        at_ += text.size();
-    }
-    // Cuts the open part to what was written into it.
-    void finish()
-    {
-        if (at_)
-            parts_.back().resize(static_cast<std::size_t>(at_ - parts_.back().data()));
-        at_ = end_ = nullptr;
-    }
-
-private:
-    // Rare (once a megabyte): kept out of append(), so that append() stays small enough to be
-    // inlined at every piece.
-    [[gnu::cold, gnu::noinline]] void next_part(std::size_t n)
-    {
-        finish();
-        std::string &part = parts_.emplace_back();
-        part.resize(std::max(kPart, n + 1));
-        at_ = part.data();
-        end_ = at_ + part.size();
-    }
-
-    static constexpr std::size_t kPart = std::size_t{1} << 20;
-    std::vector<std::string> &parts_;
-    char *at_ = nullptr;   // where the next byte goes in the open part
-    char *end_ = nullptr;  // the end of the open part's room
-};
-
 // Characters, not bytes: lines are wrapped by what the reader sees.
 std::size_t width(std::string_view s)
 {
@@ -196,7 +159,7 @@ class Writer {
 public:
     // `corrected` is the corrected grammar's report when this is the input grammar's and the
     // correction changed it.
-    Writer(TextSink &out, const TextbookGrammarReport &r, const std::string &epsilon,
+    Writer(TextParts &out, const TextbookGrammarReport &r, const std::string &epsilon,
            bool tells_removal, const TextbookGrammarReport *corrected)
         : out_(out), r_(r), g_(r.g()), epsilon_(epsilon), tells_removal_(tells_removal),
           corrected_(corrected)
@@ -501,7 +464,7 @@ private:
     static constexpr int kReasons = static_cast<int>(Reason::EpsilonTerminal) + 1;
     static constexpr std::size_t kWrap = 100;              // characters of a list's line
     static constexpr std::string_view kIndent = "      ";  // before a list's next line
-    TextSink &out_;
+    TextParts &out_;
     const TextbookGrammarReport &r_;
     const Grammar &g_;
     const std::string &epsilon_;
@@ -516,7 +479,7 @@ private:
 std::vector<std::string> textbook_report_text(const TextbookReport &report)
 {
     std::vector<std::string> parts;
-    TextSink out(parts);
+    TextParts out(parts);
     out.append("Analiza podręcznikowa\n"
                "Oznaczenia: ε to słowo puste, ⊣ to koniec wejścia (w wynikach Qel słowo puste to $).\n");
     if (!report.epsilon.empty()) {
@@ -545,7 +508,7 @@ std::vector<std::string> textbook_report_text(const TextbookReport &report)
 void textbook_grammar_text(std::vector<std::string> &parts, const TextbookGrammarReport &r,
                            const std::string &epsilon)
 {
-    TextSink out(parts);
+    TextParts out(parts);
     if (quotes_any(*r.plain))
         out.append("Symbole ( ) : ; [ ] { } stoją w listach w cudzysłowie, np. „(”, by nie mylić ich "
                    "ze znakami raportu.\n");

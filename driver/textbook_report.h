@@ -49,7 +49,7 @@ void textbook_grammar_text(std::vector<std::string> &parts, const TextbookGramma
 
 // The text in parts, to be written one after another.
 std::vector<std::string> textbook_report_text(const TextbookReport &report);
-std::string textbook_report_json(const TextbookReport &report);
+std::vector<std::string> textbook_report_json(const TextbookReport &report);  // in parts too
 // The JSON object of one grammar, as textbook_report_json() writes "input" and "corrected".
 void write_textbook_grammar_json(JsonWriter &w, const TextbookGrammarReport &r);
 // A grammar's rules as that object's "rules": [{"alternatives": [[str]], "lhs": str}].

@@ -5,9 +5,10 @@
 #include "driver/json_writer.h"
 #include "driver/transform_report.h"
 
-std::string transform_report_json(const TransformReport &report)
+std::vector<std::string> transform_report_json(const TransformReport &report)
 {
-    std::string out;
+    std::vector<std::string> parts;
+    TextParts out(parts);
     JsonWriter w(out);
     w.begin_object().key("result");
     if (report.result)
@@ -27,6 +28,7 @@ std::string transform_report_json(const TransformReport &report)
         w.key("step").string(transform::step_name(s.step)).end_object();
     }
     w.end_array().end_object();
-    out += '\n';
-    return out;
+    out.put('\n');
+    out.finish();
+    return parts;
 }

@@ -21,7 +21,7 @@ std::string transform_log_line(const textbook::Grammar &g, const transform::LogE
 
 // The Polish report, in parts to be written one after another.
 std::vector<std::string> transform_report_text(const TransformReport &report);
-std::string transform_report_json(const TransformReport &report);
+std::vector<std::string> transform_report_json(const TransformReport &report);
 
 // The text of a step that stopped: the empty language, or the limit (`limit` its size).
 std::string transform_stop_text(const transform::StepResult &step, std::uint64_t limit);

@@ -11,6 +11,7 @@
 
 #include "driver/analyzer.h"
 #include "driver/readable_grammar.h"
+#include "driver/text_parts.h"
 #include "driver/textbook_report.h"
 
 namespace {
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::string text;
     for (const std::string &part : textbook_report_text(report))
         text += part;
-    const std::string json = textbook_report_json(report);
+    const std::string json = joined(textbook_report_json(report));
     if (text.empty() || !valid_utf8(text) || !valid_utf8(json))
         std::abort();
     const nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);

@@ -15,6 +15,7 @@
 #include "driver/readable_grammar.h"
 #include "driver/results.h"
 #include "driver/sentence_report.h"
+#include "driver/text_parts.h"
 #include "driver/textbook_report.h"
 #include "driver/transform_report.h"
 #include "engine/transform/transform.h"
@@ -80,8 +81,8 @@ static std::string textbook_json(const std::string &epsilon)
     const Analyzer &analyzer = *Analyzer::instance();
     bool changed = analyzer.has_corrected_snapshot();
     try {
-        return textbook_report_json(build_textbook_report(
-            analyzer.input_snapshot(), analyzer.corrected_snapshot(), changed, epsilon));
+        return joined(textbook_report_json(build_textbook_report(
+            analyzer.input_snapshot(), analyzer.corrected_snapshot(), changed, epsilon)));
     } catch (const std::bad_alloc &) {
         return "";
     }
@@ -120,7 +121,7 @@ static val parse_sentence(const std::string &sentence, bool input, const std::st
         answer.set("json", std::string());
         if (r.unknown >= 0)
             return answer;
-        answer.set("json", sentence_report_json(r));
+        answer.set("json", joined(sentence_report_json(r)));
         answer.set("predictiveVerdict", sentence_predictive_verdict(r));
         answer.set("generalVerdict", sentence_general_verdict(r));
         val rules = val::array();
@@ -206,7 +207,7 @@ static val lr_analysis(const std::string &code, bool input, const std::string &e
         if (r.a->aug && !r.a->table)
             answer.set("failure", lr_states_failure());
         else
-            answer.set("json", lr_report_json(r));
+            answer.set("json", joined(lr_report_json(r)));
     } catch (const std::bad_alloc &) {
         answer.set("noMemory", true);
     }
@@ -349,7 +350,7 @@ static val transform_grammar(const std::string &list, const std::string &epsilon
             }
             report.result = build_textbook_grammar_report(analyzer.input_snapshot(), readable.epsilon);
         }
-        answer.set("json", transform_report_json(report));
+        answer.set("json", joined(transform_report_json(report)));
     } catch (const std::bad_alloc &) {
         answer = val::object();
         answer.set("noMemory", true);

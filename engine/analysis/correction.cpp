@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/analysis/rule_nodes.h"
+#include "engine/analysis/start_groups.h"
 #include "engine/model/grammar_store.h"
 #include "engine/model/storage.h"
 #include "engine/model/symbol_table.h"
@@ -30,6 +31,15 @@ static void append_alternative(GrammarNode *rule, GrammarNode *alt)
     last->alt_next = alt;
     alt->alt_prev = last;
     alt->alt_next = nullptr;
+}
+
+// Puts `alt` directly after `last`, the end of a rule's chain; returns the new end.
+static GrammarNode *append_after(GrammarNode *last, GrammarNode *alt)
+{
+    last->alt_next = alt;
+    alt->alt_prev = last;
+    alt->alt_next = nullptr;
+    return alt;
 }
 
 static void insert_rule_after(GrammarNode *at, GrammarNode *rule)
@@ -205,13 +215,14 @@ static void remove_left_recursion(GrammarNode *rule)
         return;
     }
     insert_rule_after(rule, tail);
+    GrammarNode *last = tail;
     for (int i = 0; i < pushed; ++i) {
         GrammarNode *alt = stack_pop();
         rotate_to_end(alt, lhs_symbol(tail));
-        append_alternative(tail, alt);
+        last = append_after(last, alt);
     }
     if (GrammarNode *empty = empty_alternative())
-        append_alternative(tail, empty);
+        append_after(last, empty);
     for (GrammarNode *a = rule->alt_next; a; a = a->alt_next)
         append_to_sequence(a, lhs_symbol(tail));
 }
@@ -228,37 +239,53 @@ static void remove_all_left_recursion(GrammarNode *first)
 
 // ==== step 2: common first symbol ====
 
+// Pushes q on NodeStack and unlinks it; false, with q left where it is, without storage.
+static bool take_alternative(GrammarNode *q)
+{
+    if (!stack_push(q))
+        return false;
+    unlink_alternative(q);
+    grammar_corrected = 1;
+    return true;
+}
+
 // Unlinks the alternatives after r that begin with r's first symbol and pushes them on
-// NodeStack, in order. The number pushed.
+// NodeStack, in order. The number pushed. The rule's grouping by first symbol names them
+// directly; without it the rest of the chain is walked.
 static int take_same_start(GrammarNode *r)
 {
-    int32_t y = first_symbol(r);
     int pushed = 0;
+    auto take = [&pushed](GrammarNode *q) {
+        bool taken = take_alternative(q);
+        pushed += taken;
+        return taken;
+    };
+    if (take_same_start_grouped(r, take))
+        return pushed;
+    int32_t y = first_symbol(r);
     for (GrammarNode *q = r->alt_next, *next; q; q = next) {
         next = q->alt_next;
-        if (first_symbol(q) == y && stack_push(q)) {
-            unlink_alternative(q);
-            grammar_corrected = 1;
-            ++pushed;
-        }
+        if (first_symbol(q) == y)
+            take(q);
     }
     return pushed;
 }
 
 // r = Y ρ0 becomes Y N, and N gets ρ0 as its first alternative, or "$" when ρ0 is empty.
-static void split_off_rest(GrammarNode *r, GrammarNode *n)
+// Returns the end of N's chain.
+static GrammarNode *split_off_rest(GrammarNode *r, GrammarNode *n)
 {
     GrammarNode *y = r->seq_next;
     GrammarNode *link = new_node(KIND_OCCURRENCE, lhs_symbol(n));
     if (!link)
-        return;
+        return n;
     GrammarNode *rest = y->seq_next;
     GrammarNode *first_alt = rest ? new_alternative(rest) : empty_alternative();
     if (!first_alt)
-        return;
+        return n;
     y->seq_next = link;
     link->seq_prev = y;
-    append_alternative(n, first_alt);
+    return append_after(n, first_alt);
 }
 
 // Y ρ becomes ρ; Y alone becomes "$".
@@ -291,22 +318,44 @@ static GrammarNode *factor_alternative(GrammarNode *rule, GrammarNode *r, int mo
         put_back(rule, moved);
         return p;
     }
-    split_off_rest(r, n);
+    GrammarNode *last = split_off_rest(r, n);
     for (int i = 0; i < moved; ++i) {
         GrammarNode *alt = stack_pop();
         drop_first_symbol(alt);
-        append_alternative(n, alt);
+        last = append_after(last, alt);
     }
     return n;
 }
 
+// Whether the rule has at least `count` alternatives.
+static bool has_alternatives(const GrammarNode *rule, int count)
+{
+    for (const GrammarNode *a = rule->alt_next; a; a = a->alt_next)
+        if (--count <= 0)
+            return true;
+    return false;
+}
+
+// From this many alternatives on, a rule's alternatives are grouped by first symbol; below it
+// the walk over the few later alternatives costs less than building the groups.
+constexpr int kGroupedFrom = 16;
+
 // Factors each alternative of the rule in turn; the rule after which the next new one goes.
+// A long rule's alternatives are grouped by first symbol first; a failed factoring puts the
+// taken ones back at the chain's end, which the grouping does not follow, so the walk takes over.
 static GrammarNode *factor_rule(GrammarNode *rule)
 {
     GrammarNode *p = rule;
+    bool grouped = has_alternatives(rule, kGroupedFrom) && group_starts(rule);
     for (GrammarNode *r = rule->alt_next; r; r = r->alt_next)
-        if (int moved = take_same_start(r))
-            p = factor_alternative(rule, r, moved, p);
+        if (int moved = take_same_start(r)) {
+            GrammarNode *n = factor_alternative(rule, r, moved, p);
+            if (n == p)
+                ungroup_starts();
+            p = n;
+        }
+    if (grouped)
+        ungroup_starts();
     return p;
 }
 
@@ -326,5 +375,6 @@ int correct_grammar()
     remove_all_left_recursion(first);
     factor_all_rules(first);
     ModelMap<int32_t, std::size_t>().swap(primes_taken);
+    drop_start_groups();
     return -1;
 }

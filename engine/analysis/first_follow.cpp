@@ -47,8 +47,10 @@ static void for_each_lhs(GrammarNode *first, Visit visit)
 
 // Calls visit(rule, position) for each rule in order. The rules lie far apart in memory and
 // each is a step along rule_next, so with the rule index standing they are taken from it
-// instead, and the nodes of rules a little ahead (then their first alternatives) are fetched
-// while the current one is visited.
+// instead, and the nodes of rules a little ahead are fetched while the current one is visited:
+// a rule's node first, then its first alternative, then that one's first occurrence and the
+// second alternative, then the second's first occurrence and the third, each step from nodes
+// that the step before fetched.
 template <class Visit>
 static void for_each_rule(GrammarNode *first, Visit visit)
 {
@@ -67,6 +69,17 @@ static void for_each_rule(GrammarNode *first, Visit visit)
         if (position + AHEAD / 2 < count)
             if (GrammarNode *alt = rules[position + AHEAD / 2]->alt_next)
                 __builtin_prefetch(alt);
+        if (position + AHEAD / 4 < count)
+            if (GrammarNode *alt = rules[position + AHEAD / 4]->alt_next) {
+                __builtin_prefetch(alt->seq_next);
+                __builtin_prefetch(alt->alt_next);
+            }
+        if (position + AHEAD / 8 < count)
+            if (GrammarNode *alt = rules[position + AHEAD / 8]->alt_next)
+                if (GrammarNode *second = alt->alt_next) {
+                    __builtin_prefetch(second->seq_next);
+                    __builtin_prefetch(second->alt_next);
+                }
         visit(rules[position], position);
     }
 }
@@ -86,10 +99,22 @@ static void rebuild_nonterminal_list(GrammarNode *first)
     });
 }
 
-// Two rules with the same left-hand symbol (two without one count as the same, too); each rule
-// compared with every later one when there is no storage for the set of symbols seen.
+// Two rules with the same left-hand symbol (two without one count as the same, too). With the
+// rule index standing, a rule repeats a symbol exactly when the index names an earlier rule as
+// the first with it (every rule with a left-hand side then has a symbol in the index's range);
+// else the symbols seen are kept in a set, and each rule is compared with every later one when
+// there is no storage for that.
 static bool has_duplicate_rule(GrammarNode *first)
 {
+    if (int32_t rules = indexed_rule_count(); rules >= 0) {
+        int32_t without = 0;
+        for (int32_t pos = 0; pos < rules; ++pos) {
+            int32_t symbol = indexed_lhs_symbol(pos);
+            if (symbol < 0 ? ++without > 1 : position_of_symbol(first, symbol) != pos)
+                return true;
+        }
+        return false;
+    }
     try {
         KeySet seen;
         bool twice = false;
@@ -127,17 +152,19 @@ bool later_duplicate(int32_t &index)
 
 // The first symbol of each alternative: a terminal stands for itself, another rule's symbol
 // for a reference to that rule's row; the rule's own symbol adds nothing.
+// `first` is the first rule, so one look-up names both the row and the rule of a symbol.
 static void add_first_entries(GrammarNode *first, GrammarNode *rule, int32_t j, RowEntries &made,
                               ReferenceTargets &targets)
 {
+    const int32_t own = lhs_symbol(rule);
     for (GrammarNode *a = rule->alt_next; a; a = a->alt_next) {
         if (!a->seq_next)
             continue;
         int32_t f = first_symbol(a);
-        if (is_rule_symbol(f)) {
-            int32_t k = rule_index_of_symbol(first, f);
-            if (f != lhs_symbol(rule) && !made.has_rule(j, k))
-                made.add_rule(FirstSets, j, find_rule(f), k, targets);
+        GrammarNode *target;
+        if (int32_t k = position_of_symbol(first, f, &target); k >= 0) {
+            if (f != own && !made.has_rule(j, k))
+                made.add_rule(FirstSets, j, target, k, targets);
         } else if (!made.has_symbol(j, f)) {
             made.add_symbol(FirstSets, j, f);
         }
@@ -161,17 +188,18 @@ static void add_first_row_of(int32_t source, int32_t k, RowEntries &made)
     }
 }
 
-// What follows one occurrence of a rule's symbol f inside an alternative of rule s (row i):
-// the next symbol, or the next nonterminal's FIRST row, or at the end a reference to s's row.
-static FollowStep follow_step(GrammarNode *first, GrammarNode *s, int32_t i, GrammarNode *occurrence)
+// What follows one occurrence of a rule's symbol f (row k) inside an alternative of rule s
+// (row i, left-hand symbol own): the next symbol, or the next nonterminal's FIRST row, or at
+// the end a reference to s's row.
+static FollowStep follow_step(GrammarNode *first, int32_t own, int32_t i, GrammarNode *occurrence,
+                              int32_t k)
 {
     int32_t f = occurrence->symbol;
-    int32_t k = rule_index_of_symbol(first, f);
     if (!occurrence->seq_next)
-        return FollowStep{k, f != lhs_symbol(s) ? STEP_REFERENCE : -1, i};
+        return FollowStep{k, f != own ? STEP_REFERENCE : -1, i};
     int32_t g = occurrence->seq_next->symbol;
-    if (rules_have_symbol(first, g))
-        return FollowStep{k, STEP_FIRST_ROW, rule_index_of_symbol(first, g)};
+    if (int32_t row = position_of_symbol(first, g); row >= 0)
+        return FollowStep{k, STEP_FIRST_ROW, row};
     return FollowStep{k, STEP_SYMBOL, g};
 }
 
@@ -195,10 +223,11 @@ static void add_first_entries_noting_steps(GrammarNode *first, ReferenceTargets 
     RowEntries made;
     for_each_rule(first, [&](GrammarNode *s, int32_t i) {
         add_first_entries(first, s, i, made, targets);
+        const int32_t own = lhs_symbol(s);
         for (GrammarNode *a = s->alt_next; a; a = a->alt_next)
             for (GrammarNode *o = a->seq_next; o; o = o->seq_next)
-                if (rules_have_symbol(first, o->symbol))
-                    steps.note(follow_step(first, s, i, o));
+                if (int32_t k = position_of_symbol(first, o->symbol); k >= 0)
+                    steps.note(follow_step(first, own, i, o, k));
     });
 }
 

@@ -21,25 +21,6 @@ TokenPosition last_token{1, 1, 0};
 
 // ==== position ====
 
-// A line feed starts the next line at column 1; every other byte is one column. The match is
-// searched for line feeds with memchr, not walked byte by byte: most matches hold none.
-void scanner_advance(const char *text, int length)
-{
-    match_start = TokenPosition{cursor.line, cursor.column, length};
-    const char *end = text + length;
-    const void *feed = length > 0 ? std::memchr(text, '\n', static_cast<std::size_t>(length)) : nullptr;
-    if (!feed) {
-        cursor.column += length;
-        return;
-    }
-    while (feed) {
-        ++cursor.line;
-        text = static_cast<const char *>(feed) + 1;
-        feed = std::memchr(text, '\n', static_cast<std::size_t>(end - text));
-    }
-    cursor.column = 1 + static_cast<int>(end - text);
-}
-
 void scanner_reset_position()
 {
     cursor = TokenPosition{1, 1, 0};

@@ -34,6 +34,11 @@ const GrammarCase kCorrectedCases[] = {
      "A ::= x A' | y A''; A' ::= a | b; A'' ::= c | d"},
     {"TwoFactorsInterleaved", "A ::= x a | y b | x c | y d",
      "A ::= x A' | y A''; A' ::= a | c; A'' ::= b | d"},
+    // Sixteen alternatives: long enough to be grouped by first symbol; the ones above are walked.
+    {"GroupsInterleavedWithSingles",
+     "A ::= x a | y b | x c | z | y d | x e | z f | w | v a | x g | v | y h | u | z i | x j | v k",
+     "A ::= x A' | y A'' | z A''' | w | v A'''' | u; A' ::= a | j | g | e | c; A'' ::= b | h | d; "
+     "A''' ::= $ | i | f; A'''' ::= a | k | $"},
     {"FactorLaterAlternative", "A ::= a | B x | B y | B z; B ::= b",
      "A ::= a | B A'; A' ::= x | z | y; B ::= b"},
     {"OneSymbolDeep", "A ::= x y a | x y b", "A ::= x A'; A' ::= y a | y b"},

@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -66,7 +68,12 @@ public:
             if (path.isEmpty()) {
                 dialog->reject();
             } else {
+                // selectFile leaves the name field alone while it has the keyboard focus, which
+                // the dialog gives it at a moment of the window system's choosing; accept then
+                // finds no name and keeps the dialog open. The field is filled here as well.
                 dialog->selectFile(path);
+                if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    name->setText(QFileInfo(path).fileName());
                 QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
             }
             return true;

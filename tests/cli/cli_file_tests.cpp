@@ -390,7 +390,8 @@ TEST_F(CliFileTest, LowMemoryLimitsEndInAMessageNeverACrash)
 // The same for the textbook, readable, LR, transformation and sentence modes in text, JSON and
 // DOT, whose outputs are built after the check: a failed allocation anywhere in them ends in
 // the no-memory message naming what was analysed, never in an abort (exit 134 through
-// std::terminate).
+// std::terminate). The limits start at 12 MB, where the program and its libraries load but a
+// check of the larger grammar does not fit.
 TEST_F(CliFileTest, LowMemoryLimitsInEveryModeEndInAMessage)
 {
     if (under_address_sanitizer())
@@ -416,7 +417,7 @@ TEST_F(CliFileTest, LowMemoryLimitsInEveryModeEndInAMessage)
     };
     for (const auto &mode : kModes) {
         int refused = 0;
-        for (int mb = 16; mb <= 400; mb += 24) {
+        for (int mb = 12; mb <= 400; mb += 24) {
             SCOPED_TRACE(std::string(mode.args) + " in " + std::to_string(mb) + " MB");
             Outcome r = cli(mode.args, "", "ulimit -v " + std::to_string(mb * 1024));
             ASSERT_TRUE(r.status == 0 || r.status == 2) << "status " << r.status << ": " << r.err;

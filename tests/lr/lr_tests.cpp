@@ -275,6 +275,7 @@ TEST(LrParse, AgreesWithTheGeneralParserOnGeneratedGrammars)
 }  // namespace
 
 #include "driver/lr_report.h"
+#include "driver/text_parts.h"
 
 namespace {
 
@@ -293,7 +294,7 @@ TEST(LrJson, EstimateBoundsTheDocument)
     for (const std::string &text : grammars)
         for (lr::Kind kind : lr::kKinds) {
             const LrReport r = build_lr_report(qeltest::plain_grammar(text), kind, false, false, "", lr::Limits{});
-            const std::size_t actual = lr_report_json(r).size();
+            const std::size_t actual = joined(lr_report_json(r)).size();
             EXPECT_GE(lr_json_estimate(r), actual) << text << " " << lr::kind_name(kind);
             EXPECT_LE(lr_json_estimate(r), 8 * actual + 8192) << text << " " << lr::kind_name(kind);
         }

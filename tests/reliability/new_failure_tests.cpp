@@ -16,6 +16,7 @@
 
 #include "driver/readable_grammar.h"
 #include "driver/sentence_report.h"
+#include "driver/text_parts.h"
 #include "driver/textbook_report.h"
 #include "tests/reliability/reliability_fixture.h"
 
@@ -104,14 +105,6 @@ std::string output_failing_new(const std::function<std::string()> &make, long k,
     return out;
 }
 
-std::string joined(const std::vector<std::string> &parts)
-{
-    std::string out;
-    for (const std::string &p : parts)
-        out += p;
-    return out;
-}
-
 // The general parser ends its own allocation failures; the report then says only that.
 std::string sentence_output(const SentenceReport &r,
                             const std::function<std::string(const SentenceReport &)> &write)
@@ -139,13 +132,14 @@ TEST_F(NewFailureTest, EveryOperatorNewOfEachOutputFailingOnce)
         std::function<std::string()> make;
     } kOutputs[] = {
         {"textbook text", [&] { return joined(textbook_report_text(build_textbook_report(in, out, true, "b"))); }},
-        {"textbook JSON", [&] { return textbook_report_json(build_textbook_report(in, out, true, "b")); }},
+        {"textbook JSON", [&] { return joined(textbook_report_json(build_textbook_report(in, out, true, "b"))); }},
         {"readable", [&] { return readable_grammar(g, "eps").text; }},
         {"sentence text", [&] {
              return sentence_output(build_sentence_report(g, true, true, "", words, {}), whole_text);
          }},
         {"sentence JSON", [&] {
-             return sentence_output(build_sentence_report(g, true, true, "", words, {}), sentence_report_json);
+             return sentence_output(build_sentence_report(g, true, true, "", words, {}),
+                                    [](const SentenceReport &r) { return joined(sentence_report_json(r)); });
          }},
         {"sentence DOT", [&] {
              return sentence_output(build_sentence_report(g, true, true, "", words, {}), sentence_report_dot);

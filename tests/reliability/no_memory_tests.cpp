@@ -29,6 +29,12 @@ std::vector<SweepCase> sweep_cases()
         // Rejected in its second production, after a whole rule was built.
         {"Rejected", "E ::= E + T | T\nT ::= T * F |\nF ::= ( E ) | id\n", RUN_SYNTAX_ERROR},
         {"DuplicateRule", "A ::= A a | b\nB ::= c\nA ::= d\n", RUN_DUPLICATE_RULE},
+        // Long enough for the correction to group its alternatives by first symbol; a failed
+        // name leaves an occurrence of a negative symbol among them.
+        {"GroupedFactoring",
+         "A ::= x a | y b | x c | z | y d | x e | z f | w | v a | x g | v | y h | u | z i | x j | "
+         "v k\n",
+         RUN_OK},
     };
 }
 
