@@ -292,9 +292,12 @@ int compute_sets()
         FollowSteps steps;
         add_first_entries_noting_steps(first, first_targets, steps);
         close_rows(FirstSets, first, false, first_targets);
+        rows_complete(FirstSets);
+        rows_filling(FollowSets);
         ReferenceTargets follow_targets(rule_count);
         add_follow_entries(first, steps, follow_targets);
         close_rows(FollowSets, first, true, follow_targets);
+        rows_complete(FollowSets);
     } catch (const std::bad_alloc &) {
         storage_failed = 1;  // no storage for an index: the rows stay as far as they got
     }

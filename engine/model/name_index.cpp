@@ -15,7 +15,7 @@ bool grow_name_slots()
     std::size_t size = name_slots.empty() ? 64 : 2 * name_slots.size();
     ModelVector<NameSlot> bigger;
     try {
-        bigger.assign(size, NameSlot{0, -1, nullptr});
+        bigger.assign(size, NameSlot{0, -1});
     } catch (const std::bad_alloc &) {
         return false;
     }
@@ -38,7 +38,7 @@ bool add_name(const char *name, std::size_t length, uint64_t hash)
     } catch (const std::bad_alloc &) {
         return false;
     }
-    *find_slot(name, hash) = NameSlot{static_cast<uint32_t>(hash), index, name};
+    *find_slot(name, length, hash) = NameSlot{static_cast<uint32_t>(hash), index};
     return true;
 }
 

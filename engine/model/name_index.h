@@ -10,11 +10,12 @@
 
 #include "engine/model/storage.h"
 
-// A slot holds the name's own pointer as well, so that a lookup reads the slot and the name only.
+// A slot holds the low bits of the name's hash and its index; the name itself is symbol_names'
+// at that index, read only when the hash bits agree. Eight bytes a slot, where the name's
+// pointer as well would make sixteen.
 struct NameSlot {
-    uint32_t hash;     // the low bits of the name's hash (the slots are fewer than 2^32)
-    int32_t index;     // the name's symbol index; -1 for a free slot
-    const char *name;  // the entry's own name
+    uint32_t hash;  // the low bits of the name's hash (the slots are fewer than 2^32)
+    int32_t index;  // the name's symbol index; -1 for a free slot
 };
 // An entry's own name and its length.
 struct NameRef {
@@ -37,8 +38,9 @@ inline uint64_t name_hash(const char *name, std::size_t length)
     return std::hash<std::string_view>{}(std::string_view(name, length));
 }
 
-// The slot that holds `name`, or the free slot where it would go; null before the first name.
-inline NameSlot *find_slot(const char *name, uint64_t hash)
+// The slot that holds the `length` bytes at `name`, or the free slot where they would go; null
+// before the first name.
+inline NameSlot *find_slot(const char *name, std::size_t length, uint64_t hash)
 {
     if (name_slots.empty())
         return nullptr;
@@ -47,14 +49,18 @@ inline NameSlot *find_slot(const char *name, uint64_t hash)
         NameSlot &slot = name_slots[i];
         if (slot.index < 0)
             return &slot;
-        if (slot.hash == static_cast<uint32_t>(hash) && std::strcmp(slot.name, name) == 0)
+        if (slot.hash != static_cast<uint32_t>(hash))
+            continue;
+        const NameRef &known = symbol_names[static_cast<std::size_t>(slot.index)];
+        if (known.length == length && std::memcmp(known.name, name, length) == 0)
             return &slot;
     }
 }
 
-inline int32_t find_name(const char *name, uint64_t hash)  // the name's index; -1: not indexed
+// The index of the name of `length` bytes at `name`; -1: not indexed.
+inline int32_t find_name(const char *name, std::size_t length, uint64_t hash)
 {
-    const NameSlot *slot = find_slot(name, hash);
+    const NameSlot *slot = find_slot(name, length, hash);
     return slot ? slot->index : -1;
 }
 

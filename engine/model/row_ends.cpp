@@ -1,4 +1,5 @@
-// row_ends.cpp: the notes of the rows' last entries, made with the rows and dropped with them.
+// row_ends.cpp: the notes of the rows' last entries, made for the rows being filled and dropped
+// once they are complete or released.
 // Process-wide state of its own, reset by drop_row_ends().
 #include "engine/model/row_ends.h"
 
@@ -8,18 +9,22 @@ ModelVector<RowEnd> first_ends;
 ModelVector<RowEnd> follow_ends;
 uint64_t entry_releases = 0;
 
-void note_row_ends(int32_t rows)
+void note_row_ends(ModelVector<RowEnd> &ends, int32_t rows)
 {
     try {
-        first_ends.assign(static_cast<std::size_t>(rows), RowEnd{nullptr, nullptr, 0});
-        follow_ends.assign(static_cast<std::size_t>(rows), RowEnd{nullptr, nullptr, 0});
+        ends.assign(static_cast<std::size_t>(rows), RowEnd{nullptr, nullptr, 0});
     } catch (const std::bad_alloc &) {  // no storage for the notes: appending walks the rows
-        drop_row_ends();
+        drop_row_ends_of(ends);
     }
 }
 
 void drop_row_ends()
 {
-    ModelVector<RowEnd>().swap(first_ends);
-    ModelVector<RowEnd>().swap(follow_ends);
+    drop_row_ends_of(first_ends);
+    drop_row_ends_of(follow_ends);
+}
+
+void drop_row_ends_of(ModelVector<RowEnd> &ends)
+{
+    ModelVector<RowEnd>().swap(ends);
 }

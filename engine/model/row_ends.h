@@ -22,8 +22,10 @@ extern ModelVector<RowEnd> first_ends;   // one per row of FirstSets; empty when
 extern ModelVector<RowEnd> follow_ends;  // one per row of FollowSets; empty when not made
 extern uint64_t entry_releases;          // entries released so far
 
-void note_row_ends(int32_t rows);  // a note per row of the arrays just made; none without storage
+// A note per row of one array just made or about to be filled; none without storage.
+void note_row_ends(ModelVector<RowEnd> &ends, int32_t rows);
 void drop_row_ends();
+void drop_row_ends_of(ModelVector<RowEnd> &ends);  // the notes of one array only
 
 inline void forget_row_ends()  // an entry was released: no note can be trusted any more
 {

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <new>
-#include <utility>
 
 #include "engine/model/grammar_store.h"
 #include "engine/model/storage.h"
@@ -14,7 +13,7 @@
 
 GrammarNode *indexed_first = nullptr;
 ModelVector<int32_t> first_rule_position;
-ModelVector<std::pair<const GrammarNode *, int32_t>> rule_positions;
+ModelVector<int32_t> rule_positions;
 ModelVector<GrammarNode *> indexed_rules;
 ModelVector<int32_t> indexed_lhs;
 
@@ -42,18 +41,20 @@ int32_t walk_to_rule(GrammarNode *start, const GrammarNode *rule)
 
 // ==== building and dropping ====
 
-// Positions of the rules in an open-addressed table of at least twice their number of slots.
+// Positions of the rules in an open-addressed table of at least twice their number of slots. A
+// slot holds only the position (the rule is indexed_rules' at it): a quarter of the bytes of a
+// slot with the rule's address as well, for one more read per lookup.
 static void index_positions()
 {
     std::size_t slots = 16;
     while (slots < 2 * indexed_rules.size())
         slots *= 2;
-    rule_positions.assign(slots, {nullptr, -1});
+    rule_positions.assign(slots, -1);
     for (std::size_t pos = 0; pos < indexed_rules.size(); ++pos) {
         std::size_t i = position_slot(indexed_rules[pos]);
-        while (rule_positions[i].first)
+        while (rule_positions[i] >= 0)
             i = (i + 1) & (slots - 1);
-        rule_positions[i] = {indexed_rules[pos], static_cast<int32_t>(pos)};
+        rule_positions[i] = static_cast<int32_t>(pos);
     }
 }
 
@@ -63,6 +64,11 @@ void index_rules(GrammarNode *first)
     drop_rule_index();
     try {
         first_rule_position.assign(static_cast<std::size_t>(symbol_count()), -1);
+        // Each rule's left-hand side is a symbol of its own (a second rule of one symbol is the
+        // exception the analysis refuses), so the symbols are room enough for the rules as a
+        // rule: the arrays are made once rather than doubled while they fill.
+        indexed_rules.reserve(first_rule_position.size());
+        indexed_lhs.reserve(first_rule_position.size());
         for (GrammarNode *r = first; r; r = r->rule_next) {
             int32_t symbol = lhs_symbol(r);
             if (r->seq_next && static_cast<std::size_t>(symbol) >= first_rule_position.size())
@@ -83,7 +89,7 @@ void drop_rule_index()
 {
     indexed_first = nullptr;
     ModelVector<int32_t>().swap(first_rule_position);
-    ModelVector<std::pair<const GrammarNode *, int32_t>>().swap(rule_positions);
+    ModelVector<int32_t>().swap(rule_positions);
     ModelVector<GrammarNode *>().swap(indexed_rules);
     ModelVector<int32_t>().swap(indexed_lhs);
 }

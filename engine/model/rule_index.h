@@ -3,7 +3,6 @@
 // "at what position stands this rule", which walking RuleList from that rule would answer.
 #pragma once
 #include <cstdint>
-#include <utility>
 
 #include "engine/model/storage.h"
 
@@ -18,8 +17,8 @@ void drop_rule_index();  // the index's reset; called by reset_grammar() as well
 // The index's own state, reset by drop_rule_index().
 extern GrammarNode *indexed_first;                // start of the rule index; null: none
 extern ModelVector<int32_t> first_rule_position;  // by symbol: position of its first rule, or -1
-extern ModelVector<std::pair<const GrammarNode *, int32_t>> rule_positions;  // rule and position,
-                                                                             // open-addressed
+extern ModelVector<int32_t> rule_positions;       // positions, open-addressed by their rule's
+                                                  // address (-1: free): the rule is indexed_rules'
 extern ModelVector<GrammarNode *> indexed_rules;  // rule at each position
 extern ModelVector<int32_t> indexed_lhs;          // left-hand symbol at each position (-1: none)
 
@@ -52,11 +51,13 @@ inline int32_t position_of_rule(GrammarNode *start, const GrammarNode *rule)
 {
     if (!rule || !start || start != indexed_first)
         return rule ? walk_to_rule(start, rule) : -1;
-    for (std::size_t i = position_slot(rule);; i = (i + 1) & (rule_positions.size() - 1))
-        if (rule_positions[i].first == rule)
-            return rule_positions[i].second;
-        else if (!rule_positions[i].first)
+    for (std::size_t i = position_slot(rule);; i = (i + 1) & (rule_positions.size() - 1)) {
+        int32_t pos = rule_positions[i];
+        if (pos < 0)
             return -1;
+        if (indexed_rules[static_cast<std::size_t>(pos)] == rule)
+            return pos;
+    }
 }
 
 // The indexed rules themselves, for walks that take them in order.

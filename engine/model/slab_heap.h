@@ -50,6 +50,10 @@ struct SizePool {
 // Slabs are cut from arenas of 2 MB, each but the first offered to the system for huge pages,
 // which saves most page faults of a large grammar and none of a small one's memory.
 constexpr std::size_t ARENA_BYTES = 32 * SLAB_BYTES;
+// Arenas kept for the next run once every small block is released (the window checks one text
+// after another): their pages are the process's already, so the next run's nodes cost no page
+// faults. Enough for a grammar of some 20000 rules; a larger one's further arenas go back.
+constexpr std::size_t KEPT_ARENAS = 32;
 
 }  // namespace model_slabs
 
@@ -62,8 +66,9 @@ struct SlabHeap {
     model_slabs::SizePool pools[model_slabs::POOLS][model_slabs::CLASSES];  // by pool and size class
     long small_blocks_in_use;        // small blocks handed out and not yet released
     long pool_blocks_in_use[model_slabs::POOLS];  // the same by pool
-    void **arenas;                   // every arena, from plain malloc
-    std::size_t arena_count;         // arenas in use
+    void **arenas;                   // every arena, from plain malloc: those in use, then those kept
+    std::size_t arena_count;         // arenas in `arenas`
+    std::size_t arenas_in_use;       // the first of them that slabs are cut from; the rest wait
     std::size_t arena_room;          // room in `arenas`
     char *arena_cut;                 // the next slab not yet cut from the newest arena
     char *arena_end;                 // the end of that arena

@@ -3,8 +3,9 @@
 // Small blocks (nodes, cells, set entries, short names) come from slabs of 64 KB, one free list
 // per pool and size rounded up to 8 bytes, so that they cost no header each and lie in the order
 // they were made. The slabs of the set entries and of the nodes are cut again from the first
-// once no block of theirs is in use; all slabs go back to the system once every small block is
-// released again, as at the end of reset_grammar(). Under AddressSanitizer every block comes
+// once no block of theirs is in use; once every small block is released again, as at the end of
+// reset_grammar(), the slabs are forgotten and the first arenas kept for the next run
+// (KEPT_ARENAS), the rest given back to the system. Under AddressSanitizer every block comes
 // from malloc, so that the sanitizer sees each one.
 #include "engine/model/storage.h"
 
@@ -72,6 +73,12 @@ bool remember_arena(std::uintptr_t id)
 
 bool new_arena()
 {
+    if (slab_heap.arenas_in_use < slab_heap.arena_count) {  // one kept from an earlier run
+        char *arena = static_cast<char *>(slab_heap.arenas[slab_heap.arenas_in_use++]);
+        slab_heap.arena_cut = arena;
+        slab_heap.arena_end = arena + ARENA_BYTES;
+        return true;
+    }
     if (slab_heap.arena_count == slab_heap.arena_room) {
         std::size_t room = slab_heap.arena_room ? 2 * slab_heap.arena_room : 16;
         auto *bigger = static_cast<void **>(std::realloc(slab_heap.arenas, room * sizeof(void *)));
@@ -92,6 +99,7 @@ bool new_arena()
         madvise(arena, ARENA_BYTES, MADV_HUGEPAGE);  // a hint; refused, the pages stay small
 #endif
     slab_heap.arenas[slab_heap.arena_count++] = arena;
+    slab_heap.arenas_in_use = slab_heap.arena_count;
     slab_heap.arena_cut = static_cast<char *>(arena);
     slab_heap.arena_end = slab_heap.arena_cut + ARENA_BYTES;
     return true;
@@ -148,23 +156,28 @@ void *small_alloc(std::size_t size, int pool)
     return block;
 }
 
-// Every slab back to the system; called once no small block is in use.
+// Called once no small block is in use: every slab is forgotten, the first KEPT_ARENAS arenas
+// wait for the next blocks (cut again from the first), the rest go back to the system. A kept
+// arena holds no block, so small_free() never meets its address; its id stays in the table.
 void release_slabs()
 {
-    for (std::size_t i = 0; i < slab_heap.arena_count; ++i)
+    std::size_t kept = slab_heap.arena_count < KEPT_ARENAS ? slab_heap.arena_count : KEPT_ARENAS;
+    for (std::size_t i = kept; i < slab_heap.arena_count; ++i)
         std::free(slab_heap.arenas[i]);
-    std::free(slab_heap.arenas);
-    slab_heap.arenas = nullptr;
-    slab_heap.arena_count = slab_heap.arena_room = 0;
+    if (kept < slab_heap.arena_count) {  // the table of ids made again for the arenas kept
+        std::memset(slab_heap.arena_ids, 0, slab_heap.arena_id_slots * sizeof(std::uintptr_t));
+        for (std::size_t i = 0; i < kept; ++i)
+            place_id(slab_heap.arena_ids, slab_heap.arena_id_slots,
+                     reinterpret_cast<std::uintptr_t>(slab_heap.arenas[i]) / ARENA_BYTES);
+    }
+    slab_heap.arena_count = kept;
+    slab_heap.arenas_in_use = 0;
     slab_heap.arena_cut = slab_heap.arena_end = nullptr;
     for (auto &by_class : slab_heap.pools)
         for (SizePool &p : by_class)
             std::free(p.slabs);
     std::memset(slab_heap.pools, 0, sizeof slab_heap.pools);
     std::memset(slab_heap.pool_blocks_in_use, 0, sizeof slab_heap.pool_blocks_in_use);
-    std::free(slab_heap.arena_ids);
-    slab_heap.arena_ids = nullptr;
-    slab_heap.arena_id_slots = 0;
 }
 
 // No block of the pool is in use: its free lists are dropped and its slabs are cut again from

@@ -34,7 +34,7 @@ int make_sets(int32_t rows)
         return -1;
     }
     rule_count = follow_count = rows;
-    note_row_ends(rows);
+    rows_filling(FirstSets);
     return 0;
 }
 
@@ -136,4 +136,20 @@ void free_sets()
     rule_count = 0;
     follow_count = 0;
     drop_row_ends();
+}
+
+void rows_filling(SetEntry **rows)
+{
+    if (rows && rows == FirstSets)
+        note_row_ends(first_ends, rule_count);
+    else if (rows && rows == FollowSets)
+        note_row_ends(follow_ends, follow_count);
+}
+
+void rows_complete(SetEntry **rows)
+{
+    if (rows && rows == FirstSets)
+        drop_row_ends_of(first_ends);
+    else if (rows && rows == FollowSets)
+        drop_row_ends_of(follow_ends);
 }

@@ -19,7 +19,9 @@ extern SetEntry **FollowSets;  // follow_count rows, null while none is made
 extern int32_t rule_count;     // rows of FirstSets
 extern int32_t follow_count;   // rows of FollowSets
 
-int make_sets(int32_t rows);  // both arrays with `rows` empty rows; 0, -1 when no storage
+// Both arrays with `rows` empty rows, the FIRST rows noted for appending (row_ends.h: they are
+// filled first); 0, -1 when no storage.
+int make_sets(int32_t rows);
 int set_add_symbol(int32_t symbol, SetEntry **row);
 int set_add_rule(GrammarNode *rule, SetEntry **row);
 int set_has_rule(SetEntry *row, GrammarNode *rule);
@@ -29,3 +31,9 @@ SetEntry *set_first_reference(SetEntry *row);
 SetEntry *new_entry(GrammarNode *rule, int32_t symbol);  // unlinked entry; null when no storage
 void free_entry(SetEntry *entry);
 void free_sets();
+// The notes of the rows' last entries (row_ends.h), which spare appending a walk over the row,
+// for FirstSets or FollowSets: made when their rows are to be filled, given back once they are
+// complete, so that the two arrays' notes never stand at once and none while the rows are only
+// read. Without notes (no storage, or given back), appending walks the row from its first entry.
+void rows_filling(SetEntry **rows);
+void rows_complete(SetEntry **rows);

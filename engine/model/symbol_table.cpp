@@ -1,8 +1,10 @@
 // symbol_table.cpp: the SymbolTable list of interned names, in order of first interning; the
 // lookups answer from the name index beside it (name_index.h), so that none walks the list.
+// The entries' own copies of the names lie one after another in a growing buffer of chunks.
 // Process-wide state; emptied by reset_grammar() through free_symbol_table().
 #include "engine/model/symbol_table.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -11,6 +13,65 @@
 
 SymbolEntry *SymbolTable = nullptr;
 SymbolEntry *symbol_last = nullptr;
+
+// ==== the names' buffer ====
+
+// The names' bytes, each NUL-terminated, packed in chunks from model_alloc that are filled in
+// order and never moved, so that an entry's name stays where it is until the table is emptied:
+// no block and no rounding per name. The first chunk is as large as the text's names can be
+// (expect_symbol_bytes), later ones twice the one before.
+struct NameChunk {
+    NameChunk *older;   // the chunk made before this one; null for the first
+    std::size_t bytes;  // room for names after this head
+};
+static NameChunk *name_chunk = nullptr;       // the newest chunk; null when there is none
+static char *name_cut = nullptr;              // its first byte not yet taken
+static char *name_end = nullptr;              // its end
+static std::size_t expected_name_bytes = 0;   // room asked for the first chunk
+
+constexpr std::size_t SMALLEST_NAME_CHUNK = 4096;
+constexpr std::size_t LARGEST_DOUBLED_CHUNK = std::size_t(1) << 20;
+
+void expect_symbol_bytes(std::size_t bytes)
+{
+    std::size_t empty_word = std::strlen(EMPTY_SYMBOL) + 1;  // interned by the analysis
+    expected_name_bytes = bytes < static_cast<std::size_t>(-1) / 2 ? bytes + 1 + empty_word : 0;
+}
+
+// Room for `bytes` more in the newest chunk, a new one made if need be; null without storage.
+static char *take_name_bytes(std::size_t bytes)
+{
+    if (static_cast<std::size_t>(name_end - name_cut) < bytes) {
+        std::size_t room = name_chunk ? std::min(2 * name_chunk->bytes, LARGEST_DOUBLED_CHUNK)
+                                      : expected_name_bytes;
+        room = std::max({room, bytes, SMALLEST_NAME_CHUNK});
+        if (room > static_cast<std::size_t>(-1) - sizeof(NameChunk))
+            return nullptr;
+        auto *chunk = static_cast<NameChunk *>(model_alloc(sizeof(NameChunk) + room));
+        if (!chunk)
+            return nullptr;
+        *chunk = NameChunk{name_chunk, room};
+        name_chunk = chunk;
+        name_cut = reinterpret_cast<char *>(chunk + 1);
+        name_end = name_cut + room;
+    }
+    char *at = name_cut;
+    name_cut += bytes;
+    return at;
+}
+
+static void free_name_chunks()
+{
+    while (name_chunk) {
+        NameChunk *older = name_chunk->older;
+        model_free(name_chunk);
+        name_chunk = older;
+    }
+    name_cut = name_end = nullptr;
+    expected_name_bytes = 0;
+}
+
+// ==== the table ====
 
 int32_t intern_symbol(const char *name)
 {
@@ -22,15 +83,15 @@ int32_t intern_symbol_of_length(const char *name, std::size_t length, bool *adde
     if (added)
         *added = false;
     uint64_t hash = name_hash(name, length);
-    if (int32_t known = find_name(name, hash); known >= 0)
+    if (int32_t known = find_name(name, length, hash); known >= 0)
         return known;
-    if (!make_name_room())
+    if (!make_name_room() || length == static_cast<std::size_t>(-1))
         return -2;
     int32_t index = indexed_name_count();
     auto *entry = static_cast<SymbolEntry *>(model_alloc(sizeof(SymbolEntry)));
     if (!entry)
         return -2;
-    entry->name = static_cast<char *>(model_alloc(length + 1));
+    entry->name = take_name_bytes(length + 1);
     if (!entry->name) {
         model_free(entry);
         return -2;
@@ -38,7 +99,7 @@ int32_t intern_symbol_of_length(const char *name, std::size_t length, bool *adde
     std::memcpy(entry->name, name, length + 1);
     entry->next = nullptr;
     if (!add_name(entry->name, length, hash)) {  // the table stays as it was
-        model_free(entry->name);
+        name_cut = entry->name;  // the bytes just taken, the newest chunk's last
         model_free(entry);
         return -2;
     }
@@ -62,7 +123,7 @@ std::size_t symbol_length(int32_t index)
 int symbol_exists(const char *name)
 {
     std::size_t length = std::strlen(name);
-    return find_name(name, name_hash(name, length)) >= 0 ? 1 : 0;
+    return find_name(name, length, name_hash(name, length)) >= 0 ? 1 : 0;
 }
 
 int32_t symbol_count()
@@ -75,11 +136,11 @@ void free_symbol_table()
     SymbolEntry *e = SymbolTable;
     while (e) {
         SymbolEntry *next = e->next;
-        model_free(e->name);
         model_free(e);
         e = next;
     }
     SymbolTable = nullptr;
     symbol_last = nullptr;
+    free_name_chunks();
     drop_name_index();
 }

@@ -11,7 +11,7 @@ inline constexpr const char *EMPTY_SYMBOL = "$";
 // One entry of the SymbolTable list.
 struct SymbolEntry {
     SymbolEntry *next;  // following entry, null at the end
-    char *name;         // own NUL-terminated copy of the name
+    char *name;         // own NUL-terminated copy of the name (in the table's buffer of names)
 };
 
 // Process-wide state of the symbol table.
@@ -28,3 +28,7 @@ std::size_t symbol_length(int32_t index); // length of that name, 0 when index i
 int symbol_exists(const char *name);      // 1 if the name is interned, else 0
 int32_t symbol_count();                   // number of entries
 void free_symbol_table();                 // releases every entry; called by reset_grammar()
+// The text about to be read has `bytes` bytes, so its names with their NULs take at most
+// that many plus one: the buffer of names makes room for them at once (untouched room costs no
+// memory). Holds until the table is emptied.
+void expect_symbol_bytes(std::size_t bytes);

@@ -200,6 +200,53 @@ TEST_F(AnalyzerTest, SameTextTwiceGivesSameTexts)
     EXPECT_EQ(NodeRegistry, nullptr);
 }
 
+// A name of letters only for number i: `head` and i in base 26 (a..z).
+static std::string lettered(const std::string &head, int i)
+{
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('a' + i % 26));
+        i /= 26;
+    } while (i > 0);
+    return head + digits;
+}
+
+// The model's storage is kept from one run to the next: texts checked one after another by one
+// Analyzer give, byte for byte, the results file that a fresh qel-cli gives for each. The
+// sequence has a grammar larger than the storage kept (its further blocks go back), smaller ones
+// after it, left recursion and factoring (the correction's nodes, a second set computation), a
+// rejected text in between, and the first grammar again.
+TEST_F(AnalyzerTest, TextAfterTextGivesWhatAFreshProcessGives)
+{
+    std::string many, chain, factored;
+    for (int i = 0; i < 110000; ++i)
+        many += lettered("A", i) + " ::= a b | c\n";
+    for (int i = 0; i < 3000; ++i)
+        chain += lettered("E", i) + " ::= " + lettered("E", i) + " + " + lettered("E", i + 1) + " | " +
+                 lettered("E", i + 1) + "\n";
+    chain += lettered("E", 3000) + " ::= ( " + lettered("E", 0) + " ) | id\n";
+    for (int i = 0; i < 500; ++i)
+        factored += lettered("F", i) + " ::= x " + lettered("F", i + 1) + " y | x " +
+                    lettered("F", i + 1) + " z | w\n";
+    const std::string texts[] = {many, "S ::= a S b | c\n", chain, "A ::= b\nA ::= c\n",
+                                 factored, many, "S ::= S a | b\n"};
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
+        write_file(dir_ + "/grammar.qel", text);
+        std::string cmd = "TMPDIR='" + dir_ + "' '" QEL_CLI "' --max-input=1G '" + dir_ +
+                          "/grammar.qel' >'" + dir_ + "/fresh.out' 2>/dev/null";
+        int status = std::system(cmd.c_str());
+        int result = a_->run(text);
+        if (result != RUN_OK) {
+            EXPECT_NE(status, 0);
+            continue;
+        }
+        ASSERT_EQ(status, 0);
+        EXPECT_TRUE(results_file_bytes(text, a_->corrected_pane_text(), a_->sets_text_ref()) ==
+                    read_file(dir_ + "/fresh.out"));
+    }
+}
+
 // A failed run keeps the texts of the last successful one and leaves the model empty.
 TEST_F(AnalyzerTest, FailuresKeepEarlierTexts)
 {
