@@ -22,20 +22,19 @@ bool wants_snapshots(const Options &opt)
     return opt.what == Output::Textbook || opt.what == Output::Readable;
 }
 
-#ifdef __GLIBC__
-// The heap's stretch that the run's arrays will take, made at once and given back to the heap
+// The heap's stretch that a run's arrays will take, made at once and given back to the heap
 // (which keeps it: the trim threshold lies above it) with huge pages asked for its 2 MiB-aligned
 // part, before anything touches it: a large run then costs a page fault per 2 MiB instead of
 // one per 4 KiB (a quarter of --textbook --json's time at 20000 rules). Only a hint: refused,
-// the pages stay small; failed, nothing is held.
-static void reserve_heap(std::size_t input_bytes)
+// the pages stay small; failed, nothing is held. Large blocks come from the heap too: the pages
+// that one gives back serve the next, where mapped blocks would be zeroed and mapped anew.
+void prepare_heap(std::size_t expected_bytes, std::size_t mapped_from)
 {
+#ifdef __GLIBC__
     constexpr std::size_t kHuge = std::size_t{1} << 21;
-    // About the heap's peak per input byte in these modes, the model's arenas, which its next
-    // run would reuse, included: a run that outgrows the stretch has small pages beyond it.
-    constexpr std::size_t kPerByte = 256;
-    constexpr std::size_t kMost = std::size_t{240} << 20;  // below the mapping threshold
-    const std::size_t bytes = std::min(input_bytes, kMost / kPerByte) * kPerByte;
+    constexpr std::size_t kMost = std::size_t{240} << 20;  // the largest stretch, and threshold
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(std::min(mapped_from, kMost)));
+    const std::size_t bytes = std::min(expected_bytes, std::min(mapped_from, kMost) - 1);
     if (bytes < 4 * kHuge)
         return;
     mallopt(M_TRIM_THRESHOLD, static_cast<int>(kMost + (kMost >> 1)));
@@ -49,22 +48,22 @@ static void reserve_heap(std::size_t input_bytes)
         madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
 #endif
     std::free(p);
-}
+#else
+    (void)expected_bytes;
+    (void)mapped_from;
 #endif
+}
 
-// The analysis makes and drops many arrays of a few hundred kilobytes; from the heap, the pages
-// that one gives back serve the next, where mapped blocks would be zeroed and mapped anew.
-// These modes write only what they read from the snapshots: the run makes no texts of the sets.
+// The analysis makes and drops many arrays of a few hundred kilobytes. These modes write only
+// what they read from the snapshots: the run makes no texts of the sets.
 void prepare_textbook_mode(Analyzer &analyzer, std::size_t input_bytes)
 {
+    // About the heap's peak per input byte in these modes, the model's arenas, which its next
+    // run would reuse, included: a run that outgrows the stretch has small pages beyond it.
+    constexpr std::size_t kPerByte = 256;
     analyzer.set_keep_snapshots(true);
     analyzer.set_keep_texts(false);
-#ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    reserve_heap(input_bytes);
-#else
-    (void)input_bytes;
-#endif
+    prepare_heap(std::min<std::size_t>(input_bytes, SIZE_MAX / kPerByte) * kPerByte, std::size_t{256} << 20);
 }
 
 std::string wanted_epsilon(const Options &opt)
