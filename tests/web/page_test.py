@@ -145,6 +145,15 @@ class Page:
             "const p = arguments[0]; return p.tagName == 'TEXTAREA' ? p.value : p.textContent;",
             self.element(id))
 
+    def pane_after_answer(self, id, expected, seconds=10):
+        """The text of a pane once it shows `expected`, or after `seconds`: a question's answer
+        reaches the page with the dialog's close event, a task after the dialog has closed."""
+        try:
+            self.wait(lambda d: self.pane(id) == expected, seconds)
+        except TimeoutException:
+            pass
+        return self.pane(id)
+
     def message(self):
         """Caption and text of the open message box, closed with its OK button."""
         dialog = self.wait(lambda d: d.find_element(By.CSS_SELECTOR, "#message[open]"))
@@ -766,7 +775,8 @@ class ReadableGrammar(PageTest):
                 self.assertEqual(self.page.pane("pane-input"), before)
                 self.page.click("readable-use")
                 self.page.confirm("Zastąp")
-                self.assertEqual(self.page.pane("pane-input"), readable.replace("\r\n", "\n"))
+                expected = readable.replace("\r\n", "\n")
+                self.assertEqual(self.page.pane_after_answer("pane-input", expected), expected)
                 # Read back, it is the same grammar: checked again, it gives what qel-cli gives.
                 saved = self.grammar_file("readable.qel", run.stdout)
                 self.assertEqual(self.page.check(), MESSAGES["ok"])
@@ -890,8 +900,12 @@ class TransformArea(PageTest):
         field.clear()
         field.send_keys(steps)
         self.page.click("transform-run")
-        return self.page.wait(lambda d: d.find_elements(By.CSS_SELECTOR, "#transform-report section, "
-                                                                      "#transform-report p.note"))
+        # The page shows a note while the steps run; the report is what replaces it. Read in one
+        # script, so that no element is replaced between finding it and reading it.
+        return self.page.wait(lambda d: d.execute_script("""
+            const report = document.getElementById('transform-report');
+            return report.querySelector('section') !== null ||
+              [...report.querySelectorAll('p.note')].some((p) => p.textContent != 'Trwają przekształcenia…');"""))
 
     def test_steps_and_their_grammars_are_qel_clis_and_one_becomes_the_input(self):
         path = os.path.join(EXAMPLES, "expression.qel")
@@ -918,7 +932,7 @@ class TransformArea(PageTest):
         buttons = self.page.driver.find_elements(By.CSS_SELECTOR, "#transform-report section.step button.use")
         buttons[-1].click()
         self.page.confirm("Zastąp")
-        self.assertEqual(self.page.pane("pane-input"), shown[-1][2])
+        self.assertEqual(self.page.pane_after_answer("pane-input", shown[-1][2]), shown[-1][2])
         self.assertEqual(self.page.check(), MESSAGES["ok"])
 
     def test_a_name_that_is_no_step_is_refused(self):
@@ -1009,7 +1023,7 @@ class Newcomer(PageTest):
         self.assertEqual(self.page.pane("pane-input"), "S ::= a | b | c")
         self.page.driver.get(second)
         self.page.confirm("Zastąp")
-        self.assertEqual(self.page.pane("pane-input"), "S ::= a | b")
+        self.assertEqual(self.page.pane_after_answer("pane-input", "S ::= a | b"), "S ::= a | b")
         self.page.driver.get(first)  # an opened grammar, not typed: no question
         self.page.wait(lambda d: self.page.pane("pane-input") == "S ::= a")
         self.assertEqual(self.page.driver.execute_script("return window.marker"), 1)
