@@ -282,10 +282,15 @@ bool model_release_pool(ModelPool pool, long blocks)
 #endif
 }
 
+// Only a large amount is given back: pages trimmed away cost a page fault each when the next
+// run touches them again, which made repeated runs of 20000 rules half as slow again, while a
+// grammar of 10^6 rules leaves some 40 MB of its indexes free in the heap's middle.
 void model_give_back_free_storage()
 {
-#if defined(__GLIBC__)
-    malloc_trim(0);
+#if defined(__GLIBC__) && defined(__GLIBC_MINOR__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
+    constexpr std::size_t WORTH_GIVING_BACK = std::size_t(32) << 20;
+    if (mallinfo2().fordblks >= WORTH_GIVING_BACK)
+        malloc_trim(0);
 #endif
 }
 
