@@ -139,9 +139,9 @@ static int run_cli(int argc, char **argv)
 
     Analyzer *analyzer = Analyzer::instance();
     analyzer->set_source_path(opt.file);
+    // The bottom-up analysis and the transformations make and drop many arrays too.
     if (wants_snapshots(opt) || opt.what == Output::Lr || opt.transform())
-        prepare_textbook_mode(*analyzer);  // the bottom-up analysis and the transformations make
-                                           // and drop many arrays too
+        prepare_textbook_mode(*analyzer, text.size());
     else if (opt.what == Output::Parse || opt.what == Output::Lr)
         analyzer->set_keep_snapshots(true);
     int folder_error = 0;

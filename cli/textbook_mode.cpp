@@ -4,8 +4,13 @@
 #include <cstdio>
 #include <new>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
 #ifdef __GLIBC__
 #include <malloc.h>
+#include <sys/mman.h>
 #endif
 
 #include "driver/analyzer.h"
@@ -17,13 +22,46 @@ bool wants_snapshots(const Options &opt)
     return opt.what == Output::Textbook || opt.what == Output::Readable;
 }
 
+#ifdef __GLIBC__
+// The heap's stretch that the run's arrays will take, made at once and given back to the heap
+// (which keeps it: the trim threshold lies above it) with huge pages asked for its 2 MiB-aligned
+// part, before anything touches it: a large run then costs a page fault per 2 MiB instead of
+// one per 4 KiB (a quarter of --textbook --json's time at 20000 rules). Only a hint: refused,
+// the pages stay small; failed, nothing is held.
+static void reserve_heap(std::size_t input_bytes)
+{
+    constexpr std::size_t kHuge = std::size_t{1} << 21;
+    constexpr std::size_t kPerByte = 128;                   // about the heap's peak per input byte
+    constexpr std::size_t kMost = std::size_t{240} << 20;  // below the mapping threshold
+    const std::size_t bytes = std::min(input_bytes, kMost / kPerByte) * kPerByte;
+    if (bytes < 4 * kHuge)
+        return;
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kMost + (kMost >> 1)));
+    char *p = static_cast<char *>(std::malloc(bytes));
+    if (!p)
+        return;
+#ifdef MADV_HUGEPAGE
+    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kHuge - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+#endif
+    std::free(p);
+}
+#endif
+
 // The analysis makes and drops many arrays of a few hundred kilobytes; from the heap, the pages
 // that one gives back serve the next, where mapped blocks would be zeroed and mapped anew.
-void prepare_textbook_mode(Analyzer &analyzer)
+// These modes write only what they read from the snapshots: the run makes no texts of the sets.
+void prepare_textbook_mode(Analyzer &analyzer, std::size_t input_bytes)
 {
     analyzer.set_keep_snapshots(true);
+    analyzer.set_keep_texts(false);
 #ifdef __GLIBC__
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    reserve_heap(input_bytes);
+#else
+    (void)input_bytes;
 #endif
 }
 

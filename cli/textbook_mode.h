@@ -1,6 +1,7 @@
 // textbook_mode.h: qel-cli's --textbook and --readable outputs, made from the snapshots that
 // the Analyzer kept during the run.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,10 @@ struct ReadableGrammar;
 // Whether the options ask for a mode that needs the Analyzer's snapshots.
 bool wants_snapshots(const Options &opt);
 
-// Before the run: the Analyzer keeps its snapshots, and large blocks come from the heap.
-void prepare_textbook_mode(Analyzer &analyzer);
+// Before the run over `input_bytes` of grammar: the Analyzer keeps its snapshots and makes no
+// texts of the sets, and large blocks come from the heap, a stretch of it sized from the input
+// and backed by huge pages where the system offers them.
+void prepare_textbook_mode(Analyzer &analyzer, std::size_t input_bytes);
 
 // The text to write for --textbook (text or JSON) or --readable after an accepted run, in
 // parts to be written one after another; its notes (one line each) go to standard error.

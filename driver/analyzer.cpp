@@ -218,24 +218,29 @@ int Analyzer::analyse(std::string &sets, std::string &fixed, bool &changed)
     // Room at once for the lines of rows of a few symbols each (their two lines take 65 to 85
     // bytes in the benchmark families), so that the text is not copied at every doubling;
     // longer rows grow it as before.
-    sets.reserve(static_cast<std::size_t>(rule_count) * 96);
-    append_set_lines(sets);
+    if (keep_texts_) {
+        sets.reserve(static_cast<std::size_t>(rule_count) * 96);
+        append_set_lines(sets);
+    }
     fixed = MSG_NONE;
     correct_grammar();
     changed = grammar_corrected != 0;
     if (!changed)
         return RUN_OK;
     fixed.clear();
-    append_grammar_text(fixed, current_rule);
+    if (keep_texts_)
+        append_grammar_text(fixed, current_rule);
     compute_sets();
     if (keep_snapshots_)
         corrected_snapshot_ = textbook::take_snapshot();
     // The corrected grammar's lines are about as long as the input grammar's, row for row: room
     // for them at once saves the copies that doubling the text would make.
+    row_count = rule_count;
+    if (!keep_texts_)
+        return RUN_OK;
     double per_row = input_rows > 0 ? static_cast<double>(sets.size()) / input_rows : 0.0;
     fixed.reserve(fixed.size() + 4 + static_cast<std::size_t>(per_row * rule_count * 1.25));
     fixed += "\r\n\r\n";
-    row_count = rule_count;
     append_set_lines(fixed);
     return RUN_OK;
 }

@@ -59,6 +59,10 @@ public:
     // and of the corrected grammar (only when the correction changed it), each with Qel's lines;
     // both stay empty otherwise.
     void set_keep_snapshots(bool on) { keep_snapshots_ = on; }
+    // Cleared before run(), the run makes neither the sets' text nor the corrected grammar's
+    // (sets_text_ref() stays empty, the corrected pane's text too), for a caller that writes
+    // only what it reads from the snapshots.
+    void set_keep_texts(bool on) { keep_texts_ = on; }
     const textbook::Snapshot &input_snapshot() const { return input_snapshot_; }
     const textbook::Snapshot &corrected_snapshot() const { return corrected_snapshot_; }
     // Whether the last run kept a corrected grammar, that is, its correction changed the grammar.
@@ -95,6 +99,7 @@ private:
     int32_t stop_length_ = 0;
     std::string work_directory_;  // folder of "qel.tmp"
     bool keep_snapshots_ = false;              // copies of the grammars wanted
+    bool keep_texts_ = true;                   // the sets' and the corrected grammar's texts wanted
     textbook::Snapshot input_snapshot_;        // the input grammar with Qel's lines
     textbook::Snapshot corrected_snapshot_;    // the corrected grammar with Qel's lines
     bool read_from_memory_ = false;  // no "qel.tmp": the reader reads the text in memory

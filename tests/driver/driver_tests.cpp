@@ -145,6 +145,33 @@ TEST_F(AnalyzerTest, WhichGrammarEachUseAnalyses)
     a_->set_keep_snapshots(false);
 }
 
+// Without the texts a run keeps the same snapshots (the grammars and Qel's lines) and the same
+// verdicts; only the sets' and the corrected grammar's texts are left unmade.
+TEST_F(AnalyzerTest, RunWithoutTextsKeepsTheSameSnapshots)
+{
+    a_->set_keep_snapshots(true);
+    for (const char *text : {"S ::= S a | b B\r\nB ::= c B | d\r\n", "S ::= a S | b\r\n"}) {
+        ASSERT_EQ(a_->run(text), RUN_OK);
+        const textbook::Snapshot input = a_->input_snapshot(), corrected = a_->corrected_snapshot();
+        const bool changed = a_->has_corrected_snapshot();
+        EXPECT_FALSE(a_->sets_text_ref().empty());
+        a_->set_keep_texts(false);
+        ASSERT_EQ(a_->run(text), RUN_OK);
+        a_->set_keep_texts(true);
+        EXPECT_TRUE(a_->sets_text_ref().empty()) << text;
+        EXPECT_EQ(a_->has_corrected_snapshot(), changed) << text;
+        for (const auto &[was, now] : {std::pair{&input, &a_->input_snapshot()},
+                                       std::pair{&corrected, &a_->corrected_snapshot()}}) {
+            EXPECT_EQ(now->grammar.names, was->grammar.names) << text;
+            EXPECT_EQ(now->grammar.rules.size(), was->grammar.rules.size()) << text;
+            EXPECT_EQ(now->lines.first, was->lines.first) << text;
+            EXPECT_EQ(now->lines.follow, was->lines.follow) << text;
+            EXPECT_EQ(now->lines.first_empty, was->lines.first_empty) << text;
+        }
+    }
+    a_->set_keep_snapshots(false);
+}
+
 TEST_F(AnalyzerTest, RuleLeftWithoutAlternativesIsWrittenAsItsNameAlone)
 {
     ASSERT_EQ(a_->run("A ::= A a\nB ::= A b\n"), RUN_OK);
