@@ -190,6 +190,19 @@ void release_slabs()
     slab_heap.spare_count = slab_heap.spare_room = 0;
 }
 
+// Every kept arena back to the system while no small block is in use.
+void release_kept_arenas()
+{
+    for (std::size_t i = 0; i < slab_heap.arena_count; ++i)
+        std::free(slab_heap.arenas[i]);
+    std::free(slab_heap.arenas);
+    slab_heap.arenas = nullptr;
+    slab_heap.arena_count = slab_heap.arenas_in_use = slab_heap.arena_room = 0;
+    std::free(slab_heap.arena_ids);
+    slab_heap.arena_ids = nullptr;
+    slab_heap.arena_id_slots = 0;
+}
+
 // No block of the pool is in use: its free lists are dropped and its slabs become spares, cut
 // again from the first by whichever pool needs a slab next (the rows made again after the
 // correction, say, take the slabs of the rows before it, and the new nodes take the rest), so
@@ -291,6 +304,14 @@ void model_give_back_free_storage()
     constexpr std::size_t WORTH_GIVING_BACK = std::size_t(32) << 20;
     if (mallinfo2().fordblks >= WORTH_GIVING_BACK)
         malloc_trim(0);
+#endif
+}
+
+void model_release_kept_storage()
+{
+#if QEL_MODEL_SLABS
+    if (slab_heap.small_blocks_in_use == 0)
+        release_kept_arenas();
 #endif
 }
 

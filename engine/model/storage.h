@@ -73,6 +73,11 @@ inline void *model_alloc(std::size_t size, ModelPool pool)
 // the process while the report's text is made.
 void model_give_back_free_storage();
 
+// The arenas kept for the next run go back to the system now (while no small block is in use;
+// otherwise nothing happens). For a process that checks once, as qel-cli does, before what it
+// does with the results.
+void model_release_kept_storage();
+
 // Test hook: the k-th call of model_alloc from now on fails (1 = the next call); 0 turns it off.
 // Every later call succeeds again, so one failure is injected per setting.
 void model_alloc_fail_at(long k);
