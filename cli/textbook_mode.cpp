@@ -31,7 +31,9 @@ bool wants_snapshots(const Options &opt)
 static void reserve_heap(std::size_t input_bytes)
 {
     constexpr std::size_t kHuge = std::size_t{1} << 21;
-    constexpr std::size_t kPerByte = 128;                   // about the heap's peak per input byte
+    // About the heap's peak per input byte in these modes, the model's arenas, which its next
+    // run would reuse, included: a run that outgrows the stretch has small pages beyond it.
+    constexpr std::size_t kPerByte = 256;
     constexpr std::size_t kMost = std::size_t{240} << 20;  // below the mapping threshold
     const std::size_t bytes = std::min(input_bytes, kMost / kPerByte) * kPerByte;
     if (bytes < 4 * kHuge)
