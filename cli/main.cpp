@@ -144,6 +144,8 @@ static int run_cli(int argc, char **argv)
         prepare_textbook_mode(*analyzer, text.size());
     else if (opt.what == Output::Parse || opt.what == Output::Lr)
         analyzer->set_keep_snapshots(true);
+    if (!opt.transform())  // one check: the model's storage is not wanted again
+        analyzer->set_keep_storage(false);
     int folder_error = 0;
     int result = check_in_private_folder(analyzer, text, folder_error);
     if (result != RUN_OK)

@@ -283,5 +283,7 @@ int Analyzer::run(const std::string &text)
     }
     reset_grammar();
     forget_production_starts();
+    if (!keep_storage_)
+        model_release_kept_storage();
     return result;
 }

@@ -79,6 +79,9 @@ public:
     // The text reaches the reader from memory instead of through "qel.tmp": for the fuzzer,
     // whose runs would spend most of their time writing and reading the file.
     void set_read_from_memory(bool on) { read_from_memory_ = on; }
+    // Cleared, each run gives the model's storage back to the system as it ends instead of
+    // keeping it for the next run (storage.h): for a process that checks once, as qel-cli does.
+    void set_keep_storage(bool on) { keep_storage_ = on; }
 
 private:
     Analyzer() = default;
@@ -103,4 +106,5 @@ private:
     textbook::Snapshot input_snapshot_;        // the input grammar with Qel's lines
     textbook::Snapshot corrected_snapshot_;    // the corrected grammar with Qel's lines
     bool read_from_memory_ = false;  // no "qel.tmp": the reader reads the text in memory
+    bool keep_storage_ = true;       // the model's storage kept for the next run
 };

@@ -287,21 +287,26 @@ int compute_sets()
         drop_rule_index();
         return 1;
     }
+    // Each index lives only as long as its phase needs it, so that the FOLLOW closure, the
+    // computation's largest moment, holds none of the FIRST phase's.
     try {
-        ReferenceTargets first_targets(rule_count);
         FollowSteps steps;
-        add_first_entries_noting_steps(first, first_targets, steps);
-        close_rows(FirstSets, first, false, first_targets);
+        {
+            ReferenceTargets first_targets(rule_count);
+            add_first_entries_noting_steps(first, first_targets, steps);
+            close_rows(FirstSets, first, false, first_targets);
+        }
         rows_complete(FirstSets);
         rows_filling(FollowSets);
         ReferenceTargets follow_targets(rule_count);
-        add_follow_entries(first, steps, follow_targets);
+        add_follow_entries(first, steps, follow_targets);  // takes the steps' storage
         close_rows(FollowSets, first, true, follow_targets);
         rows_complete(FollowSets);
     } catch (const std::bad_alloc &) {
         storage_failed = 1;  // no storage for an index: the rows stay as far as they got
     }
     drop_rule_index();
+    model_give_back_free_storage();  // the indexes' pages, before the report's text is made
     index_nonterminal_list();  // for the report, once the closures' storage is given back
     grammar_corrected = 0;
     return 0;

@@ -29,7 +29,8 @@ public:
         noted_.push_back(step);
         ++start_[static_cast<std::size_t>(step.row) + 1];
     }
-    // The steps row by row, in the order of the occurrences within each row.
+    // The steps row by row, in the order of the occurrences within each row; the notes are
+    // given back, so this is asked once.
     ModelVector<FollowStep> by_row()
     {
         for (std::size_t r = 1; r < start_.size(); ++r)
@@ -38,6 +39,7 @@ public:
         for (const FollowStep &step : noted_)
             placed[start_[static_cast<std::size_t>(step.row)]++] = step;
         ModelVector<FollowStep>().swap(noted_);
+        ModelVector<std::size_t>().swap(start_);
         return placed;
     }
 

@@ -36,7 +36,7 @@ struct SlabHead {
 constexpr int POOLS = 3;  // ModelPool::general, ModelPool::set_entries, ModelPool::nodes
 
 // One size of block in one pool: its free list, the slab being cut into blocks, and every slab
-// it has had, so that they can be cut again once none of their blocks is in use.
+// it has had, so that they can be cut again, by any pool, once none of their blocks is in use.
 struct SizePool {
     FreeBlock *free;        // released blocks of this size
     char *cut;              // the next block not yet handed out in the current slab; null: none
@@ -74,4 +74,7 @@ struct SlabHeap {
     char *arena_end;                 // the end of that arena
     std::uintptr_t *arena_ids;       // arenas by address / ARENA_BYTES, open-addressed; 0: free
     std::size_t arena_id_slots;      // a power of two, or 0
+    char **spare_slabs;              // slabs of pools with no block in use, for any pool to cut
+    std::size_t spare_count;         // slabs in `spare_slabs`, taken from the end
+    std::size_t spare_room;          // room in `spare_slabs` (plain malloc)
 };

@@ -15,6 +15,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 int storage_failed = 0;
 long alloc_calls = 0;
@@ -105,8 +108,8 @@ bool new_arena()
     return true;
 }
 
-// The next slab for blocks of one size in one pool: one of its own to cut again, else a new one;
-// false without storage.
+// The next slab for blocks of one size in one pool: one of its own to cut again, else a spare
+// one (any pool's, whose blocks were all released), else a new one; false without storage.
 bool next_slab(int pool, int size_class)
 {
     SizePool &p = slab_heap.pools[pool][size_class];
@@ -122,10 +125,14 @@ bool next_slab(int pool, int size_class)
             p.slabs = bigger;
             p.slab_room = room;
         }
-        if (slab_heap.arena_cut == slab_heap.arena_end && !new_arena())
-            return false;
-        slab = slab_heap.arena_cut;
-        slab_heap.arena_cut += SLAB_BYTES;
+        if (slab_heap.spare_count > 0) {
+            slab = slab_heap.spare_slabs[--slab_heap.spare_count];
+        } else {
+            if (slab_heap.arena_cut == slab_heap.arena_end && !new_arena())
+                return false;
+            slab = slab_heap.arena_cut;
+            slab_heap.arena_cut += SLAB_BYTES;
+        }
         auto *head = reinterpret_cast<SlabHead *>(slab);
         head->size_class = size_class;
         head->pool = pool;
@@ -178,16 +185,52 @@ void release_slabs()
             std::free(p.slabs);
     std::memset(slab_heap.pools, 0, sizeof slab_heap.pools);
     std::memset(slab_heap.pool_blocks_in_use, 0, sizeof slab_heap.pool_blocks_in_use);
+    std::free(slab_heap.spare_slabs);
+    slab_heap.spare_slabs = nullptr;
+    slab_heap.spare_count = slab_heap.spare_room = 0;
 }
 
-// No block of the pool is in use: its free lists are dropped and its slabs are cut again from
-// the first, so that the next blocks lie in the order they are made.
+// Every kept arena back to the system while no small block is in use.
+void release_kept_arenas()
+{
+    for (std::size_t i = 0; i < slab_heap.arena_count; ++i)
+        std::free(slab_heap.arenas[i]);
+    std::free(slab_heap.arenas);
+    slab_heap.arenas = nullptr;
+    slab_heap.arena_count = slab_heap.arenas_in_use = slab_heap.arena_room = 0;
+    std::free(slab_heap.arena_ids);
+    slab_heap.arena_ids = nullptr;
+    slab_heap.arena_id_slots = 0;
+}
+
+// No block of the pool is in use: its free lists are dropped and its slabs become spares, cut
+// again from the first by whichever pool needs a slab next (the rows made again after the
+// correction, say, take the slabs of the rows before it, and the new nodes take the rest), so
+// that the next blocks lie in the order they are made. Without room for the spares the pool
+// keeps its slabs to cut again itself.
 void rewind_pool(int pool)
 {
+    std::size_t slabs = 0;
+    for (const SizePool &p : slab_heap.pools[pool])
+        slabs += p.slab_count;
+    bool share = slab_heap.spare_count + slabs <= slab_heap.spare_room;
+    if (!share) {
+        std::size_t room = 2 * (slab_heap.spare_count + slabs);
+        if (auto *bigger = static_cast<char **>(std::realloc(slab_heap.spare_slabs, room * sizeof(char *)))) {
+            slab_heap.spare_slabs = bigger;
+            slab_heap.spare_room = room;
+            share = true;
+        }
+    }
     for (SizePool &p : slab_heap.pools[pool]) {
         p.free = nullptr;
         p.cut = p.end = nullptr;
         p.next_slab = 0;
+        if (!share)
+            continue;
+        for (std::size_t i = p.slab_count; i-- > 0;)  // taken from the end: the first slab first
+            slab_heap.spare_slabs[slab_heap.spare_count++] = p.slabs[i];
+        p.slab_count = 0;
     }
 }
 
@@ -249,6 +292,26 @@ bool model_release_pool(ModelPool pool, long blocks)
     (void)pool;
     (void)blocks;
     return false;
+#endif
+}
+
+// Only a large amount is given back: pages trimmed away cost a page fault each when the next
+// run touches them again, which made repeated runs of 20000 rules half as slow again, while a
+// grammar of 10^6 rules leaves some 40 MB of its indexes free in the heap's middle.
+void model_give_back_free_storage()
+{
+#if defined(__GLIBC__) && defined(__GLIBC_MINOR__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
+    constexpr std::size_t WORTH_GIVING_BACK = std::size_t(32) << 20;
+    if (mallinfo2().fordblks >= WORTH_GIVING_BACK)
+        malloc_trim(0);
+#endif
+}
+
+void model_release_kept_storage()
+{
+#if QEL_MODEL_SLABS
+    if (slab_heap.small_blocks_in_use == 0)
+        release_kept_arenas();
 #endif
 }
 

@@ -67,6 +67,17 @@ inline void *model_alloc(std::size_t size, ModelPool pool)
     return model_alloc_slow(size, pool);
 }
 
+// Gives the pages of the C heap's free blocks back to the system (glibc's malloc_trim) when they
+// come to 32 MB or more; nothing elsewhere. compute_sets() calls it once its indexes are
+// released: their pages, touched and freed in the middle of the heap, would otherwise stay with
+// the process while the report's text is made.
+void model_give_back_free_storage();
+
+// The arenas kept for the next run go back to the system now (while no small block is in use;
+// otherwise nothing happens). For a process that checks once, as qel-cli does, before what it
+// does with the results.
+void model_release_kept_storage();
+
 // Test hook: the k-th call of model_alloc from now on fails (1 = the next call); 0 turns it off.
 // Every later call succeeds again, so one failure is injected per setting.
 void model_alloc_fail_at(long k);
