@@ -56,6 +56,11 @@ void prepare_heap(std::size_t expected_bytes, std::size_t mapped_from)
 
 // The analysis makes and drops many arrays of a few hundred kilobytes. These modes write only
 // what they read from the snapshots: the run makes no texts of the sets.
+// The stretch that prepare_textbook_mode() asked for, asked for again once the run is over: the
+// run gives the heap's free pages back when they are many (model_give_back_free_storage), the
+// untouched stretch with them.
+static std::size_t snapshot_mode_heap_bytes = 0;
+
 void prepare_textbook_mode(Analyzer &analyzer, std::size_t input_bytes)
 {
     // About the heap's peak per input byte in these modes, the model's arenas, which its next
@@ -63,7 +68,8 @@ void prepare_textbook_mode(Analyzer &analyzer, std::size_t input_bytes)
     constexpr std::size_t kPerByte = 256;
     analyzer.set_keep_snapshots(true);
     analyzer.set_keep_texts(false);
-    prepare_heap(std::min<std::size_t>(input_bytes, SIZE_MAX / kPerByte) * kPerByte, std::size_t{256} << 20);
+    snapshot_mode_heap_bytes = std::min<std::size_t>(input_bytes, SIZE_MAX / kPerByte) * kPerByte;
+    prepare_heap(snapshot_mode_heap_bytes, std::size_t{256} << 20);
 }
 
 std::string wanted_epsilon(const Options &opt)
@@ -110,6 +116,7 @@ bool textbook_mode_output(const Options &opt, const Analyzer &analyzer,
                           std::vector<std::string> &out)
 {
     std::string notes;
+    prepare_heap(snapshot_mode_heap_bytes, std::size_t{256} << 20);
     try {
         if (opt.what == Output::Readable)
             out = {readable_output(opt, analyzer, notes)};
