@@ -32,9 +32,10 @@ void prepare_heap(std::size_t expected_bytes, std::size_t mapped_from)
 {
 #ifdef __GLIBC__
     constexpr std::size_t kHuge = std::size_t{1} << 21;
-    constexpr std::size_t kMost = std::size_t{240} << 20;  // the largest stretch, and threshold
-    mallopt(M_MMAP_THRESHOLD, static_cast<int>(std::min(mapped_from, kMost)));
-    const std::size_t bytes = std::min(expected_bytes, std::min(mapped_from, kMost) - 1);
+    constexpr std::size_t kMost = std::size_t{240} << 20;  // the largest stretch
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(std::min(mapped_from, std::size_t{1} << 30)));
+    // Below the mapping threshold, so that the stretch comes from the heap.
+    const std::size_t bytes = std::min({expected_bytes, kMost, mapped_from - mapped_from / 16});
     if (bytes < 4 * kHuge)
         return;
     mallopt(M_TRIM_THRESHOLD, static_cast<int>(kMost + (kMost >> 1)));
