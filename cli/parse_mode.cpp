@@ -2,8 +2,6 @@
 // asked for, and the report written to standard output or -o's file.
 #include "cli/parse_mode.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <stdexcept>
@@ -13,7 +11,7 @@
 #include <vector>
 
 #include "cli/streams.h"
-#include "cli/textbook_mode.h"
+#include "cli/heap.h"
 #include "driver/analyzer.h"
 #include "driver/lr_parse_report.h"
 #include "driver/lr_report.h"
@@ -118,10 +116,8 @@ int run_parse_mode(const Options &opt, const Analyzer &analyzer)
     // The general parser's sets and the reports take about this much per sentence byte. Not for
     // the whole text report nor DOT, which grow by doubling: from the heap, each copy's pages
     // would stay the process's (a fifth more memory at 10^5 tokens).
-    constexpr std::size_t kPerByte = 512;
     if (opt.json || (!opt.dot && !opt.all_steps))
-        prepare_heap(std::min<std::size_t>(text.size(), SIZE_MAX / kPerByte) * kPerByte,
-                     std::size_t{256} << 20);
+        prepare_heap(text.size(), 512);
     const bool changed = analyzer.has_corrected_snapshot();
     // With --lr the sentence is parsed bottom-up, on the grammar that --lr alone analyses.
     const GrammarChoice choice =

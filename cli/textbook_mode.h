@@ -13,11 +13,6 @@ struct ReadableGrammar;
 // Whether the options ask for a mode that needs the Analyzer's snapshots.
 bool wants_snapshots(const Options &opt);
 
-// Before a large run: a stretch of the heap of about `expected_bytes` made at once and backed by
-// huge pages where the system offers them, blocks below `mapped_from` bytes from the heap
-// (larger ones mapped, so that an output that grows by doubling grows in place).
-void prepare_heap(std::size_t expected_bytes, std::size_t mapped_from);
-
 // Before the run over `input_bytes` of grammar: the Analyzer keeps its snapshots and makes no
 // texts of the sets, and large blocks come from the heap, a stretch of it sized from the input
 // and backed by huge pages where the system offers them.

@@ -140,42 +140,17 @@ std::string Analyzer::follow_line(int32_t i) const
     return line;
 }
 
-// Room in `out` for the lines still to come, reckoned from the `done` of `rows` lines written
-// since `start`, once at 64, 4096 and 262144 lines: growing the text by doubling as it fills
-// would copy it again and again and hold the old and the new copy at once, at the run's largest
-// moment. Rows further down tend to have longer names, hence an eighth more; room never touched
-// costs no memory, and a text that outgrows it doubles as before.
-static void make_room_for_lines(std::string &out, std::size_t start, int64_t done, int64_t rows)
-{
-    if (done != 64 && done != 4096 && done != 262144)
-        return;
-    if (rows <= 2 * done)
-        return;
-    double per_line = static_cast<double>(out.size() - start) / static_cast<double>(done);
-    double rest = per_line * static_cast<double>(rows - done) * 1.125 + 8;
-    if (rest >= static_cast<double>(out.max_size() - out.size()))
-        return;
-    std::size_t wanted = out.size() + static_cast<std::size_t>(rest);
-    if (wanted > out.capacity())
-        out.reserve(wanted);
-}
-
-// The FIRST lines, two empty lines, the FOLLOW lines; each line ends in CR LF. A FOLLOW line is
-// reckoned as long as a FIRST line until the FOLLOW lines show their own length.
+// The FIRST lines, two empty lines, the FOLLOW lines; each line ends in CR LF.
 void Analyzer::append_set_lines(std::string &out) const
 {
-    const std::size_t start = out.size();
     for (int32_t i = 0; i < row_count; ++i) {
         append_line(out, "pierw(", i, row_count, rule_count, FirstSets);
         out += "\r\n";
-        make_room_for_lines(out, start, i + 1, 2 * static_cast<int64_t>(row_count));
     }
     out += "\r\n\r\n";
-    const std::size_t follow_start = out.size();
     for (int32_t i = 0; i < row_count; ++i) {
         append_line(out, "nast(", i, row_count, follow_count, FollowSets);
         out += "\r\n";
-        make_room_for_lines(out, follow_start, i + 1, row_count);
     }
 }
 

@@ -1,0 +1,46 @@
+// heap.cpp: the heap's stretch for a large run (heap.h).
+#include "cli/heap.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#include <sys/mman.h>
+#endif
+
+// The stretch is made and given back to the heap, which keeps it (the trim threshold lies above
+// it), with huge pages asked for its 2 MiB-aligned part before anything touches it: a large run
+// then costs a page fault per 2 MiB instead of one per 4 KiB (a quarter of --textbook --json's
+// time at 20000 rules). Large blocks come from the heap too: the pages that one gives back serve
+// the next, where mapped blocks would be zeroed and mapped anew.
+void prepare_heap(std::size_t input_bytes, std::size_t per_byte)
+{
+#ifdef __GLIBC__
+    constexpr std::size_t kHuge = std::size_t{1} << 21;
+    constexpr std::size_t kMapped = std::size_t{256} << 20;  // blocks from this size on mapped
+    constexpr std::size_t kMost = std::size_t{240} << 20;    // the largest stretch
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMapped));
+    // Below the mapping threshold, so that the stretch comes from the heap.
+    const std::size_t expected =
+        per_byte ? std::min(input_bytes, SIZE_MAX / per_byte) * per_byte : 0;
+    const std::size_t bytes = std::min({expected, kMost, kMapped - kMapped / 16});
+    if (bytes < 4 * kHuge)
+        return;
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kMost + (kMost >> 1)));
+    char *p = static_cast<char *>(std::malloc(bytes));
+    if (!p)
+        return;
+#ifdef MADV_HUGEPAGE
+    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kHuge - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+#endif
+    std::free(p);
+#else
+    (void)input_bytes;
+    (void)per_byte;
+#endif
+}

@@ -1,0 +1,11 @@
+// heap.h: the C heap made ready for a large run of qel-cli, so that the run's arrays fill
+// huge pages instead of faulting in one small page at a time.
+#pragma once
+#include <cstddef>
+
+// Before a run over `input_bytes` bytes whose arrays take about `per_byte` bytes each: a stretch
+// of the heap that large made at once and backed by huge pages where the system offers them,
+// and blocks below 256 MB taken from the heap (larger ones mapped, so that an output that grows
+// by doubling grows in place). Only a hint: refused, the pages stay small; failed, nothing is
+// held. Nothing happens outside glibc or for a stretch of under 8 MiB.
+void prepare_heap(std::size_t input_bytes, std::size_t per_byte);
