@@ -84,8 +84,7 @@ std::string set_text(const SetEntry *row)
 
 void append_row_name(std::string &out, int i)
 {
-    if (const GrammarNode *n = nonterminal_node(i))
-        append_name(out, n->symbol);
+    append_name(out, nonterminal_symbol(i));
 }
 
 std::string row_name(int i)

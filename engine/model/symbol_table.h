@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/model/name_index.h"
+
 // The name of the empty word, a terminal of the table like any other; the correction writes
 // it, the analysis and the snapshot of the store recognise it by this name.
 inline constexpr const char *EMPTY_SYMBOL = "$";
@@ -15,7 +17,8 @@ struct SymbolEntry {
 };
 
 // Process-wide state of the symbol table.
-// (Its index by name and by position sits beside it in name_index.cpp.)
+// (Its index by name and by position sits beside it in name_index.cpp; symbol_name() and
+// symbol_length() read it inline.)
 extern SymbolEntry *SymbolTable;  // first entry, null when the table is empty
 extern SymbolEntry *symbol_last;  // last entry, null when the table is empty
 
@@ -23,8 +26,15 @@ int32_t intern_symbol(const char *name);  // index of name, appended if new; -2 
 // The same for a name whose length is known: name[length] is its terminating NUL. When `added`
 // is given it is set to true if the name was appended, false if it was already there.
 int32_t intern_symbol_of_length(const char *name, std::size_t length, bool *added = nullptr);
-const char *symbol_name(int32_t index);   // borrowed name, null when index is out of range
-std::size_t symbol_length(int32_t index); // length of that name, 0 when index is out of range
+// Inline, since every printed name asks for both: answered by the name index.
+inline const char *symbol_name(int32_t index)   // borrowed name, null when index is out of range
+{
+    return indexed_name(index);
+}
+inline std::size_t symbol_length(int32_t index) // length of that name, 0 when index is out of range
+{
+    return indexed_name_length(index);
+}
 int symbol_exists(const char *name);      // 1 if the name is interned, else 0
 int32_t symbol_count();                   // number of entries
 void free_symbol_table();                 // releases every entry; called by reset_grammar()
