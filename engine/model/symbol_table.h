@@ -3,6 +3,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+
+#include "engine/model/name_index.h"
 
 // The name of the empty word, a terminal of the table like any other; the correction writes
 // it, the analysis and the snapshot of the store recognise it by this name.
@@ -25,6 +28,15 @@ int32_t intern_symbol(const char *name);  // index of name, appended if new; -2 
 int32_t intern_symbol_of_length(const char *name, std::size_t length, bool *added = nullptr);
 const char *symbol_name(int32_t index);   // borrowed name, null when index is out of range
 std::size_t symbol_length(int32_t index); // length of that name, 0 when index is out of range
+// symbol_name() with its length in one look-up, inline for the writers of the texts, which ask
+// for every occurrence and entry they show; empty (null data) when index is out of range.
+inline std::string_view symbol_text(int32_t index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= symbol_names.size())
+        return {};
+    const NameRef &known = symbol_names[static_cast<std::size_t>(index)];
+    return {known.name, known.length};
+}
 int symbol_exists(const char *name);      // 1 if the name is interned, else 0
 int32_t symbol_count();                   // number of entries
 void free_symbol_table();                 // releases every entry; called by reset_grammar()
