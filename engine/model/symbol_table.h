@@ -29,11 +29,12 @@ int32_t intern_symbol_of_length(const char *name, std::size_t length, bool *adde
 const char *symbol_name(int32_t index);   // borrowed name, null when index is out of range
 std::size_t symbol_length(int32_t index); // length of that name, 0 when index is out of range
 // symbol_name() with its length in one look-up, inline for the writers of the texts, which ask
-// for every occurrence and entry they show; empty (null data) when index is out of range.
+// for every occurrence and entry they show; empty when index is out of range (its data then
+// an empty string, never null, so that it can be copied as it is).
 inline std::string_view symbol_text(int32_t index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= symbol_names.size())
-        return {};
+        return {"", 0};
     const NameRef &known = symbol_names[static_cast<std::size_t>(index)];
     return {known.name, known.length};
 }

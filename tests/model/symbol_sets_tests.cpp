@@ -133,8 +133,9 @@ TEST_F(SymbolSetsTest, FreeSetsLeavesAnEntryHeldElsewhere)
 {
     for (bool held_elsewhere : {false, true}) {
         SCOPED_TRACE(held_elsewhere);
-        if (held_elsewhere)
+        if (held_elsewhere) {
             ASSERT_EQ(set_add_symbol(7, &row), 0);
+        }
         ASSERT_EQ(make_sets(3), 0);
         for (int32_t i = 0; i < 3; ++i) {
             set_add_symbol(i, &FirstSets[i]);
