@@ -102,8 +102,7 @@ std::string set_text(const SetEntry *row)
 
 static void write_row_name(StringRoom &out, int i)
 {
-    if (const GrammarNode *n = nonterminal_node(i))
-        append_name(out, n->symbol);
+    append_name(out, nonterminal_symbol(i));
 }
 
 void append_row_name(std::string &out, int i)

@@ -19,5 +19,7 @@ bool later_duplicate(int32_t &index);
 // beside the rows (row_entries.h, reference_targets.h, follow_steps.h, closure.h, key_set.h)
 // lives within one call.
 // By the symbol of a name that new rules have been named from: the count of "'" of the last
-// name made from it. Every name with that many "'" or fewer is taken, and stays taken.
-extern ModelMap<int32_t, std::size_t> primes_taken;
+// name made from it (0 for a symbol no name was made from). Every name with that many "'" or
+// fewer is taken, and stays taken. Indexed by the symbol itself: the bases are the rules'
+// symbols, interned one after another, so the counts of neighbouring rules lie side by side.
+extern ModelVector<uint32_t> primes_taken;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "engine/analysis/rule_nodes.h"
 #include "engine/analysis/start_groups.h"
@@ -98,7 +99,29 @@ static char *grow_name(char *name, std::size_t n, std::size_t &size, std::size_t
 }
 
 // Names taken stay taken since no symbol is removed, so the next search starts past them.
-ModelMap<int32_t, std::size_t> primes_taken;
+ModelVector<uint32_t> primes_taken;
+
+// The count noted for `base`; 0 when none is.
+static std::size_t primes_noted(int32_t base)
+{
+    auto slot = static_cast<std::size_t>(base);
+    return slot < primes_taken.size() ? primes_taken[slot] : 0;
+}
+
+// Notes `primes` for `base` (a symbol, never negative); without storage nothing is noted and
+// the next search for the base starts from the base name again.
+static void note_primes(int32_t base, std::size_t primes)
+{
+    auto slot = static_cast<std::size_t>(base);
+    try {
+        if (slot >= primes_taken.size())
+            primes_taken.resize(std::max({slot + 1, 2 * primes_taken.size(),
+                                          static_cast<std::size_t>(symbol_count())}));
+    } catch (const std::bad_alloc &) {
+        return;
+    }
+    primes_taken[slot] = static_cast<uint32_t>(primes);
+}
 
 // The rule's name with "'" appended, and once more while the name is taken; interned. Each
 // name taken blocks one count of "'", so the table's size bounds the count. -1 without storage.
@@ -109,8 +132,7 @@ static int32_t new_name_from(const GrammarNode *rule)
     if (!base)
         return -1;
     std::size_t base_length = symbol_length(base_symbol);
-    auto known = primes_taken.find(base_symbol);
-    std::size_t primes = known != primes_taken.end() ? known->second : 0;
+    std::size_t primes = primes_noted(base_symbol);
     std::size_t n = base_length + primes;
     std::size_t limit = base_length + static_cast<std::size_t>(symbol_count()) + 2;
     std::size_t size = std::min(limit, n + 8);
@@ -133,10 +155,7 @@ static int32_t new_name_from(const GrammarNode *rule)
     model_free(name);
     if (symbol < 0)
         return -1;
-    try {
-        primes_taken[base_symbol] = n - base_length;
-    } catch (const std::bad_alloc &) {  // the next search starts from the base name again
-    }
+    note_primes(base_symbol, n - base_length);
     return symbol;
 }
 
@@ -374,7 +393,7 @@ int correct_grammar()
         return -1;
     remove_all_left_recursion(first);
     factor_all_rules(first);
-    ModelMap<int32_t, std::size_t>().swap(primes_taken);
+    ModelVector<uint32_t>().swap(primes_taken);
     drop_start_groups();
     return -1;
 }

@@ -84,19 +84,25 @@ static void for_each_rule(GrammarNode *first, Visit visit)
     }
 }
 
-// One node per rule, in order, naming the report rows.
-static void rebuild_nonterminal_list(GrammarNode *first)
+// One node per rule, in order, naming the report rows. True when the rule index stands and
+// the list has a node for each of its rules (none failed for want of storage), so that the
+// index's left-hand symbols are the list's symbols.
+static bool rebuild_nonterminal_list(GrammarNode *first)
 {
     free_nonterminal_list();
     GrammarNode *last = nullptr;
-    for_each_lhs(first, [&last](int32_t symbol) {
+    int32_t made = 0;
+    for_each_lhs(first, [&last, &made](int32_t symbol) {
+        GrammarNode *before = last;
         append_occurrence(&last, symbol);
+        made += last != before;
         if (!NonterminalList) {
             NonterminalList = last;
             note_nonterminal_list_start();
         }
         return true;
     });
+    return made == indexed_rule_count();
 }
 
 // Two rules with the same left-hand symbol (two without one count as the same, too). With the
@@ -282,7 +288,7 @@ int compute_sets()
         drop_rule_index();
         return -1;  // no storage for the rows; storage_failed tells the driver
     }
-    rebuild_nonterminal_list(first);
+    bool rows_named_by_index = rebuild_nonterminal_list(first);
     if (has_duplicate_rule(first)) {
         drop_rule_index();
         return 1;
@@ -305,9 +311,15 @@ int compute_sets()
     } catch (const std::bad_alloc &) {
         storage_failed = 1;  // no storage for an index: the rows stay as far as they got
     }
+    // The report's row names: the rule index's left-hand symbols, from which the list was made,
+    // are taken over, so that the list is not walked again; else the list is walked once the
+    // closures' storage is given back.
+    if (rows_named_by_index)
+        index_nonterminal_symbols(indexed_lhs);
     drop_rule_index();
     model_give_back_free_storage();  // the indexes' pages, before the report's text is made
-    index_nonterminal_list();  // for the report, once the closures' storage is given back
+    if (!rows_named_by_index)
+        index_nonterminal_list();
     grammar_corrected = 0;
     return 0;
 }

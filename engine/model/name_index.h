@@ -1,12 +1,11 @@
 // name_index.h: the symbol table's names by hash and by index. It answers "which index has this
 // name" and "which name, of what length, has index i", which walking SymbolTable would answer.
-// Internal to engine/model; the lookups are inline, since every token and printed name asks.
+// Internal to engine/model (symbol_table.h includes it for its inline name lookups); the lookups
+// are inline, since every token and printed name asks.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
-#include <string_view>
 
 #include "engine/model/storage.h"
 
@@ -33,9 +32,40 @@ bool grow_name_slots();  // twice the slots; false without storage
 bool add_name(const char *name, std::size_t length, uint64_t hash);
 void drop_name_index();
 
+// The name's bytes taken eight at a time, each word mixed in by a multiplication, a last word of
+// one to seven bytes read as two overlapping halves (or three single bytes), so that no byte past
+// the name is read; the length goes in first, so names that differ only in length differ. Names
+// are short (most fit in one or two words), where a general byte hash spends most of its work
+// on set-up and the tail.
 inline uint64_t name_hash(const char *name, std::size_t length)
 {
-    return std::hash<std::string_view>{}(std::string_view(name, length));
+    constexpr uint64_t kMix = 0xbf58476d1ce4e5b9ull;
+    uint64_t h = 0x9e3779b97f4a7c15ull ^ length;
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, name + i, 8);
+        h = (h ^ word) * kMix;
+        h ^= h >> 31;
+    }
+    if (std::size_t rest = length - i; rest > 0) {
+        const char *p = name + i;
+        uint64_t word;
+        if (rest >= 4) {
+            uint32_t low, high;
+            std::memcpy(&low, p, 4);
+            std::memcpy(&high, p + rest - 4, 4);
+            word = (uint64_t(high) << 32) | low;
+        } else {
+            word = uint64_t(static_cast<unsigned char>(p[0])) |
+                   uint64_t(static_cast<unsigned char>(p[rest / 2])) << 8 |
+                   uint64_t(static_cast<unsigned char>(p[rest - 1])) << 16;
+        }
+        h = (h ^ word) * kMix;
+        h ^= h >> 31;
+    }
+    h *= 0x94d049bb133111ebull;
+    return h ^ (h >> 32);
 }
 
 // The slot that holds the `length` bytes at `name`, or the free slot where they would go; null

@@ -110,16 +110,6 @@ int32_t intern_symbol_of_length(const char *name, std::size_t length, bool *adde
     return index;
 }
 
-const char *symbol_name(int32_t index)
-{
-    return indexed_name(index);
-}
-
-std::size_t symbol_length(int32_t index)
-{
-    return indexed_name_length(index);
-}
-
 int symbol_exists(const char *name)
 {
     std::size_t length = std::strlen(name);

@@ -18,7 +18,8 @@ struct SymbolEntry {
 };
 
 // Process-wide state of the symbol table.
-// (Its index by name and by position sits beside it in name_index.cpp.)
+// (Its index by name and by position sits beside it in name_index.cpp; symbol_name() and
+// symbol_length() read it inline.)
 extern SymbolEntry *SymbolTable;  // first entry, null when the table is empty
 extern SymbolEntry *symbol_last;  // last entry, null when the table is empty
 
@@ -26,11 +27,18 @@ int32_t intern_symbol(const char *name);  // index of name, appended if new; -2 
 // The same for a name whose length is known: name[length] is its terminating NUL. When `added`
 // is given it is set to true if the name was appended, false if it was already there.
 int32_t intern_symbol_of_length(const char *name, std::size_t length, bool *added = nullptr);
-const char *symbol_name(int32_t index);   // borrowed name, null when index is out of range
-std::size_t symbol_length(int32_t index); // length of that name, 0 when index is out of range
-// symbol_name() with its length in one look-up, inline for the writers of the texts, which ask
-// for every occurrence and entry they show; empty when index is out of range (its data then
-// an empty string, never null, so that it can be copied as it is).
+// Inline, since every printed name asks for both: answered by the name index.
+inline const char *symbol_name(int32_t index)   // borrowed name, null when index is out of range
+{
+    return indexed_name(index);
+}
+inline std::size_t symbol_length(int32_t index) // length of that name, 0 when index is out of range
+{
+    return indexed_name_length(index);
+}
+// symbol_name() with its length in one look-up, for the writers of the texts, which ask for
+// every occurrence and entry they show; empty when index is out of range (its data then an
+// empty string, never null, so that it can be copied as it is).
 inline std::string_view symbol_text(int32_t index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= symbol_names.size())

@@ -209,7 +209,8 @@ TEST_F(GrammarStoreTest, LookupsWithoutRules)
     EXPECT_EQ(rule_position(nullptr, nullptr), -1);
 }
 
-// Node i of NonterminalList, walked or indexed; the index goes with the list.
+// Node i of NonterminalList and its symbol, walked, indexed from the list or from the symbols it
+// was made from; the index goes with the list.
 TEST_F(GrammarStoreTest, NonterminalNodesWalkedAndIndexed)
 {
     GrammarNode *last = nullptr;
@@ -221,17 +222,31 @@ TEST_F(GrammarStoreTest, NonterminalNodesWalkedAndIndexed)
     NonterminalList = nodes.front();
     nodes.insert(nodes.begin(), nullptr);  // for -1
     nodes.push_back(nullptr);              // for the count
+    const std::vector<int32_t> symbols{-1, 4, 2, 7, -1};
     auto all = [] {
         std::vector<GrammarNode *> out;
         for (int32_t i = -1; i <= 3; ++i)
             out.push_back(nonterminal_node(i));
         return out;
     };
+    auto all_symbols = [] {
+        std::vector<int32_t> out;
+        for (int32_t i = -1; i <= 3; ++i)
+            out.push_back(nonterminal_symbol(i));
+        return out;
+    };
     EXPECT_EQ(all(), nodes);
+    EXPECT_EQ(all_symbols(), symbols);
     index_nonterminal_list();
     EXPECT_EQ(all(), nodes);
+    EXPECT_EQ(all_symbols(), symbols);
+    ModelVector<int32_t> made_from{4, 2, 7};
+    index_nonterminal_symbols(made_from);
+    EXPECT_TRUE(made_from.empty());
+    EXPECT_EQ(all_symbols(), symbols);
     free_nonterminal_list();
     EXPECT_EQ(nonterminal_node(0), nullptr);
+    EXPECT_EQ(nonterminal_symbol(0), -1);
 }
 
 TEST_F(GrammarStoreTest, StackIsLastInFirstOut)
