@@ -94,7 +94,7 @@ private:
     Analyzer &operator=(const Analyzer &) = delete;
     void append_set_lines(std::string &out) const;
     int read_grammar(FILE *file);
-    int analyse(std::string &sets, std::string &fixed, bool &changed);
+    int analyse(std::size_t input_bytes, std::string &sets, std::string &fixed, bool &changed);
     void release_model();
 
     std::string sets_text;       // FIRST and FOLLOW lines of the input grammar
