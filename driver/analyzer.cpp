@@ -113,45 +113,26 @@ GrammarChoice grammar_for(GrammarUse use, std::optional<GrammarChoice> asked)
     return GrammarChoice::Corrected;
 }
 
-// Adds "head(name) = set" of row i to `out`; nothing where there is no row i (no
-// NonterminalList, i outside the report rows or the `rows` of `sets`).
-static void append_line(std::string &out, const char *head, int32_t i, int32_t report_rows,
-                        int32_t rows, SetEntry *const *sets)
-{
-    if (!NonterminalList || i < 0 || i >= report_rows || i >= rows)
-        return;
-    out += head;
-    append_row_name(out, i);
-    out += ") = ";
-    append_set_text(out, sets[i]);
-}
-
 std::string Analyzer::first_line(int32_t i) const
 {
     std::string line;
-    append_line(line, "pierw(", i, row_count, rule_count, FirstSets);
+    append_row_line(line, "pierw(", i, row_count, rule_count, FirstSets);
     return line;
 }
 
 std::string Analyzer::follow_line(int32_t i) const
 {
     std::string line;
-    append_line(line, "nast(", i, row_count, follow_count, FollowSets);
+    append_row_line(line, "nast(", i, row_count, follow_count, FollowSets);
     return line;
 }
 
 // The FIRST lines, two empty lines, the FOLLOW lines; each line ends in CR LF.
 void Analyzer::append_set_lines(std::string &out) const
 {
-    for (int32_t i = 0; i < row_count; ++i) {
-        append_line(out, "pierw(", i, row_count, rule_count, FirstSets);
-        out += "\r\n";
-    }
+    append_row_lines(out, "pierw(", row_count, rule_count, FirstSets);
     out += "\r\n\r\n";
-    for (int32_t i = 0; i < row_count; ++i) {
-        append_line(out, "nast(", i, row_count, follow_count, FollowSets);
-        out += "\r\n";
-    }
+    append_row_lines(out, "nast(", row_count, follow_count, FollowSets);
 }
 
 // Reads the open text into the grammar store and closes it; the result of the parse, or
@@ -172,9 +153,12 @@ int Analyzer::read_grammar(FILE *file)
     return RUN_SYNTAX_ERROR;
 }
 
-// Sets, report, correction and the corrected grammar's report, into `sets` and `fixed`.
-int Analyzer::analyse(std::string &sets, std::string &fixed, bool &changed)
+// Sets, report, correction and the corrected grammar's report, into `sets` and `fixed`; the
+// input text had `input_bytes` bytes.
+int Analyzer::analyse(std::size_t input_bytes, std::string &sets, std::string &fixed,
+                      bool &changed)
 {
+    long input_nodes = registry_cells;
     if (compute_sets() != 0) {
         int32_t index = 0;
         TokenPosition at{1, 1, 0};
@@ -203,18 +187,25 @@ int Analyzer::analyse(std::string &sets, std::string &fixed, bool &changed)
     if (!changed)
         return RUN_OK;
     fixed.clear();
-    if (keep_texts_)
-        append_grammar_text(fixed, current_rule);
+    // The corrected grammar's text is written from where it began before its sets were
+    // made (making them changes no rule), once they are there, so that one piece of room
+    // holds the text and the lines.
+    GrammarNode *corrected_first = current_rule;
+    long corrected_nodes = registry_cells;
     compute_sets();
     if (keep_snapshots_)
         corrected_snapshot_ = textbook::take_snapshot();
-    // The corrected grammar's lines are about as long as the input grammar's, row for row: room
-    // for them at once saves the copies that doubling the text would make.
     row_count = rule_count;
     if (!keep_texts_)
         return RUN_OK;
+    // The room: the grammar's text takes about as many bytes a node as the input text did
+    // (0.9 to 1.2 times in the benchmark families), its lines about as many a row as the
+    // input grammar's; a quarter more of each, as an estimate short of the text costs a copy.
+    double per_node = input_nodes > 0 ? static_cast<double>(input_bytes) / input_nodes : 0.0;
     double per_row = input_rows > 0 ? static_cast<double>(sets.size()) / input_rows : 0.0;
-    fixed.reserve(fixed.size() + 4 + static_cast<std::size_t>(per_row * rule_count * 1.25));
+    fixed.reserve(4 + static_cast<std::size_t>(1.25 * (per_node * corrected_nodes +
+                                                       per_row * rule_count)));
+    append_grammar_text(fixed, corrected_first);
     fixed += "\r\n\r\n";
     append_set_lines(fixed);
     return RUN_OK;
@@ -242,7 +233,7 @@ int Analyzer::run(const std::string &text)
         expect_symbol_bytes(text.size());
         result = read_grammar(file);
         if (result == RUN_OK)
-            result = analyse(sets, fixed, changed);
+            result = analyse(text.size(), sets, fixed, changed);
     } catch (const std::bad_alloc &) {
         result = RUN_NO_MEMORY;
     }

@@ -89,7 +89,7 @@ private:
     Analyzer &operator=(const Analyzer &) = delete;
     void append_set_lines(std::string &out) const;
     int read_grammar(FILE *file);
-    int analyse(std::string &sets, std::string &fixed, bool &changed);
+    int analyse(std::size_t input_bytes, std::string &sets, std::string &fixed, bool &changed);
 
     std::string sets_text;       // FIRST and FOLLOW lines of the input grammar
     std::string corrected_text;  // MSG_NONE, or the corrected grammar with its lines

@@ -2,7 +2,9 @@
 // Reads the process-wide rows, NonterminalList, RuleList and SymbolTable; changes nothing.
 #include "driver/report.h"
 
+#include <algorithm>
 #include <optional>
+#include <string_view>
 #include <unordered_set>
 
 #include "engine/model/grammar_store.h"
@@ -10,22 +12,32 @@
 #include "engine/model/symbol_sets.h"
 #include "engine/model/symbol_table.h"
 
-static void append_name(std::string &out, int32_t symbol)
+#include "driver/string_room.h"
+
+static inline void append_name(StringRoom &out, int32_t symbol)
 {
-    if (const char *name = symbol_name(symbol))
-        out.append(name, symbol_length(symbol));
+    out.append(symbol_text(symbol));
 }
 
 // The symbols of a row met so far in a walk from its first entry, so that whether an entry's
 // symbol stood before it takes no walk back: the first few in an array, the rest in a set.
+// The array's slots not yet taken hold its first symbol, so that all of them are compared at
+// once, without a loop that ends at the first match.
 class SymbolsMet {
 public:
     // True when `symbol` was met before; it counts as met from now on.
     bool met_before(int32_t symbol)
     {
-        for (int i = 0; i < few_count_; ++i)
-            if (few_[i] == symbol)
-                return true;
+        if (few_count_ == 0) {
+            std::fill(few_, few_ + FEW, symbol);
+            few_count_ = 1;
+            return false;
+        }
+        bool met = false;
+        for (int i = 0; i < FEW; ++i)
+            met |= few_[i] == symbol;
+        if (met)
+            return true;
         if (few_count_ < FEW) {
             few_[few_count_++] = symbol;
             return false;
@@ -37,8 +49,8 @@ public:
 
 private:
     static constexpr int FEW = 16;
-    int32_t few_[FEW];                                // the first symbols met
-    int few_count_ = 0;                               // how many of few_ are in use
+    int32_t few_[FEW];                                // the first symbols met, then the first again
+    int few_count_ = 0;                               // how many of few_ hold symbols met in turn
     std::optional<std::unordered_set<int32_t>> many_;  // the symbols met after those, once any
 };
 
@@ -57,7 +69,7 @@ int entry_seen_before(const SetEntry *entry)
 }
 
 // Each terminal once, at its first position; reference and empty entries show nothing.
-void append_set_text(std::string &out, const SetEntry *row)
+static void write_set_text(StringRoom &out, const SetEntry *row)
 {
     bool shown = false;
     SymbolsMet met;
@@ -75,6 +87,12 @@ void append_set_text(std::string &out, const SetEntry *row)
         out.append("{ pusty }", 9);
 }
 
+void append_set_text(std::string &out, const SetEntry *row)
+{
+    StringRoom room(out);
+    write_set_text(room, row);
+}
+
 std::string set_text(const SetEntry *row)
 {
     std::string out;
@@ -82,9 +100,15 @@ std::string set_text(const SetEntry *row)
     return out;
 }
 
-void append_row_name(std::string &out, int i)
+static void write_row_name(StringRoom &out, int i)
 {
     append_name(out, nonterminal_symbol(i));
+}
+
+void append_row_name(std::string &out, int i)
+{
+    StringRoom room(out);
+    write_row_name(room, i);
 }
 
 std::string row_name(int i)
@@ -92,6 +116,37 @@ std::string row_name(int i)
     std::string out;
     append_row_name(out, i);
     return out;
+}
+
+// "head(name) = set" of row i; nothing where there is no row i (no NonterminalList, i outside
+// the report rows or the `rows` of `sets`).
+static void write_set_line(StringRoom &out, std::string_view head, int32_t i, int32_t report_rows,
+                           int32_t rows, SetEntry *const *sets)
+{
+    if (!NonterminalList || i < 0 || i >= report_rows || i >= rows)
+        return;
+    out.append(head);
+    write_row_name(out, i);
+    out.append(") = ", 4);
+    write_set_text(out, sets[i]);
+}
+
+void append_row_line(std::string &out, const char *head, int32_t i, int32_t report_rows,
+                     int32_t rows, SetEntry *const *sets)
+{
+    StringRoom room(out);
+    write_set_line(room, head, i, report_rows, rows, sets);
+}
+
+void append_row_lines(std::string &out, const char *head, int32_t report_rows, int32_t rows,
+                      SetEntry *const *sets)
+{
+    StringRoom room(out);
+    std::string_view h = head;
+    for (int32_t i = 0; i < report_rows; ++i) {
+        write_set_line(room, h, i, report_rows, rows, sets);
+        room.append("\r\n", 2);
+    }
 }
 
 // A ::= x y | z  is written  "A ::= xy | z"; a rule without alternatives as "A ::= ".
@@ -102,17 +157,18 @@ std::string grammar_text(GrammarNode *first)
     return out;
 }
 
-void append_grammar_text(std::string &out, GrammarNode *first)
+void append_grammar_text(std::string &text, GrammarNode *first)
 {
+    StringRoom out(text);
     for (GrammarNode *r = first; r; r = r->rule_next) {
         if (r != first)
-            out += "\r\n";
+            out.append("\r\n", 2);
         if (r->seq_next)
             append_name(out, r->seq_next->symbol);
-        out += " ::= ";
+        out.append(" ::= ", 5);
         for (GrammarNode *a = r->alt_next; a; a = a->alt_next) {
             if (a != r->alt_next)
-                out += " | ";
+                out.append(" | ", 3);
             for (GrammarNode *o = a->seq_next; o; o = o->seq_next)
                 append_name(out, o->symbol);
         }

@@ -1,6 +1,7 @@
 // report.h: the text forms of the FIRST and FOLLOW rows and of the corrected grammar, read from
 // the process-wide rows, NonterminalList and RuleList that compute_sets() and the correction leave.
 #pragma once
+#include <cstdint>
 #include <string>
 
 struct SetEntry;
@@ -11,5 +12,12 @@ std::string set_text(const SetEntry *row);     // "{ a, b }", or "{ pusty }" wit
 std::string row_name(int i);                   // name of report row i (node i of NonterminalList)
 void append_set_text(std::string &out, const SetEntry *row);  // set_text(row), added to `out`
 void append_row_name(std::string &out, int i);                // row_name(i), added to `out`
+// "head(name) = set" of row i of `sets` (rows of them) among report_rows, added to `out`;
+// nothing where there is no such row or no NonterminalList.
+void append_row_line(std::string &out, const char *head, int32_t i, int32_t report_rows,
+                     int32_t rows, SetEntry *const *sets);
+// Such a line for each of the report rows, each ending in CR LF.
+void append_row_lines(std::string &out, const char *head, int32_t report_rows, int32_t rows,
+                      SetEntry *const *sets);
 std::string grammar_text(GrammarNode *first);  // the rules from `first` on, CR LF between rules
 void append_grammar_text(std::string &out, GrammarNode *first);  // grammar_text(first), added

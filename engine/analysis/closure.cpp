@@ -91,24 +91,6 @@ SetEntry *Closure::walk_to_reference(int32_t j, SetEntry *e)
     return e;
 }
 
-// Puts the chain head..tail (possibly empty) where `entry` stands in *row and releases `entry`.
-static void replace_entry(SetEntry **row, SetEntry *entry, SetEntry *head, SetEntry *tail)
-{
-    SetEntry *before = entry->prev;
-    SetEntry *after = entry->next;
-    if (head) {
-        head->prev = before;
-        tail->next = after;
-    }
-    if (before)
-        before->next = head ? head : after;
-    else
-        *row = head ? head : after;
-    if (after)
-        after->prev = head ? tail : before;
-    free_entry(entry);
-}
-
 // Puts in place of `ref` copies of row k's entries whose symbols row j does not hold before
 // it, or, for an empty row k, nothing (FIRST) or an empty entry (FOLLOW). False, with the row
 // as it was, when storage runs out.
@@ -119,6 +101,7 @@ bool Closure::resolve(int32_t j, SetEntry *ref, int32_t k)
         return true;
     }
     SetEntry *head = nullptr, *tail = nullptr;
+    long copies = 0;
     for (const SetEntry *e = rows_[k]; e; e = e->next) {
         if (before_ref(j, e->symbol))
             continue;
@@ -141,8 +124,9 @@ bool Closure::resolve(int32_t j, SetEntry *ref, int32_t k)
         copy->prev = tail;
         (tail ? tail->next : head) = copy;
         tail = copy;
+        ++copies;
     }
-    replace_entry(&rows_[j], ref, head, tail);
+    set_replace_entry(&rows_[j], ref, head, tail, copies);
     return true;
 }
 

@@ -13,6 +13,22 @@ SetEntry **FollowSets = nullptr;
 int32_t rule_count = 0;
 int32_t follow_count = 0;
 
+// The entries that the rows of FirstSets and FollowSets hold. While they are every block of the
+// set entries' pool in use, free_sets() gives the pool back at once instead of walking each
+// row to release its entries one by one (a cache miss an entry on a large grammar).
+static long entries_in_rows = 0;
+
+// Whether `row` is one of the rows of the two arrays (the count above concerns only those).
+static bool in_arrays(SetEntry *const *row)
+{
+    auto at = reinterpret_cast<std::uintptr_t>(row);
+    auto in = [at](SetEntry *const *rows, int32_t count) {
+        auto base = reinterpret_cast<std::uintptr_t>(rows);
+        return rows && at >= base && at < base + sizeof(SetEntry *) * static_cast<std::size_t>(count);
+    };
+    return in(FirstSets, rule_count) || in(FollowSets, follow_count);
+}
+
 static SetEntry **new_rows(int32_t rows)
 {
     auto **array = static_cast<SetEntry **>(model_alloc(sizeof(SetEntry *) * (rows > 0 ? rows : 1)));
@@ -66,6 +82,8 @@ static int append_entry(SetEntry *entry, SetEntry **row)
         entry->prev = last;
     }
     note_last(row, entry);
+    if (in_arrays(row))
+        ++entries_in_rows;
     return 0;
 }
 
@@ -110,6 +128,26 @@ SetEntry *set_first_reference(SetEntry *row)
     return nullptr;
 }
 
+void set_replace_entry(SetEntry **row, SetEntry *entry, SetEntry *head, SetEntry *tail,
+                       long count)
+{
+    SetEntry *before = entry->prev;
+    SetEntry *after = entry->next;
+    if (head) {
+        head->prev = before;
+        tail->next = after;
+    }
+    if (before)
+        before->next = head ? head : after;
+    else
+        *row = head ? head : after;
+    if (after)
+        after->prev = head ? tail : before;
+    free_entry(entry);
+    if (in_arrays(row))
+        entries_in_rows += count - 1;
+}
+
 static void free_row(SetEntry *e)
 {
     while (e) {
@@ -121,13 +159,18 @@ static void free_row(SetEntry *e)
 
 void free_sets()
 {
+    // Every entry in use held by the rows: the pool goes back whole, with no walk over the rows.
+    // Otherwise (no slabs, or an entry held elsewhere) each row's entries are released.
+    bool whole_pool = entries_in_rows > 0 &&
+                      model_release_pool(ModelPool::set_entries, entries_in_rows);
+    entries_in_rows = 0;
     if (FirstSets) {
-        for (int32_t i = 0; i < rule_count; ++i)
+        for (int32_t i = 0; i < rule_count && !whole_pool; ++i)
             free_row(FirstSets[i]);
         model_free(FirstSets);
     }
     if (FollowSets) {
-        for (int32_t i = 0; i < follow_count; ++i)
+        for (int32_t i = 0; i < follow_count && !whole_pool; ++i)
             free_row(FollowSets[i]);
         model_free(FollowSets);
     }

@@ -30,6 +30,10 @@ int set_is_resolved(SetEntry *row);
 SetEntry *set_first_reference(SetEntry *row);
 SetEntry *new_entry(GrammarNode *rule, int32_t symbol);  // unlinked entry; null when no storage
 void free_entry(SetEntry *entry);
+// Puts the chain head..tail of `count` entries (none: head null) where `entry` stands in *row,
+// and releases `entry`.
+void set_replace_entry(SetEntry **row, SetEntry *entry, SetEntry *head, SetEntry *tail,
+                       long count);
 void free_sets();
 // The notes of the rows' last entries (row_ends.h), which spare appending a walk over the row,
 // for FirstSets or FollowSets: made when their rows are to be filled, given back once they are

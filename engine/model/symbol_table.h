@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "engine/model/name_index.h"
 
@@ -34,6 +35,16 @@ inline const char *symbol_name(int32_t index)   // borrowed name, null when inde
 inline std::size_t symbol_length(int32_t index) // length of that name, 0 when index is out of range
 {
     return indexed_name_length(index);
+}
+// symbol_name() with its length in one look-up, for the writers of the texts, which ask for
+// every occurrence and entry they show; empty when index is out of range (its data then an
+// empty string, never null, so that it can be copied as it is).
+inline std::string_view symbol_text(int32_t index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= symbol_names.size())
+        return {"", 0};
+    const NameRef &known = symbol_names[static_cast<std::size_t>(index)];
+    return {known.name, known.length};
 }
 int symbol_exists(const char *name);      // 1 if the name is interned, else 0
 int32_t symbol_count();                   // number of entries

@@ -1,4 +1,7 @@
 // symbol_sets_tests.cpp: appending to a row, the tests on a row, and releasing the arrays.
+#include <algorithm>
+#include <vector>
+
 #include "tests/model/model_fixture.h"
 
 namespace {
@@ -121,6 +124,39 @@ TEST_F(SymbolSetsTest, FreeSetsReleasesRowsAndArrays)
     EXPECT_EQ(FollowSets, nullptr);
     EXPECT_EQ(rule_count, 0);
     EXPECT_EQ(follow_count, 0);
+}
+
+// The rows' entries go back at once while the rows hold every entry in use; an entry held
+// elsewhere (here the fixture's row) must outlive free_sets() whichever way the rows go, and
+// the entries made after it must not take its place.
+TEST_F(SymbolSetsTest, FreeSetsLeavesAnEntryHeldElsewhere)
+{
+    for (bool held_elsewhere : {false, true}) {
+        SCOPED_TRACE(held_elsewhere);
+        if (held_elsewhere) {
+            ASSERT_EQ(set_add_symbol(7, &row), 0);
+        }
+        ASSERT_EQ(make_sets(3), 0);
+        for (int32_t i = 0; i < 3; ++i) {
+            set_add_symbol(i, &FirstSets[i]);
+            set_add_symbol(i + 1, &FollowSets[i]);
+        }
+        SetEntry *copy = new_entry(nullptr, 4);  // put in place of a reference, as the closure does
+        set_add_rule(r, &FirstSets[0]);
+        set_replace_entry(&FirstSets[0], FirstSets[0]->next, copy, copy, 1);
+        EXPECT_EQ(FirstSets[0]->next->symbol, 4);
+        free_sets();
+        EXPECT_EQ(FirstSets, nullptr);
+        std::vector<SetEntry *> later;
+        for (int i = 0; i < 16; ++i)
+            later.push_back(new_entry(nullptr, 9));
+        if (held_elsewhere) {
+            EXPECT_EQ(row->symbol, 7);
+            EXPECT_EQ(std::count(later.begin(), later.end(), row), 0);
+        }
+        for (SetEntry *e : later)
+            free_entry(e);
+    }
 }
 
 }  // namespace

@@ -76,7 +76,9 @@ TEST_F(NewFailureTest, EveryOperatorNewOfARunFailingOnce)
     ASSERT_EQ(clean.result, RUN_OK);
     int result = 0;
     const long n = run_failing_new(a_, text, 0, result);
-    ASSERT_GT(n, 5);  // enough calls for the count to mean something
+    // Enough calls for the count to mean something: the file's path and the texts' room at
+    // least (each text is given its room at once, so a run makes only a few).
+    ASSERT_GE(n, 3);
     for (long k = 1; k <= n; ++k) {
         const Outcome before = check(earlier);
         run_failing_new(a_, text, k, result);
