@@ -15,12 +15,16 @@
 // then costs a page fault per 2 MiB instead of one per 4 KiB (a quarter of --textbook --json's
 // time at 20000 rules). Large blocks come from the heap too: the pages that one gives back serve
 // the next, where mapped blocks would be zeroed and mapped anew.
+constexpr std::size_t kHuge = std::size_t{1} << 21;
+constexpr std::size_t kMapped = std::size_t{256} << 20;  // blocks from this size on mapped
+constexpr std::size_t kMost = std::size_t{240} << 20;    // the largest stretch
+// The default run's heap at its largest, per input byte: the name table, the rule index, the
+// rows, the closures' arrays and the texts (expr at 20000 rules 23, wide 16, 10^6 small rules 11).
+constexpr std::size_t kCheckBytesPerByte = 24;
+
 void prepare_heap(std::size_t input_bytes, std::size_t per_byte)
 {
 #ifdef __GLIBC__
-    constexpr std::size_t kHuge = std::size_t{1} << 21;
-    constexpr std::size_t kMapped = std::size_t{256} << 20;  // blocks from this size on mapped
-    constexpr std::size_t kMost = std::size_t{240} << 20;    // the largest stretch
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMapped));
     // Below the mapping threshold, so that the stretch comes from the heap.
     const std::size_t expected =
@@ -43,4 +47,13 @@ void prepare_heap(std::size_t input_bytes, std::size_t per_byte)
     (void)input_bytes;
     (void)per_byte;
 #endif
+}
+
+// At 20000 rules the stretch saves expr 5300 of its 6400 page faults and a quarter of its time,
+// wide 24000 of 26000 and a sixth, for the partly used huge pages and the released blocks that
+// the heap keeps: 3.4 MB more at the peak on expr, 20 MB (6 %) on wide.
+void prepare_check_heap(std::size_t input_bytes)
+{
+    if (input_bytes <= kMost / kCheckBytesPerByte)
+        prepare_heap(input_bytes, kCheckBytesPerByte);
 }

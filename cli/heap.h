@@ -9,3 +9,10 @@
 // by doubling grows in place). Only a hint: refused, the pages stay small; failed, nothing is
 // held. Nothing happens outside glibc or for a stretch of under 8 MiB.
 void prepare_heap(std::size_t input_bytes, std::size_t per_byte);
+
+// Before the default run, the check with the texts of its sets and of the corrected grammar,
+// over `input_bytes` bytes: prepare_heap's stretch for the heap's part of it (the model's
+// arenas are mapped apart), when the largest stretch holds it. A larger run keeps the heap as
+// the C library sets it up, whose large blocks are mapped on their own and give their pages back
+// as they are released: beyond a stretch, the heap would keep every released block's pages.
+void prepare_check_heap(std::size_t input_bytes);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/cleanup.h"
+#include "cli/heap.h"
 #include "cli/lr_mode.h"
 #include "cli/options.h"
 #include "cli/parse_mode.h"
@@ -23,6 +24,20 @@
 #include "driver/messages.h"
 #include "driver/results.h"
 #include "driver/work_folder.h"
+
+// Built with AddressSanitizer, whose leak check at the end looks for blocks that nothing points
+// to: there the model is released at the run's end as in the window, so that the check covers
+// the release too.
+#if defined(__SANITIZE_ADDRESS__)
+#define QEL_CLI_CHECKS_LEAKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define QEL_CLI_CHECKS_LEAKS 1
+#endif
+#endif
+#ifndef QEL_CLI_CHECKS_LEAKS
+#define QEL_CLI_CHECKS_LEAKS 0
+#endif
 
 // ==== the check ====
 
@@ -140,10 +155,16 @@ static int run_cli(int argc, char **argv)
     Analyzer *analyzer = Analyzer::instance();
     analyzer->set_source_path(opt.file);
     // The bottom-up analysis and the transformations make and drop many arrays too.
-    if (wants_snapshots(opt) || opt.what == Output::Lr || opt.transform())
+    if (wants_snapshots(opt) || opt.what == Output::Lr || opt.transform()) {
         prepare_textbook_mode(*analyzer, text.size());
-    else if (opt.what == Output::Parse || opt.what == Output::Lr)
+    } else if (opt.what == Output::Parse) {
         analyzer->set_keep_snapshots(true);
+    } else {
+        // The default run and its single texts: nothing is made after the run but the output,
+        // which the texts already hold, so the model's records stay until the process ends.
+        prepare_check_heap(text.size());
+        analyzer->set_release_at_end(QEL_CLI_CHECKS_LEAKS);
+    }
     if (!opt.transform())  // one check: the model's storage is not wanted again
         analyzer->set_keep_storage(false);
     int folder_error = 0;

@@ -71,8 +71,20 @@ Analyzer *Analyzer::instance()
 
 Analyzer::~Analyzer()
 {
+    if (model_left_)
+        return;  // the process is ending: its end gives the records' memory back
     free_sets();
     reset_grammar();
+}
+
+// Empties the process-wide model after a run, and gives its storage back when it is not kept.
+void Analyzer::release_model()
+{
+    reset_grammar();
+    forget_production_starts();
+    if (!keep_storage_)
+        model_release_kept_storage();
+    model_left_ = false;
 }
 
 void Analyzer::set_source_path(const std::string &path)
@@ -217,6 +229,8 @@ int Analyzer::run(const std::string &text)
         return RUN_NO_INPUT;
     if (has_overlong_symbol(text.data(), text.size()))
         return RUN_NO_MEMORY;  // no room to read the symbol in
+    if (model_left_)
+        release_model();
     int result = RUN_FILE_ERROR;
     std::string sets, fixed;
     bool changed = false;
@@ -247,9 +261,9 @@ int Analyzer::run(const std::string &text)
     } else {
         row_count = rows_before;
     }
-    reset_grammar();
-    forget_production_starts();
-    if (!keep_storage_)
-        model_release_kept_storage();
+    if (release_at_end_)
+        release_model();
+    else
+        model_left_ = true;
     return result;
 }

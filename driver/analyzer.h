@@ -82,6 +82,11 @@ public:
     // Cleared, each run gives the model's storage back to the system as it ends instead of
     // keeping it for the next run (storage.h): for a process that checks once, as qel-cli does.
     void set_keep_storage(bool on) { keep_storage_ = on; }
+    // Cleared before run(), the run leaves the grammar model's records in place when it ends,
+    // and the Analyzer's end leaves them too, instead of releasing them one by one: for a
+    // process that ends once it has written the run's texts, whose end gives all of its memory
+    // back at once. The next run() releases them before it reads.
+    void set_release_at_end(bool on) { release_at_end_ = on; }
 
 private:
     Analyzer() = default;
@@ -90,6 +95,7 @@ private:
     void append_set_lines(std::string &out) const;
     int read_grammar(FILE *file);
     int analyse(std::size_t input_bytes, std::string &sets, std::string &fixed, bool &changed);
+    void release_model();
 
     std::string sets_text;       // FIRST and FOLLOW lines of the input grammar
     std::string corrected_text;  // MSG_NONE, or the corrected grammar with its lines
@@ -107,4 +113,6 @@ private:
     textbook::Snapshot corrected_snapshot_;    // the corrected grammar with Qel's lines
     bool read_from_memory_ = false;  // no "qel.tmp": the reader reads the text in memory
     bool keep_storage_ = true;       // the model's storage kept for the next run
+    bool release_at_end_ = true;     // the model emptied as each run ends
+    bool model_left_ = false;        // the last run left the model's records in place
 };

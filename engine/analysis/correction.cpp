@@ -11,6 +11,7 @@
 #include "engine/analysis/rule_nodes.h"
 #include "engine/analysis/start_groups.h"
 #include "engine/model/grammar_store.h"
+#include "engine/model/rule_order.h"
 #include "engine/model/storage.h"
 #include "engine/model/symbol_table.h"
 
@@ -379,11 +380,22 @@ static GrammarNode *factor_rule(GrammarNode *rule)
 }
 
 // Visits step 1's rules, but not the ones made here, which stand directly after their rule.
+// Every rule of the result is noted in order for the next rule index (rule_order.h): the rules
+// visited and, after each, the ones made for it.
 static void factor_all_rules(GrammarNode *first)
 {
-    for (GrammarNode *r = first; r; r = r->rule_next)
-        if (r->alt_next)
-            r = factor_rule(r);
+    restart_rule_order();
+    for (GrammarNode *r = first; r; r = r->rule_next) {
+        note_rule(r);
+        if (!r->alt_next)
+            continue;
+        GrammarNode *last = factor_rule(r);
+        for (GrammarNode *made = r; made != last;) {
+            made = made->rule_next;
+            note_rule(made);
+        }
+        r = last;
+    }
 }
 
 int correct_grammar()

@@ -7,6 +7,7 @@
 
 #include "engine/model/nonterminal_index.h"
 #include "engine/model/rule_index.h"
+#include "engine/model/rule_order.h"
 #include "engine/model/storage.h"
 #include "engine/model/symbol_sets.h"
 #include "engine/model/symbol_table.h"
@@ -190,6 +191,7 @@ void reset_grammar()
     free_sets();
     free_nonterminal_list();
     drop_rule_index();
+    drop_rule_order();
     free_all_nodes();
     RuleList = nullptr;
     rule_last = nullptr;
@@ -253,6 +255,7 @@ int begin_rule()
     else
         RuleList = rule;
     rule_last = rule;
+    note_rule(rule);  // for the rule index, which checks the order before it takes it
     take_pending(rule);
     current_rule = rule;
     return 0;

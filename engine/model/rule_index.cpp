@@ -4,10 +4,12 @@
 // Process-wide state of its own, reset by drop_rule_index().
 #include "engine/model/rule_index.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
 #include "engine/model/grammar_store.h"
+#include "engine/model/rule_order.h"
 #include "engine/model/storage.h"
 #include "engine/model/symbol_table.h"
 
@@ -58,25 +60,68 @@ static void index_positions()
     }
 }
 
+// The rules from the order noted by the builders (rule_order.h), each link checked as the walk
+// would follow it: rule 0 is `first`, rule i's rule_next is rule i + 1, the last one's is null.
+// Rules a little ahead are fetched meanwhile (only fetched: a rule is read once the link before
+// it has named it), then, every rule known to be in the list, the left-hand occurrences of rules
+// a little ahead. False, with the index's arrays emptied, when there is no such order or it does
+// not hold; the walk answers then.
+static bool index_noted_rules(GrammarNode *first)
+{
+    if (!take_rule_order(indexed_rules))
+        return false;
+    constexpr std::size_t AHEAD = 16;
+    const std::size_t count = indexed_rules.size();
+    GrammarNode *const *rules = indexed_rules.data();
+    bool holds = rules[0] == first;
+    for (std::size_t pos = 0; holds && pos < count; ++pos) {
+        if (pos + AHEAD < count)
+            __builtin_prefetch(rules[pos + AHEAD]);
+        holds = rules[pos]->rule_next == (pos + 1 < count ? rules[pos + 1] : nullptr);
+    }
+    if (holds) {
+        indexed_lhs.reserve(count);
+        for (std::size_t pos = 0; holds && pos < count; ++pos) {
+            if (pos + AHEAD < count)
+                __builtin_prefetch(rules[pos + AHEAD]->seq_next);
+            GrammarNode *r = rules[pos];
+            int32_t symbol = lhs_symbol(r);
+            if (r->seq_next && static_cast<std::size_t>(symbol) >= first_rule_position.size())
+                holds = false;
+            else if (r->seq_next && first_rule_position[symbol] < 0)
+                first_rule_position[symbol] = static_cast<int32_t>(pos);
+            indexed_lhs.push_back(symbol);
+        }
+    }
+    if (!holds) {
+        std::fill(first_rule_position.begin(), first_rule_position.end(), -1);
+        indexed_rules.clear();
+        indexed_lhs.clear();
+    }
+    return holds;
+}
+
 // A rule without a left-hand side is counted but names no symbol, as in the walks above.
 void index_rules(GrammarNode *first)
 {
     drop_rule_index();
     try {
         first_rule_position.assign(static_cast<std::size_t>(symbol_count()), -1);
-        // Each rule's left-hand side is a symbol of its own (a second rule of one symbol is the
-        // exception the analysis refuses), so the symbols are room enough for the rules as a
-        // rule: the arrays are made once rather than doubled while they fill.
-        indexed_rules.reserve(first_rule_position.size());
-        indexed_lhs.reserve(first_rule_position.size());
-        for (GrammarNode *r = first; r; r = r->rule_next) {
-            int32_t symbol = lhs_symbol(r);
-            if (r->seq_next && static_cast<std::size_t>(symbol) >= first_rule_position.size())
-                return drop_rule_index();
-            if (r->seq_next && first_rule_position[symbol] < 0)
-                first_rule_position[symbol] = static_cast<int32_t>(indexed_rules.size());
-            indexed_rules.push_back(r);
-            indexed_lhs.push_back(symbol);
+        if (!index_noted_rules(first)) {
+            // Each rule's left-hand side is a symbol of its own (a second rule of one symbol is
+            // the exception the analysis refuses), so the symbols are room enough for the rules
+            // as a rule: the arrays are made once rather than doubled while they fill.
+            indexed_rules.reserve(first_rule_position.size());
+            indexed_lhs.reserve(first_rule_position.size());
+            for (GrammarNode *r = first; r; r = r->rule_next) {
+                int32_t symbol = lhs_symbol(r);
+                if (r->seq_next && static_cast<std::size_t>(symbol) >= first_rule_position.size())
+                    return drop_rule_index();
+                if (r->seq_next && first_rule_position[symbol] < 0)
+                    first_rule_position[symbol] = static_cast<int32_t>(indexed_rules.size());
+                indexed_rules.push_back(r);
+                indexed_lhs.push_back(symbol);
+            }
         }
         index_positions();
     } catch (const std::bad_alloc &) {

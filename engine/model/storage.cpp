@@ -74,6 +74,37 @@ bool remember_arena(std::uintptr_t id)
     return true;
 }
 
+// An arena of ARENA_BYTES whose address is a multiple of ARENA_BYTES; null without memory. Where
+// the system maps memory, mapped on its own, twice the size and the ends given back: an aligned
+// block from the C heap would leave up to an arena's worth of free heap before it, which the
+// heap's bookkeeping touches, and would take the heap's pages that other blocks could reuse.
+void *map_arena()
+{
+#if defined(__linux__)
+    void *mapped = mmap(nullptr, 2 * ARENA_BYTES, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t arena = (start + ARENA_BYTES - 1) & ~(ARENA_BYTES - 1);
+    if (arena > start)
+        munmap(mapped, arena - start);
+    munmap(reinterpret_cast<void *>(arena + ARENA_BYTES), start + ARENA_BYTES - arena);
+    return reinterpret_cast<void *>(arena);
+#else
+    return std::aligned_alloc(ARENA_BYTES, ARENA_BYTES);
+#endif
+}
+
+void unmap_arena(void *arena)
+{
+#if defined(__linux__)
+    munmap(arena, ARENA_BYTES);
+#else
+    std::free(arena);
+#endif
+}
+
 bool new_arena()
 {
     if (slab_heap.arenas_in_use < slab_heap.arena_count) {  // one kept from an earlier run
@@ -90,11 +121,11 @@ bool new_arena()
         slab_heap.arenas = bigger;
         slab_heap.arena_room = room;
     }
-    void *arena = std::aligned_alloc(ARENA_BYTES, ARENA_BYTES);
+    void *arena = map_arena();
     if (!arena)
         return false;
     if (!remember_arena(reinterpret_cast<std::uintptr_t>(arena) / ARENA_BYTES)) {
-        std::free(arena);
+        unmap_arena(arena);
         return false;
     }
 #ifdef MADV_HUGEPAGE
@@ -170,7 +201,7 @@ void release_slabs()
 {
     std::size_t kept = slab_heap.arena_count < KEPT_ARENAS ? slab_heap.arena_count : KEPT_ARENAS;
     for (std::size_t i = kept; i < slab_heap.arena_count; ++i)
-        std::free(slab_heap.arenas[i]);
+        unmap_arena(slab_heap.arenas[i]);
     if (kept < slab_heap.arena_count) {  // the table of ids made again for the arenas kept
         std::memset(slab_heap.arena_ids, 0, slab_heap.arena_id_slots * sizeof(std::uintptr_t));
         for (std::size_t i = 0; i < kept; ++i)
@@ -194,7 +225,7 @@ void release_slabs()
 void release_kept_arenas()
 {
     for (std::size_t i = 0; i < slab_heap.arena_count; ++i)
-        std::free(slab_heap.arenas[i]);
+        unmap_arena(slab_heap.arenas[i]);
     std::free(slab_heap.arenas);
     slab_heap.arenas = nullptr;
     slab_heap.arena_count = slab_heap.arenas_in_use = slab_heap.arena_room = 0;
@@ -295,15 +326,18 @@ bool model_release_pool(ModelPool pool, long blocks)
 #endif
 }
 
-// Only a large amount is given back: pages trimmed away cost a page fault each when the next
-// run touches them again, which made repeated runs of 20000 rules half as slow again, while a
-// grammar of 10^6 rules leaves some 40 MB of its indexes free in the heap's middle.
+// Only the free blocks in the heap's middle are given back, and only when they come to 32 MB or
+// more: pages trimmed away cost a page fault each when the next run touches them again, which
+// made repeated runs of 20000 rules half as slow again, while a grammar of 10^6 rules leaves
+// some 40 MB of its indexes free there. The heap's top is left to the heap's own trim threshold:
+// a process that made a stretch there for its run (qel-cli, cli/heap.h) keeps it.
 void model_give_back_free_storage()
 {
 #if defined(__GLIBC__) && defined(__GLIBC_MINOR__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
     constexpr std::size_t WORTH_GIVING_BACK = std::size_t(32) << 20;
-    if (mallinfo2().fordblks >= WORTH_GIVING_BACK)
-        malloc_trim(0);
+    const struct mallinfo2 heap = mallinfo2();
+    if (heap.fordblks - heap.keepcost >= WORTH_GIVING_BACK)
+        malloc_trim(heap.keepcost);  // the top's bytes kept as its pad
 #endif
 }
 

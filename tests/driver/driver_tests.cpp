@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -198,6 +199,34 @@ TEST_F(AnalyzerTest, SameTextTwiceGivesSameTexts)
     EXPECT_EQ(SymbolTable, nullptr);
     EXPECT_EQ(current_rule, nullptr);
     EXPECT_EQ(NodeRegistry, nullptr);
+}
+
+// Runs that leave the model's records in place when they end (qel-cli's default run) give the
+// texts and results that runs emptying it give; each next run releases what the last one left,
+// a rejected one's records too.
+TEST_F(AnalyzerTest, RecordsLeftAtARunsEndAreReleasedByTheNextRun)
+{
+    const char *texts[] = {"E ::= E + T | T\nT ::= x y | x z\n", "A ::= b\nA ::= c\n",
+                           "S ::= a S b | c\n", "A ::= b |\nB ::= c\n", "S ::= S a | b\n"};
+    struct Result { int result; std::string sets, fixed; };
+    std::vector<Result> emptied;
+    for (const char *text : texts) {
+        int result = a_->run(text);
+        emptied.push_back({result, a_->get_sets_text(), a_->get_corrected_text()});
+    }
+    a_->set_release_at_end(false);
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        SCOPED_TRACE(texts[i]);
+        EXPECT_EQ(a_->run(texts[i]), emptied[i].result);
+        EXPECT_EQ(a_->get_sets_text(), emptied[i].sets);
+        EXPECT_EQ(a_->get_corrected_text(), emptied[i].fixed);
+        EXPECT_NE(NodeRegistry, nullptr);
+    }
+    a_->set_release_at_end(true);
+    ASSERT_EQ(a_->run(texts[0]), RUN_OK);
+    EXPECT_EQ(a_->get_sets_text(), emptied[0].sets);
+    EXPECT_EQ(NodeRegistry, nullptr);
+    EXPECT_EQ(SymbolTable, nullptr);
 }
 
 // A name of letters only for number i: `head` and i in base 26 (a..z).

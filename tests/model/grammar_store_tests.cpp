@@ -5,6 +5,7 @@
 
 #include "engine/model/nonterminal_index.h"
 #include "engine/model/rule_index.h"
+#include "engine/model/rule_order.h"
 #include "tests/model/model_fixture.h"
 
 namespace {
@@ -190,6 +191,41 @@ TEST_F(LookupTest, IndexGivesTheWalksAnswers)
     drop_rule_index();
     EXPECT_EQ(indexed_rule_count(), -1);
     EXPECT_EQ(answers(), walked);
+}
+
+// The rules' order as begin_rule() noted it is the index's only where every link still agrees:
+// with rules linked in by hand since, or with the index asked from another start, the index is
+// made from the walk and gives its answers.
+TEST_F(LookupTest, NotedOrderTakenOnlyWhereTheListAgrees)
+{
+    auto index_from = [](GrammarNode *start) {
+        std::vector<GrammarNode *> rules;
+        index_rules(start);
+        for (int32_t i = 0; i < indexed_rule_count(); ++i)
+            rules.push_back(indexed_rule(i));
+        drop_rule_index();
+        return rules;
+    };
+    auto walk_from = [](GrammarNode *start) {
+        std::vector<GrammarNode *> rules;
+        for (GrammarNode *r = start; r; r = r->rule_next)
+            rules.push_back(r);
+        return rules;
+    };
+    EXPECT_EQ(index_from(a), walk_from(a));  // the noted order holds, and is taken
+    EXPECT_TRUE(noted_rules.empty());
+    // Noted anew, then the list changed behind it: c is linked in again between a and b.
+    for (GrammarNode *r : {a, b, nameless, c})
+        note_rule(r);
+    nameless->rule_next = nullptr;
+    c->rule_prev = a;
+    c->rule_next = b;
+    b->rule_prev = c;
+    a->rule_next = c;
+    EXPECT_EQ(index_from(a), (std::vector<GrammarNode *>{a, c, b, nameless}));
+    for (GrammarNode *r : {a, c, b, nameless})
+        note_rule(r);
+    EXPECT_EQ(index_from(c), (std::vector<GrammarNode *>{c, b, nameless}));
 }
 
 TEST_F(GrammarStoreTest, FirstOfTwoRulesWithTheSameLeftSide)
