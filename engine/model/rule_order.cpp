@@ -35,6 +35,8 @@ bool take_rule_order(ModelVector<GrammarNode *> &rules)
 {
     if (rule_order_lost || noted_rules.empty())
         return false;
+    noted_rules.shrink_to_fit();  // no room beyond the rules while the index stands (a copy
+                                  // where there is storage for one; else the room stays)
     rules.swap(noted_rules);
     ModelVector<GrammarNode *>().swap(noted_rules);
     return true;
