@@ -358,8 +358,8 @@ void model_release_kept_storage()
 
 void model_expect_text_bytes(std::size_t bytes)
 {
-    constexpr std::size_t FILLS_AN_ARENA = std::size_t(256) << 10;
-    slab_heap.huge_first_arena = bytes >= FILLS_AN_ARENA;
+    constexpr std::size_t HUGE_FIRST_ARENA = std::size_t(16) << 10;
+    slab_heap.huge_first_arena = bytes >= HUGE_FIRST_ARENA;
 }
 
 void model_alloc_fail_at(long k)
