@@ -14,6 +14,7 @@
 
 #include "cli/cleanup.h"
 #include "cli/heap.h"
+#include "cli/leak_check.h"
 #include "cli/lr_mode.h"
 #include "cli/options.h"
 #include "cli/parse_mode.h"
@@ -24,20 +25,6 @@
 #include "driver/messages.h"
 #include "driver/results.h"
 #include "driver/work_folder.h"
-
-// Built with AddressSanitizer, whose leak check at the end looks for blocks that nothing points
-// to: there the model is released at the run's end as in the window, so that the check covers
-// the release too.
-#if defined(__SANITIZE_ADDRESS__)
-#define QEL_CLI_CHECKS_LEAKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
-#define QEL_CLI_CHECKS_LEAKS 1
-#endif
-#endif
-#ifndef QEL_CLI_CHECKS_LEAKS
-#define QEL_CLI_CHECKS_LEAKS 0
-#endif
 
 // ==== the check ====
 
@@ -160,6 +147,7 @@ static int run_cli(int argc, char **argv)
 
     Analyzer *analyzer = Analyzer::instance();
     analyzer->set_source_path(opt.file);
+    analyzer->set_snapshots_left_at_end(!QEL_CLI_CHECKS_LEAKS);
     if (check_only) {
         prepare_check_heap(text.size());  // for a text from a pipe; once only
         analyzer->set_release_at_end(QEL_CLI_CHECKS_LEAKS);  // the records stay until the end

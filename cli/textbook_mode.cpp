@@ -5,6 +5,7 @@
 #include <new>
 
 #include "cli/heap.h"
+#include "cli/leak_check.h"
 #include "driver/analyzer.h"
 #include "driver/readable_grammar.h"
 #include "driver/textbook_report.h"
@@ -62,14 +63,27 @@ static std::string readable_output(const Options &opt, const Analyzer &analyzer,
     return readable.text;
 }
 
-static std::vector<std::string> report_output(const Options &opt, const Analyzer &analyzer)
+static std::vector<std::string> report_written(const Options &opt, const TextbookReport &report)
 {
-    bool changed = analyzer.has_corrected_snapshot();
-    TextbookReport report = build_textbook_report(
-        analyzer.input_snapshot(), analyzer.corrected_snapshot(), changed, opt.epsilon);
     if (opt.json)
         return textbook_report_json(report);
     return textbook_report_text(report);
+}
+
+static std::vector<std::string> report_output(const Options &opt, const Analyzer &analyzer)
+{
+    bool changed = analyzer.has_corrected_snapshot();
+    if (QEL_CLI_CHECKS_LEAKS) {
+        TextbookReport report = build_textbook_report(
+            analyzer.input_snapshot(), analyzer.corrected_snapshot(), changed, opt.epsilon);
+        return report_written(opt, report);
+    }
+    // The report's arrays and lists are many blocks (a few for each rule): left, in storage
+    // that nothing destroys, to the process's end, which follows the writing of its text.
+    alignas(TextbookReport) static unsigned char left[sizeof(TextbookReport)];
+    const TextbookReport *report = new (left) TextbookReport(build_textbook_report(
+        analyzer.input_snapshot(), analyzer.corrected_snapshot(), changed, opt.epsilon));
+    return report_written(opt, *report);
 }
 
 bool textbook_mode_output(const Options &opt, const Analyzer &analyzer,
