@@ -99,12 +99,14 @@ static int report_failure(const std::string &file, const Analyzer *analyzer, int
 static int write_results(const Options &opt, const Analyzer *analyzer, const std::string &text)
 {
     if (wants_snapshots(opt)) {
+        // Written while it is made: a long report is never held whole.
         std::vector<std::string> mode_text;
-        if (!textbook_mode_output(opt, *analyzer, mode_text)) {
+        StreamedOutput stream(opt.output);
+        if (!textbook_mode_output(opt, *analyzer, mode_text, &stream)) {
             std::fprintf(stderr, "%s: %s\n", opt.file.c_str(), MSG_NO_MEMORY);
             return EXIT_TROUBLE;
         }
-        return write_output(opt.output, mode_text);
+        return stream.finish(mode_text);
     }
     const std::string &corrected = analyzer->corrected_pane_text();
     const std::string &sets = analyzer->sets_text_ref();

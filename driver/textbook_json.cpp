@@ -321,10 +321,10 @@ void grammar(JsonWriter &w, const TextbookGrammarReport &r, const JsonNames &q,
 
 }  // namespace
 
-std::vector<std::string> textbook_report_json(const TextbookReport &report)
+std::vector<std::string> textbook_report_json(const TextbookReport &report, PartWriter *writer)
 {
     std::vector<std::string> parts;
-    TextParts out(parts);
+    TextParts out(parts, writer);
     JsonWriter w(out);
     const JsonNames names(report.input.g().names);
     std::optional<JsonNames> corrected_names;
