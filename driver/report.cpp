@@ -33,10 +33,10 @@ public:
             few_count_ = 1;
             return false;
         }
-        bool met = false;
+        unsigned hits = 0;  // a sum of flags, which the compiler compares as vectors
         for (int i = 0; i < FEW; ++i)
-            met |= few_[i] == symbol;
-        if (met)
+            hits |= static_cast<unsigned>(few_[i] == symbol);
+        if (hits)
             return true;
         if (few_count_ < FEW) {
             few_[few_count_++] = symbol;

@@ -92,19 +92,29 @@ SetEntry *Closure::walk_to_reference(int32_t j, SetEntry *e)
 }
 
 // Puts in place of `ref` copies of row k's entries whose symbols row j does not hold before
-// it, or, for an empty row k, nothing (FIRST) or an empty entry (FOLLOW). False, with the row
-// as it was, when storage runs out.
+// it, or, for an empty row k, nothing (FIRST) or an empty entry (FOLLOW). The reference entry
+// itself becomes the first copy (one entry fewer to make and release, and the copy stays where
+// the row's entries lie); the others are made and linked after it. False, with the row as it
+// was, when storage runs out.
 bool Closure::resolve(int32_t j, SetEntry *ref, int32_t k)
 {
     if (!rows_[k] && keep_empty_entry_ && !before_ref(j, -1)) {
         ref->rule = nullptr;
         return true;
     }
+    bool first_taken = false;  // ref is to hold the first copy, of first_symbol
+    int32_t first_symbol = -1;
     SetEntry *head = nullptr, *tail = nullptr;
     long copies = 0;
     for (const SetEntry *e = rows_[k]; e; e = e->next) {
         if (before_ref(j, e->symbol))
             continue;
+        if (!first_taken) {
+            first_taken = true;
+            first_symbol = e->symbol;
+            take(j, e->symbol);
+            continue;
+        }
         SetEntry *copy = nullptr;
         try {
             copy = new_entry(nullptr, e->symbol);
@@ -126,7 +136,14 @@ bool Closure::resolve(int32_t j, SetEntry *ref, int32_t k)
         tail = copy;
         ++copies;
     }
-    set_replace_entry(&rows_[j], ref, head, tail, copies);
+    if (!first_taken) {  // nothing to copy: the reference goes
+        set_replace_entry(&rows_[j], ref, nullptr, nullptr, 0);
+        return true;
+    }
+    ref->rule = nullptr;
+    ref->symbol = first_symbol;
+    if (head)
+        set_insert_after(&rows_[j], ref, head, tail, copies);
     return true;
 }
 

@@ -54,14 +54,6 @@ int make_sets(int32_t rows)
     return 0;
 }
 
-SetEntry *new_entry(GrammarNode *rule, int32_t symbol)
-{
-    auto *e = static_cast<SetEntry *>(model_alloc(sizeof(SetEntry), ModelPool::set_entries));
-    if (e)
-        *e = SetEntry{rule, symbol, nullptr, nullptr};
-    return e;
-}
-
 void free_entry(SetEntry *entry)
 {
     forget_row_ends();
@@ -146,6 +138,18 @@ void set_replace_entry(SetEntry **row, SetEntry *entry, SetEntry *head, SetEntry
     free_entry(entry);
     if (in_arrays(row))
         entries_in_rows += count - 1;
+}
+
+void set_insert_after(SetEntry **row, SetEntry *at, SetEntry *head, SetEntry *tail, long count)
+{
+    SetEntry *after = at->next;
+    head->prev = at;
+    tail->next = after;
+    at->next = head;
+    if (after)
+        after->prev = tail;
+    if (in_arrays(row))
+        entries_in_rows += count;
 }
 
 static void free_row(SetEntry *e)

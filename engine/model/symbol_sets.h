@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/model/storage.h"
+
 struct GrammarNode;
 
 // One entry of a row: a terminal, a reference to another rule's row, or (FOLLOW only) empty.
@@ -28,12 +30,21 @@ int set_has_rule(SetEntry *row, GrammarNode *rule);
 int set_has_symbol(SetEntry *row, int32_t symbol);
 int set_is_resolved(SetEntry *row);
 SetEntry *set_first_reference(SetEntry *row);
-SetEntry *new_entry(GrammarNode *rule, int32_t symbol);  // unlinked entry; null when no storage
+// An unlinked entry; null when no storage. Inline, as the closure makes one per copied entry.
+inline SetEntry *new_entry(GrammarNode *rule, int32_t symbol)
+{
+    auto *e = static_cast<SetEntry *>(model_alloc(sizeof(SetEntry), ModelPool::set_entries));
+    if (e)
+        *e = SetEntry{rule, symbol, nullptr, nullptr};
+    return e;
+}
 void free_entry(SetEntry *entry);
 // Puts the chain head..tail of `count` entries (none: head null) where `entry` stands in *row,
 // and releases `entry`.
 void set_replace_entry(SetEntry **row, SetEntry *entry, SetEntry *head, SetEntry *tail,
                        long count);
+// Links the chain head..tail of `count` entries into *row right after its entry `at`.
+void set_insert_after(SetEntry **row, SetEntry *at, SetEntry *head, SetEntry *tail, long count);
 void free_sets();
 // The notes of the rows' last entries (row_ends.h), which spare appending a walk over the row,
 // for FirstSets or FollowSets: made when their rows are to be filled, given back once they are

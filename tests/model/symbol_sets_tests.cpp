@@ -126,9 +126,10 @@ TEST_F(SymbolSetsTest, FreeSetsReleasesRowsAndArrays)
     EXPECT_EQ(follow_count, 0);
 }
 
-// The rows' entries go back at once while the rows hold every entry in use; an entry held
-// elsewhere (here the fixture's row) must outlive free_sets() whichever way the rows go, and
-// the entries made after it must not take its place.
+// The rows' entries go back at once while the rows hold every entry in use (appended, put in
+// place of a reference or linked in after an entry); an entry held elsewhere (here the
+// fixture's row) must outlive free_sets() whichever way the rows go, and the entries made
+// after it must not take its place.
 TEST_F(SymbolSetsTest, FreeSetsLeavesAnEntryHeldElsewhere)
 {
     for (bool held_elsewhere : {false, true}) {
@@ -145,6 +146,12 @@ TEST_F(SymbolSetsTest, FreeSetsLeavesAnEntryHeldElsewhere)
         set_add_rule(r, &FirstSets[0]);
         set_replace_entry(&FirstSets[0], FirstSets[0]->next, copy, copy, 1);
         EXPECT_EQ(FirstSets[0]->next->symbol, 4);
+        SetEntry *five = new_entry(nullptr, 5), *six = new_entry(nullptr, 6);  // a copied row
+        five->next = six;
+        six->prev = five;
+        set_insert_after(&FirstSets[1], FirstSets[1], five, six, 2);
+        EXPECT_EQ(set_has_symbol(FirstSets[1], 6), 1);
+        EXPECT_EQ(six->next, nullptr);
         free_sets();
         EXPECT_EQ(FirstSets, nullptr);
         std::vector<SetEntry *> later;
