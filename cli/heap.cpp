@@ -22,6 +22,26 @@ constexpr std::size_t kMost = std::size_t{240} << 20;    // the largest stretch
 // rows, the closures' arrays and the texts (expr at 20000 rules 23, wide 16, 10^6 small rules 11).
 constexpr std::size_t kCheckBytesPerByte = 24;
 
+#ifdef __GLIBC__
+// The stretch `p` of `bytes`, cut from the heap's top, moved once to begin at a huge page: the
+// bytes before the boundary would lie in small pages, which the first blocks, the input text
+// say, would fill one page fault at a time. A block held until the process ends takes them
+// instead, untouched; in its place the heap's chunk header puts it just below the boundary
+// (a block of n bytes takes n + 8 rounded up to 16). Where the heap gives the block from
+// elsewhere, the stretch stays as it comes.
+static char *start_at_huge_page(char *p, std::size_t bytes)
+{
+    static void *below_stretch = nullptr;
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t boundary = (at + kHuge - 1) & ~(kHuge - 1);
+    if (below_stretch || boundary - at < (std::size_t{64} << 10))
+        return p;  // a gap of a few small pages left as it is
+    std::free(p);
+    below_stretch = std::malloc(boundary - at - sizeof(std::size_t));
+    return static_cast<char *>(std::malloc(bytes));
+}
+#endif
+
 void prepare_heap(std::size_t input_bytes, std::size_t per_byte)
 {
 #ifdef __GLIBC__
@@ -34,6 +54,9 @@ void prepare_heap(std::size_t input_bytes, std::size_t per_byte)
         return;
     mallopt(M_TRIM_THRESHOLD, static_cast<int>(kMost + (kMost >> 1)));
     char *p = static_cast<char *>(std::malloc(bytes));
+    if (!p)
+        return;
+    p = start_at_huge_page(p, bytes);
     if (!p)
         return;
 #ifdef MADV_HUGEPAGE
@@ -54,6 +77,10 @@ void prepare_heap(std::size_t input_bytes, std::size_t per_byte)
 // the heap keeps: 3.4 MB more at the peak on expr, 20 MB (6 %) on wide.
 void prepare_check_heap(std::size_t input_bytes)
 {
+    static bool prepared = false;
+    if (prepared || input_bytes == 0)
+        return;
+    prepared = true;
     if (input_bytes <= kMost / kCheckBytesPerByte)
         prepare_heap(input_bytes, kCheckBytesPerByte);
 }

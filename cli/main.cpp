@@ -146,24 +146,28 @@ static int run_cli(int argc, char **argv)
         return flush_standard_output(status);
     if (status >= 0)
         return status;
+    // The default run and its single texts make nothing after the check but their output,
+    // which the texts already hold; their heap is made ready before a regular file is read, so
+    // that the text lies in the stretch too.
+    const bool check_only = !wants_snapshots(opt) && opt.what != Output::Lr && !opt.transform() &&
+                            opt.what != Output::Parse;
     std::string text;
-    const MemoryCheck memory{peak_bytes_per_grammar_byte(opt), MSG_NO_MEMORY};
+    const MemoryCheck memory{peak_bytes_per_grammar_byte(opt), MSG_NO_MEMORY,
+                             check_only ? prepare_check_heap : nullptr};
     status = read_whole_file(opt.file, opt.max_input, &memory, text);
     if (status >= 0)
         return status;
 
     Analyzer *analyzer = Analyzer::instance();
     analyzer->set_source_path(opt.file);
-    // The bottom-up analysis and the transformations make and drop many arrays too.
-    if (wants_snapshots(opt) || opt.what == Output::Lr || opt.transform()) {
-        prepare_textbook_mode(*analyzer, text.size());
+    if (check_only) {
+        prepare_check_heap(text.size());  // for a text from a pipe; once only
+        analyzer->set_release_at_end(QEL_CLI_CHECKS_LEAKS);  // the records stay until the end
     } else if (opt.what == Output::Parse) {
         analyzer->set_keep_snapshots(true);
     } else {
-        // The default run and its single texts: nothing is made after the run but the output,
-        // which the texts already hold, so the model's records stay until the process ends.
-        prepare_check_heap(text.size());
-        analyzer->set_release_at_end(QEL_CLI_CHECKS_LEAKS);
+        // The bottom-up analysis and the transformations make and drop many arrays too.
+        prepare_textbook_mode(*analyzer, text.size());
     }
     if (!opt.transform())  // one check: the model's storage is not wanted again
         analyzer->set_keep_storage(false);

@@ -107,7 +107,7 @@ int run_parse_mode(const Options &opt, const Analyzer &analyzer)
 {
     std::string text = opt.sentence_file ? std::string() : opt.sentence;
     if (opt.sentence_file) {
-        const MemoryCheck memory{peak_bytes_per_sentence_byte(opt), MSG_NO_MEMORY_SENTENCE};
+        const MemoryCheck memory{peak_bytes_per_sentence_byte(opt), MSG_NO_MEMORY_SENTENCE, nullptr};
         if (int status = read_whole_file(opt.sentence, opt.max_input, &memory, text); status >= 0)
             return status;
     } else if (!run_fits_in_memory(text.size(), "/proc/meminfo", peak_bytes_per_sentence_byte(opt))) {

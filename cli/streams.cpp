@@ -135,6 +135,8 @@ static int read_open_file(const std::string &name, int fd, std::uint64_t limit,
         return too_large(name, limit);
     if (per_byte && !run_fits_in_memory(size, "/proc/meminfo", per_byte))
         return refuse_without_memory(name, size, *memory);
+    if (memory && memory->before_reading && size > 0)
+        memory->before_reading(static_cast<std::size_t>(size));
     text.reserve(static_cast<std::size_t>(size) + 1);  // read in one piece, then the end seen
     bool too_big = false;
     if (!read_bounded(fd, limit, regular ? 0 : per_byte, text, too_big))

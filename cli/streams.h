@@ -25,10 +25,12 @@ const char *system_message(int error);
 int file_error(const std::string &file, const char *what, const char *reason);
 
 // The memory that the run over a text read needs: its peak per byte of the text
-// (driver/run_limits.h), and the message when it would not fit.
+// (driver/run_limits.h), and the message when it would not fit; and what is to be done with a
+// regular file's size once it fits, before the text is read (null: nothing).
 struct MemoryCheck {
     std::uint64_t per_byte;
     const char *no_memory;
+    void (*before_reading)(std::size_t bytes);
 };
 
 // Reads `name` ("-" for standard input) whole into `text`, at most `limit` bytes; a regular file

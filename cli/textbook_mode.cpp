@@ -17,8 +17,8 @@ bool wants_snapshots(const Options &opt)
 // The analysis makes and drops many arrays of a few hundred kilobytes, so these modes make the
 // heap's stretch for them at once (cli/heap.h); they write only what they read from the
 // snapshots, so the run makes no texts of the sets. The stretch is asked for again once the run
-// is over: the run gives the heap's free pages back when they are many
-// (model_give_back_free_storage), the untouched stretch with them.
+// is over, for the report: a large run has used it up (wide at 20000 rules: 5500 page faults
+// with the second stretch, 32500 without).
 static std::size_t snapshot_mode_input_bytes = 0;
 // About the heap's peak per input byte in these modes, the model's arenas, which its next run
 // would reuse, included: a run that outgrows the stretch has small pages beyond it.

@@ -245,6 +245,7 @@ int Analyzer::run(const std::string &text)
         else if (write_temp_file(path, text))
             file = open_temp_file(path);
         expect_symbol_bytes(text.size());
+        model_expect_text_bytes(text.size());
         result = read_grammar(file);
         if (result == RUN_OK)
             result = analyse(text.size(), sets, fixed, changed);

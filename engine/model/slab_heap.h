@@ -48,7 +48,8 @@ struct SizePool {
 };
 
 // Slabs are cut from arenas of 2 MB, each but the first offered to the system for huge pages,
-// which saves most page faults of a large grammar and none of a small one's memory.
+// which saves most page faults of a large grammar and none of a small one's memory; the first
+// too when the text is large enough to fill it (model_expect_text_bytes).
 constexpr std::size_t ARENA_BYTES = 32 * SLAB_BYTES;
 // Arenas kept for the next run once every small block is released (the window checks one text
 // after another): their pages are the process's already, so the next run's nodes cost no page
@@ -77,4 +78,5 @@ struct SlabHeap {
     char **spare_slabs;              // slabs of pools with no block in use, for any pool to cut
     std::size_t spare_count;         // slabs in `spare_slabs`, taken from the end
     std::size_t spare_room;          // room in `spare_slabs` (plain malloc)
+    bool huge_first_arena;           // the first arena offered for huge pages too
 };

@@ -129,7 +129,7 @@ bool new_arena()
         return false;
     }
 #ifdef MADV_HUGEPAGE
-    if (slab_heap.arena_count > 0)
+    if (slab_heap.arena_count > 0 || slab_heap.huge_first_arena)
         madvise(arena, ARENA_BYTES, MADV_HUGEPAGE);  // a hint; refused, the pages stay small
 #endif
     slab_heap.arenas[slab_heap.arena_count++] = arena;
@@ -343,10 +343,14 @@ void model_give_back_free_storage()
 
 void model_release_kept_storage()
 {
-#if QEL_MODEL_SLABS
-    if (slab_heap.small_blocks_in_use == 0)
+    if (QEL_MODEL_SLABS && slab_heap.small_blocks_in_use == 0)
         release_kept_arenas();
-#endif
+}
+
+void model_expect_text_bytes(std::size_t bytes)
+{
+    constexpr std::size_t FILLS_AN_ARENA = std::size_t(256) << 10;
+    slab_heap.huge_first_arena = bytes >= FILLS_AN_ARENA;
 }
 
 void model_alloc_fail_at(long k)

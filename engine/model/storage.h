@@ -67,6 +67,11 @@ inline void *model_alloc(std::size_t size, ModelPool pool)
     return model_alloc_slow(size, pool);
 }
 
+// The text about to be read has `bytes` bytes. One of 256 KiB or more fills its first arena of
+// the model's blocks in every benchmark family (names, with the longest names a rule, 2 MB at
+// 486 KB), so that that arena too is offered for huge pages: 512 page faults fewer.
+void model_expect_text_bytes(std::size_t bytes);
+
 // Gives the pages of the C heap's free blocks back to the system (glibc's malloc_trim) when they
 // come to 32 MB or more; nothing elsewhere. compute_sets() calls it once its indexes are
 // released: their pages, touched and freed in the middle of the heap, would otherwise stay with
