@@ -388,6 +388,29 @@ TEST(ReportLines, SetTextShowsEachTerminalOnceAtItsFirstPosition)
     reset_grammar();
 }
 
+// A symbol below -1 (a name whose interning failed) shows nothing and repeats like any other;
+// a symbol beyond every one met so far counts as not met.
+TEST(ReportLines, SymbolsBelowMinusOneAndBeyondTheOnesMet)
+{
+    reset_grammar();
+    int32_t a = intern_symbol("a");
+    for (int i = 0; i < 100; ++i)
+        intern_symbol(("n" + std::to_string(i)).c_str());
+    int32_t z = intern_symbol("z");
+    SetEntry e[5] = {{nullptr, -2, nullptr, nullptr}, {nullptr, a, nullptr, nullptr},
+                     {nullptr, -2, nullptr, nullptr}, {nullptr, z, nullptr, nullptr},
+                     {nullptr, -3, nullptr, nullptr}};
+    for (int i = 0; i < 5; ++i) {
+        e[i].prev = i ? &e[i - 1] : nullptr;
+        e[i].next = i < 4 ? &e[i + 1] : nullptr;
+    }
+    EXPECT_EQ(set_text(e), "{ a, z }");
+    EXPECT_EQ(entry_seen_before(&e[2]), 1);
+    EXPECT_EQ(entry_seen_before(&e[3]), 0);
+    EXPECT_EQ(entry_seen_before(&e[4]), 0);
+    reset_grammar();
+}
+
 // A row longer than the few symbols kept in an array: repeats found among the first symbols and
 // among the later ones, in entry_seen_before() as in the set text that the report shows.
 TEST(ReportLines, RepeatsInALongRow)
