@@ -35,15 +35,14 @@ bool read_text(const std::string &text)
     return parsed == 0;
 }
 
-// The FIRST and FOLLOW lines of every row, as the driver lays them out.
+// The FIRST and FOLLOW lines of every row, written as the driver writes them.
 std::string set_lines()
 {
     std::string out;
-    for (int32_t i = 0; i < rule_count; ++i)
-        out += "pierw(" + row_name(i) + ") = " + set_text(FirstSets[i]) + "\r\n";
+    out.reserve(static_cast<std::size_t>(rule_count) * 96);
+    append_row_lines(out, "pierw(", rule_count, rule_count, FirstSets);
     out += "\r\n\r\n";
-    for (int32_t i = 0; i < follow_count; ++i)
-        out += "nast(" + row_name(i) + ") = " + set_text(FollowSets[i]) + "\r\n";
+    append_row_lines(out, "nast(", rule_count, follow_count, FollowSets);
     return out;
 }
 

@@ -3,9 +3,8 @@
 #include "driver/report.h"
 
 #include <algorithm>
-#include <optional>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 #include "engine/model/grammar_store.h"
 #include "engine/model/nonterminal_index.h"
@@ -20,38 +19,51 @@ static inline void append_name(StringRoom &out, int32_t symbol)
 }
 
 // The symbols of a row met so far in a walk from its first entry, so that whether an entry's
-// symbol stood before it takes no walk back: the first few in an array, the rest in a set.
-// The array's slots not yet taken hold its first symbol, so that all of them are compared at
-// once, without a loop that ends at the first match.
+// symbol stood before it takes no walk back: by symbol, the stamp of the row in which it was
+// last met (a new row takes a new stamp, so nothing is cleared between rows; the table grows to
+// the largest symbol met); a symbol below -1 (a name whose interning failed) in a list of the
+// row's own. One of them serves every row of a report.
 class SymbolsMet {
 public:
-    // True when `symbol` was met before; it counts as met from now on.
+    void next_row()
+    {
+        if (++stamp_ == 0) {  // the stamps went round: none may match a row of before
+            std::fill(stamps_.begin(), stamps_.end(), 0);
+            stamp_ = 1;
+        }
+        others_.clear();
+    }
+    // True when `symbol` was met before in this row; it counts as met from now on.
     bool met_before(int32_t symbol)
     {
-        if (few_count_ == 0) {
-            std::fill(few_, few_ + FEW, symbol);
-            few_count_ = 1;
-            return false;
-        }
-        unsigned hits = 0;  // a sum of flags, which the compiler compares as vectors
-        for (int i = 0; i < FEW; ++i)
-            hits |= static_cast<unsigned>(few_[i] == symbol);
-        if (hits)
+        auto slot = static_cast<std::size_t>(symbol) + 1;  // -1, an empty entry, at 0
+        if (symbol < -1 || slot >= stamps_.size())
+            return met_before_elsewhere(symbol);
+        if (stamps_[slot] == stamp_)
             return true;
-        if (few_count_ < FEW) {
-            few_[few_count_++] = symbol;
-            return false;
-        }
-        if (!many_)
-            many_.emplace();
-        return !many_->insert(symbol).second;
+        stamps_[slot] = stamp_;
+        return false;
     }
 
 private:
-    static constexpr int FEW = 16;
-    int32_t few_[FEW];                                // the first symbols met, then the first again
-    int few_count_ = 0;                               // how many of few_ hold symbols met in turn
-    std::optional<std::unordered_set<int32_t>> many_;  // the symbols met after those, once any
+    // A symbol beyond the table (which then grows to hold it) or below -1.
+    [[gnu::noinline]] bool met_before_elsewhere(int32_t symbol)
+    {
+        if (symbol >= -1) {
+            auto slot = static_cast<std::size_t>(symbol) + 1;
+            stamps_.resize(std::max(slot + 1, 2 * stamps_.size()), 0);
+            stamps_[slot] = stamp_;
+            return false;
+        }
+        if (std::find(others_.begin(), others_.end(), symbol) != others_.end())
+            return true;
+        others_.push_back(symbol);
+        return false;
+    }
+
+    std::vector<uint32_t> stamps_;  // by symbol + 1: the stamp of the row that met it last
+    uint32_t stamp_ = 1;            // the stamp of the row being walked
+    std::vector<int32_t> others_;   // the symbols below -1 met in this row
 };
 
 // The same walk as the set text's, from the row's first entry up to `entry`.
@@ -69,10 +81,10 @@ int entry_seen_before(const SetEntry *entry)
 }
 
 // Each terminal once, at its first position; reference and empty entries show nothing.
-static void write_set_text(StringRoom &out, const SetEntry *row)
+static void write_set_text(StringRoom &out, SymbolsMet &met, const SetEntry *row)
 {
     bool shown = false;
-    SymbolsMet met;
+    met.next_row();
     for (const SetEntry *e = row; e; e = e->next) {
         bool seen_before = met.met_before(e->symbol);
         if (e->rule || e->symbol < 0 || seen_before)
@@ -90,7 +102,8 @@ static void write_set_text(StringRoom &out, const SetEntry *row)
 void append_set_text(std::string &out, const SetEntry *row)
 {
     StringRoom room(out);
-    write_set_text(room, row);
+    SymbolsMet met;
+    write_set_text(room, met, row);
 }
 
 std::string set_text(const SetEntry *row)
@@ -120,31 +133,33 @@ std::string row_name(int i)
 
 // "head(name) = set" of row i; nothing where there is no row i (no NonterminalList, i outside
 // the report rows or the `rows` of `sets`).
-static void write_set_line(StringRoom &out, std::string_view head, int32_t i, int32_t report_rows,
-                           int32_t rows, SetEntry *const *sets)
+static void write_set_line(StringRoom &out, SymbolsMet &met, std::string_view head, int32_t i,
+                           int32_t report_rows, int32_t rows, SetEntry *const *sets)
 {
     if (!NonterminalList || i < 0 || i >= report_rows || i >= rows)
         return;
     out.append(head);
     write_row_name(out, i);
     out.append(") = ", 4);
-    write_set_text(out, sets[i]);
+    write_set_text(out, met, sets[i]);
 }
 
 void append_row_line(std::string &out, const char *head, int32_t i, int32_t report_rows,
                      int32_t rows, SetEntry *const *sets)
 {
     StringRoom room(out);
-    write_set_line(room, head, i, report_rows, rows, sets);
+    SymbolsMet met;
+    write_set_line(room, met, head, i, report_rows, rows, sets);
 }
 
 void append_row_lines(std::string &out, const char *head, int32_t report_rows, int32_t rows,
                       SetEntry *const *sets)
 {
     StringRoom room(out);
+    SymbolsMet met;
     std::string_view h = head;
     for (int32_t i = 0; i < report_rows; ++i) {
-        write_set_line(room, h, i, report_rows, rows, sets);
+        write_set_line(room, met, h, i, report_rows, rows, sets);
         room.append("\r\n", 2);
     }
 }

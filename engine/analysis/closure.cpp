@@ -48,7 +48,7 @@ bool Closure::before_ref(int32_t j, int32_t symbol) const
 
 // The entry of `symbol` now stands before row j's first reference. A symbol without a mark
 // (an index that ran out of storage) makes the row count as long at once.
-void Closure::take(int32_t j, int32_t symbol)
+[[gnu::always_inline]] inline void Closure::take(int32_t j, int32_t symbol)
 {
     ++before_length_[j];
     std::size_t slot = mark_slot(symbol);

@@ -108,10 +108,14 @@ inline std::size_t indexed_name_length(int32_t index)  // 0 when index is out of
     return symbol_names[static_cast<std::size_t>(index)].length;
 }
 
-// Room for one more name, with at least half of the slots free; false without storage.
+// Room for one more name, with at least a quarter of the slots free; false without storage.
+// Most look-ups miss the cache on their first slot (a new name's slot is anywhere in the table,
+// and the nodes made meanwhile push the table out), so a table at most three quarters full,
+// half the size of one at most half full, keeps more of it in the cache; its longer probes
+// mostly stay within the first slot's line of eight.
 inline bool make_name_room()
 {
-    return 2 * (symbol_names.size() + 1) <= name_slots.size() || grow_name_slots();
+    return 4 * (symbol_names.size() + 1) <= 3 * name_slots.size() || grow_name_slots();
 }
 
 inline int32_t indexed_name_count()

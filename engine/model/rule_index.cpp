@@ -62,15 +62,16 @@ static void index_positions()
 
 // The rules from the order noted by the builders (rule_order.h), each link checked as the walk
 // would follow it: rule 0 is `first`, rule i's rule_next is rule i + 1, the last one's is null.
-// Rules a little ahead are fetched meanwhile (only fetched: a rule is read once the link before
-// it has named it), then, every rule known to be in the list, the left-hand occurrences of rules
-// a little ahead. False, with the index's arrays emptied, when there is no such order or it does
-// not hold; the walk answers then.
+// Rules ahead are fetched meanwhile (only fetched: a rule is read once the link before it has
+// named it), then, every rule known to be in the list, the left-hand occurrences of rules ahead.
+// The check is a few instructions a rule, so the fetches go far ahead to be in time. False,
+// with the index's arrays emptied, when there is no such order or it does not hold; the walk
+// answers then.
 static bool index_noted_rules(GrammarNode *first)
 {
     if (!take_rule_order(indexed_rules))
         return false;
-    constexpr std::size_t AHEAD = 16;
+    constexpr std::size_t AHEAD = 128;
     const std::size_t count = indexed_rules.size();
     GrammarNode *const *rules = indexed_rules.data();
     bool holds = rules[0] == first;

@@ -60,7 +60,7 @@ void free_entry(SetEntry *entry)
     model_free(entry);
 }
 
-static int append_entry(SetEntry *entry, SetEntry **row)
+[[gnu::always_inline]] static inline int append_entry(SetEntry *entry, SetEntry **row)
 {
     if (!entry)
         return -1;

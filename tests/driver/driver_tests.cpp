@@ -368,6 +368,15 @@ TEST_F(AnalyzerTest, UnwritableFolderIsAFileErrorThatChangesNothing)
     EXPECT_EQ(a_->get_sets_text(), sets);
 }
 
+// Links the n entries at e into one row, in order.
+void link_row(SetEntry *e, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        e[i].prev = i ? &e[i - 1] : nullptr;
+        e[i].next = i < n - 1 ? &e[i + 1] : nullptr;
+    }
+}
+
 TEST(ReportLines, SetTextShowsEachTerminalOnceAtItsFirstPosition)
 {
     reset_grammar();
@@ -375,16 +384,33 @@ TEST(ReportLines, SetTextShowsEachTerminalOnceAtItsFirstPosition)
     SetEntry e[5] = {{nullptr, a, nullptr, nullptr}, {nullptr, -1, nullptr, nullptr},
                      {nullptr, b, nullptr, nullptr}, {nullptr, a, nullptr, nullptr},
                      {reinterpret_cast<GrammarNode *>(e), -1, nullptr, nullptr}};
-    for (int i = 0; i < 5; ++i) {
-        e[i].prev = i ? &e[i - 1] : nullptr;
-        e[i].next = i < 4 ? &e[i + 1] : nullptr;
-    }
+    link_row(e, 5);
     EXPECT_EQ(set_text(e), "{ a, b }");
     EXPECT_EQ(entry_seen_before(&e[3]), 1);
     EXPECT_EQ(entry_seen_before(&e[2]), 0);
     EXPECT_EQ(entry_seen_before(nullptr), 0);
     EXPECT_EQ(set_text(&e[4]), "{ pusty }");
     EXPECT_EQ(set_text(nullptr), "{ pusty }");
+    reset_grammar();
+}
+
+// A symbol below -1 (a name whose interning failed) shows nothing and repeats like any other;
+// a symbol beyond every one met so far counts as not met.
+TEST(ReportLines, SymbolsBelowMinusOneAndBeyondTheOnesMet)
+{
+    reset_grammar();
+    int32_t a = intern_symbol("a");
+    for (int i = 0; i < 100; ++i)
+        intern_symbol(("n" + std::to_string(i)).c_str());
+    int32_t z = intern_symbol("z");
+    SetEntry e[5] = {{nullptr, -2, nullptr, nullptr}, {nullptr, a, nullptr, nullptr},
+                     {nullptr, -2, nullptr, nullptr}, {nullptr, z, nullptr, nullptr},
+                     {nullptr, -3, nullptr, nullptr}};
+    link_row(e, 5);
+    EXPECT_EQ(set_text(e), "{ a, z }");
+    EXPECT_EQ(entry_seen_before(&e[2]), 1);
+    EXPECT_EQ(entry_seen_before(&e[3]), 0);
+    EXPECT_EQ(entry_seen_before(&e[4]), 0);
     reset_grammar();
 }
 
