@@ -14,6 +14,7 @@
 
 #include "cli/cleanup.h"
 #include "cli/heap.h"
+#include "cli/leak_check.h"
 #include "cli/lr_mode.h"
 #include "cli/options.h"
 #include "cli/parse_mode.h"
@@ -24,20 +25,6 @@
 #include "driver/messages.h"
 #include "driver/results.h"
 #include "driver/work_folder.h"
-
-// Built with AddressSanitizer, whose leak check at the end looks for blocks that nothing points
-// to: there the model is released at the run's end as in the window, so that the check covers
-// the release too.
-#if defined(__SANITIZE_ADDRESS__)
-#define QEL_CLI_CHECKS_LEAKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
-#define QEL_CLI_CHECKS_LEAKS 1
-#endif
-#endif
-#ifndef QEL_CLI_CHECKS_LEAKS
-#define QEL_CLI_CHECKS_LEAKS 0
-#endif
 
 // ==== the check ====
 
@@ -112,12 +99,14 @@ static int report_failure(const std::string &file, const Analyzer *analyzer, int
 static int write_results(const Options &opt, const Analyzer *analyzer, const std::string &text)
 {
     if (wants_snapshots(opt)) {
+        // Written while it is made: a long report is never held whole.
         std::vector<std::string> mode_text;
-        if (!textbook_mode_output(opt, *analyzer, mode_text)) {
+        StreamedOutput stream(opt.output);
+        if (!textbook_mode_output(opt, *analyzer, mode_text, &stream)) {
             std::fprintf(stderr, "%s: %s\n", opt.file.c_str(), MSG_NO_MEMORY);
             return EXIT_TROUBLE;
         }
-        return write_output(opt.output, mode_text);
+        return stream.finish(mode_text);
     }
     const std::string &corrected = analyzer->corrected_pane_text();
     const std::string &sets = analyzer->sets_text_ref();
@@ -160,6 +149,7 @@ static int run_cli(int argc, char **argv)
 
     Analyzer *analyzer = Analyzer::instance();
     analyzer->set_source_path(opt.file);
+    analyzer->set_snapshots_left_at_end(!QEL_CLI_CHECKS_LEAKS);
     if (check_only) {
         prepare_check_heap(text.size());  // for a text from a pipe; once only
         analyzer->set_release_at_end(QEL_CLI_CHECKS_LEAKS);  // the records stay until the end

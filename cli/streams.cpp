@@ -68,6 +68,42 @@ int write_error(const std::string &name, const char *reason)
                       reason ? reason : system_message(errno));
 }
 
+void StreamedOutput::write_part(std::string_view bytes)
+{
+    if (!ok_)
+        return;  // what follows a failure is dropped; finish() tells of it
+    if (!opened_) {
+        opened_ = true;
+        ok_ = out_.open(name_);
+        if (ok_ && (closed_ = closed_standard_descriptor(out_.own_descriptor())))
+            ok_ = false;
+    }
+    if (ok_)
+        ok_ = out_.write(bytes);
+    if (!ok_)
+        error_ = errno;
+}
+
+int StreamedOutput::finish(const std::vector<std::string> &rest)
+{
+    if (!opened_)
+        return write_output(name_, rest);
+    if (closed_)
+        return write_error(name_, closed_);
+    for (auto part = rest.begin(); ok_ && part != rest.end(); ++part)
+        if (!(ok_ = out_.write(*part)))
+            error_ = errno;
+    if (ok_ && !out_.finish()) {
+        ok_ = false;
+        error_ = errno;
+    }
+    if (!ok_) {
+        errno = error_;
+        return write_error(name_, nullptr);
+    }
+    return EXIT_ACCEPTED;
+}
+
 // ==== reading ====
 
 static const char kCannotRead[] = "nie można odczytać pliku";

@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/options.h"
 #include "driver/output_file.h"
+#include "driver/text_parts.h"
 
 // Opens /dev/null on each of descriptors 0 to 2 that is closed, before anything else is opened,
 // so that no file of ours can take the place of standard output or standard error.
@@ -65,3 +68,23 @@ int write_output(const std::string &name, const Parts &parts)
         return write_error(name, nullptr);
     return EXIT_ACCEPTED;
 }
+
+// An output written while it is made (driver/text_parts.h): the file is opened at the first full
+// part, so that an output of one part is opened and written as write_output does it, and a
+// failure is kept and told by finish() once the output is made, as write_output tells it.
+class StreamedOutput : public PartWriter {
+public:
+    explicit StreamedOutput(const std::string &name) : name_(name) {}
+    void write_part(std::string_view bytes) override;
+    // Writes `rest`, the parts still held, after what went before: EXIT_ACCEPTED, or the exit
+    // status with the message written.
+    int finish(const std::vector<std::string> &rest);
+
+private:
+    const std::string &name_;
+    OutputFile out_;
+    bool opened_ = false;          // the first full part came
+    bool ok_ = true;               // nothing failed so far
+    const char *closed_ = nullptr;  // the standard descriptor written to was closed at start
+    int error_ = 0;                // errno of the failure
+};

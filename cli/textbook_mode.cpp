@@ -5,6 +5,7 @@
 #include <new>
 
 #include "cli/heap.h"
+#include "cli/leak_check.h"
 #include "driver/analyzer.h"
 #include "driver/readable_grammar.h"
 #include "driver/textbook_report.h"
@@ -62,18 +63,33 @@ static std::string readable_output(const Options &opt, const Analyzer &analyzer,
     return readable.text;
 }
 
-static std::vector<std::string> report_output(const Options &opt, const Analyzer &analyzer)
+static std::vector<std::string> report_written(const Options &opt, const TextbookReport &report,
+                                               PartWriter *writer)
+{
+    if (opt.json)
+        return textbook_report_json(report, writer);
+    return textbook_report_text(report, writer);
+}
+
+static std::vector<std::string> report_output(const Options &opt, const Analyzer &analyzer,
+                                              PartWriter *writer)
 {
     bool changed = analyzer.has_corrected_snapshot();
-    TextbookReport report = build_textbook_report(
-        analyzer.input_snapshot(), analyzer.corrected_snapshot(), changed, opt.epsilon);
-    if (opt.json)
-        return textbook_report_json(report);
-    return textbook_report_text(report);
+    if (QEL_CLI_CHECKS_LEAKS) {
+        TextbookReport report = build_textbook_report(
+            analyzer.input_snapshot(), analyzer.corrected_snapshot(), changed, opt.epsilon);
+        return report_written(opt, report, writer);
+    }
+    // The report's arrays and lists are many blocks (a few for each rule): left, in storage
+    // that nothing destroys, to the process's end, which follows the writing of its text.
+    alignas(TextbookReport) static unsigned char left[sizeof(TextbookReport)];
+    const TextbookReport *report = new (left) TextbookReport(build_textbook_report(
+        analyzer.input_snapshot(), analyzer.corrected_snapshot(), changed, opt.epsilon));
+    return report_written(opt, *report, writer);
 }
 
 bool textbook_mode_output(const Options &opt, const Analyzer &analyzer,
-                          std::vector<std::string> &out)
+                          std::vector<std::string> &out, PartWriter *writer)
 {
     std::string notes;
     prepare_heap(snapshot_mode_input_bytes, kSnapshotModeBytesPerByte);
@@ -81,7 +97,7 @@ bool textbook_mode_output(const Options &opt, const Analyzer &analyzer,
         if (opt.what == Output::Readable)
             out = {readable_output(opt, analyzer, notes)};
         else
-            out = report_output(opt, analyzer);
+            out = report_output(opt, analyzer, writer);
     } catch (const std::bad_alloc &) {
         return false;
     }

@@ -18,11 +18,14 @@ bool wants_snapshots(const Options &opt);
 // and backed by huge pages where the system offers them.
 void prepare_textbook_mode(Analyzer &analyzer, std::size_t input_bytes);
 
+class PartWriter;
+
 // The text to write for --textbook (text or JSON) or --readable after an accepted run, in
 // parts to be written one after another; its notes (one line each) go to standard error.
-// False when memory ran out.
+// The textbook report hands every part but the last to `writer` as it is made. False when
+// memory ran out.
 bool textbook_mode_output(const Options &opt, const Analyzer &analyzer,
-                          std::vector<std::string> &out);
+                          std::vector<std::string> &out, PartWriter *writer);
 
 // The word that --readable writes for the empty word: --epsilon's name, or "eps".
 std::string wanted_epsilon(const Options &opt);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "driver/messages.h"
 #include "driver/report.h"
@@ -69,8 +70,20 @@ Analyzer *Analyzer::instance()
     return &the_analyzer;
 }
 
+// Where the Analyzer's end moves the snapshots that it leaves to the process's end: storage that
+// nothing destroys, so that their blocks stay reachable and are never released one by one.
+namespace {
+struct LeftSnapshots {
+    textbook::Snapshot input, corrected;
+};
+alignas(LeftSnapshots) unsigned char left_snapshots[sizeof(LeftSnapshots)];
+}  // namespace
+
 Analyzer::~Analyzer()
 {
+    if (snapshots_left_)
+        new (left_snapshots)
+            LeftSnapshots{std::move(input_snapshot_), std::move(corrected_snapshot_)};
     if (model_left_)
         return;  // the process is ending: its end gives the records' memory back
     free_sets();

@@ -87,6 +87,10 @@ public:
     // process that ends once it has written the run's texts, whose end gives all of its memory
     // back at once. The next run() releases them before it reads.
     void set_release_at_end(bool on) { release_at_end_ = on; }
+    // Set, the Analyzer's end leaves the snapshots' blocks to the process's end instead of
+    // releasing them one by one (hundreds of thousands at 20000 rules): for a process that ends
+    // once it has written what it read from them.
+    void set_snapshots_left_at_end(bool on) { snapshots_left_ = on; }
 
 private:
     Analyzer() = default;
@@ -115,4 +119,5 @@ private:
     bool keep_storage_ = true;       // the model's storage kept for the next run
     bool release_at_end_ = true;     // the model emptied as each run ends
     bool model_left_ = false;        // the last run left the model's records in place
+    bool snapshots_left_ = false;    // the snapshots outlive the Analyzer, never released
 };

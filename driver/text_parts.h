@@ -2,7 +2,8 @@
 // open part's room, so that no part is copied or doubled as the output grows and a short piece
 // costs one small copy. The text reports and the JSON writer append through it; the parts are
 // then written one after another (cli/streams.h's write_output) or joined by a caller that
-// wants one string.
+// wants one string. Given a PartWriter, each full part is handed to it at once and its room
+// filled again, so that a long output is written while it is made, in the room of one part.
 #pragma once
 
 #include <algorithm>
@@ -12,9 +13,19 @@
 #include <string_view>
 #include <vector>
 
+// Where the full parts of an output go as they are made (cli/streams.h's StreamedOutput).
+class PartWriter {
+public:
+    virtual void write_part(std::string_view bytes) = 0;  // a failure is kept for the end
+protected:
+    ~PartWriter() = default;
+};
+
 class TextParts {
 public:
-    explicit TextParts(std::vector<std::string> &parts) : parts_(parts) {}
+    // `writer` null: every part stays in `parts`; else only the last one does.
+    explicit TextParts(std::vector<std::string> &parts, PartWriter *writer = nullptr)
+        : parts_(parts), writer_(writer) {}
     TextParts(const TextParts &) = delete;
     TextParts &operator=(const TextParts &) = delete;
 
@@ -53,6 +64,17 @@ private:
     // inlined at every piece.
     [[gnu::cold, gnu::noinline]] void next_part(std::size_t n)
     {
+        if (writer_ && at_) {  // the open part written out, its room filled again
+            std::string &part = parts_.back();
+            writer_->write_part(std::string_view(part.data(), static_cast<std::size_t>(at_ - part.data())));
+            if (part.size() <= n) {
+                part.clear();
+                part.resize(n + 1);
+            }
+            at_ = part.data();
+            end_ = at_ + part.size();
+            return;
+        }
         finish();
         std::string &part = parts_.emplace_back();
         part.resize(std::max(kPart, n + 1));
@@ -62,6 +84,7 @@ private:
 
     static constexpr std::size_t kPart = std::size_t{1} << 20;
     std::vector<std::string> &parts_;
+    PartWriter *writer_;
     char *at_ = nullptr;   // where the next byte goes in the open part
     char *end_ = nullptr;  // the end of the open part's room
 };

@@ -2,7 +2,8 @@
 // the streaming JsonWriter. Every object's keys come out in alphabetical order, as the manual
 // page promises; objects keyed by nonterminal list their rules by name.
 #include <algorithm>
-#include <numeric>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 
@@ -58,20 +59,45 @@ void rules(JsonWriter &w, const Grammar &g, const JsonNames &q)
     out.text("]");
 }
 
+// The first eight bytes of a name as a number that orders as the bytes do (a shorter name's
+// missing bytes as 0, which orders it first, as a prefix is ordered before the longer name).
+std::uint64_t name_prefix(const std::string &name)
+{
+    unsigned char bytes[8] = {};
+    std::memcpy(bytes, name.data(), std::min<std::size_t>(name.size(), 8));
+    std::uint64_t key = 0;
+    for (unsigned char b : bytes)
+        key = key << 8 | b;
+    return key;
+}
+
 // Rule indexes in the order of their left sides' names, for the objects keyed by nonterminal.
-// Two rules of one name would share a key; the later one's value is the one kept.
+// Two rules of one name would share a key; the later one's value is the one kept. The sort
+// compares the names' first eight bytes as numbers and whole names only where those are equal,
+// rules of one name in rule order.
 std::vector<int32_t> rules_by_name(const Grammar &g)
 {
-    std::vector<int32_t> order(g.rules.size());
-    std::iota(order.begin(), order.end(), 0);
     auto name = [&](int32_t r) -> const std::string & { return g.names[g.rules[r].lhs]; };
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int32_t x, int32_t y) { return name(x) < name(y); });
+    struct Key {
+        std::uint64_t prefix;
+        int32_t rule;
+    };
+    std::vector<Key> order(g.rules.size());
+    for (std::size_t r = 0; r < order.size(); ++r)
+        order[r] = Key{name_prefix(name(static_cast<int32_t>(r))), static_cast<int32_t>(r)};
+    std::sort(order.begin(), order.end(), [&](const Key &x, const Key &y) {
+        if (x.prefix != y.prefix)
+            return x.prefix < y.prefix;
+        if (int c = name(x.rule).compare(name(y.rule)))
+            return c < 0;
+        return x.rule < y.rule;
+    });
     std::vector<int32_t> kept;
     kept.reserve(order.size());
     for (std::size_t i = 0; i < order.size(); ++i)
-        if (i + 1 == order.size() || name(order[i]) != name(order[i + 1]))
-            kept.push_back(order[i]);
+        if (i + 1 == order.size() || order[i].prefix != order[i + 1].prefix ||
+            name(order[i].rule) != name(order[i + 1].rule))
+            kept.push_back(order[i].rule);
     return kept;
 }
 
@@ -321,10 +347,10 @@ void grammar(JsonWriter &w, const TextbookGrammarReport &r, const JsonNames &q,
 
 }  // namespace
 
-std::vector<std::string> textbook_report_json(const TextbookReport &report)
+std::vector<std::string> textbook_report_json(const TextbookReport &report, PartWriter *writer)
 {
     std::vector<std::string> parts;
-    TextParts out(parts);
+    TextParts out(parts, writer);
     JsonWriter w(out);
     const JsonNames names(report.input.g().names);
     std::optional<JsonNames> corrected_names;

@@ -476,10 +476,10 @@ private:
 
 }  // namespace
 
-std::vector<std::string> textbook_report_text(const TextbookReport &report)
+std::vector<std::string> textbook_report_text(const TextbookReport &report, PartWriter *writer)
 {
     std::vector<std::string> parts;
-    TextParts out(parts);
+    TextParts out(parts, writer);
     out.append("Analiza podręcznikowa\n"
                "Oznaczenia: ε to słowo puste, ⊣ to koniec wejścia (w wynikach Qel słowo puste to $).\n");
     if (!report.epsilon.empty()) {

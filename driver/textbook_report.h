@@ -47,9 +47,14 @@ TextbookGrammarReport build_textbook_grammar_report(const textbook::Snapshot &s,
 void textbook_grammar_text(std::vector<std::string> &parts, const TextbookGrammarReport &r,
                            const std::string &epsilon);
 
-// The text in parts, to be written one after another.
-std::vector<std::string> textbook_report_text(const TextbookReport &report);
-std::vector<std::string> textbook_report_json(const TextbookReport &report);  // in parts too
+class PartWriter;
+
+// The text in parts, to be written one after another; given a `writer`, every part but the last
+// is handed to it as it is made (driver/text_parts.h) and only the last one is returned.
+std::vector<std::string> textbook_report_text(const TextbookReport &report,
+                                              PartWriter *writer = nullptr);
+std::vector<std::string> textbook_report_json(const TextbookReport &report,
+                                              PartWriter *writer = nullptr);  // in parts too
 // The JSON object of one grammar, as textbook_report_json() writes "input" and "corrected".
 void write_textbook_grammar_json(JsonWriter &w, const TextbookGrammarReport &r);
 // A grammar's rules as that object's "rules": [{"alternatives": [[str]], "lhs": str}].

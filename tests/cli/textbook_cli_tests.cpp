@@ -494,4 +494,49 @@ TEST_F(TextbookCli, StandardInputAndOutputFile)
     EXPECT_NE(read_file(report).find("FOLLOW(S) = { ⊣ }"), std::string::npos);
 }
 
+// A report of many megabytes is written while it is made, part after part: the bytes are those
+// of the file that -o writes whole, and a failing output is told once, as for a short report.
+TEST_F(TextbookCli, LongReportWrittenWhileMadeGivesTheSameBytes)
+{
+    auto letters = [](int i) {  // names of letters only: a, b, ..., ba, bb, ...
+        std::string name;
+        do {
+            name.insert(name.begin(), static_cast<char>('a' + i % 26));
+            i /= 26;
+        } while (i);
+        return name;
+    };
+    std::string grammar;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string n = letters(i), next = letters(i + 1);
+        grammar += "E" + n + " ::= E" + n + " + T" + n + " | T" + n + "\n";
+        grammar += "T" + n + " ::= ( E" + next + " ) | x" + n + "\n";
+    }
+    grammar += "E" + letters(5000) + " ::= x\n";
+    for (const bool json : {true, false}) {
+        std::vector<std::string> args = {"--textbook"};
+        if (json)
+            args.push_back("--json");
+        Outcome streamed = cli(args, grammar);
+        ASSERT_EQ(streamed.status, 0) << streamed.err;
+        EXPECT_GT(streamed.out.size(), std::size_t{2} << 20);
+        std::vector<std::string> to_file = args;
+        to_file.insert(to_file.end(), {"-o", dir_ + "/report"});
+        Outcome whole = cli(to_file, grammar);
+        EXPECT_EQ(whole.status, 0) << whole.err;
+        EXPECT_EQ(read_file(dir_ + "/report"), streamed.out);
+        if (json) {
+            EXPECT_EQ(Json::parse(streamed.out)["input"]["nonterminals"].size(), 10001u);
+        }
+
+        std::vector<std::string> full = args;
+        full.insert(full.end(), {"-o", "/dev/full"});
+        Outcome failed = cli(full, grammar);
+        Outcome short_failed = cli(full, "S ::= a\n");
+        EXPECT_EQ(failed.status, 2);
+        EXPECT_EQ(short_failed.status, 2);
+        EXPECT_EQ(failed.err, short_failed.err);
+    }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/json_writer.h"
@@ -88,6 +89,44 @@ TEST(JsonWriter, AppendsToTheCallersPartsAndKnowsAnUnfinishedDocument)
     EXPECT_TRUE(w.complete());
     out.finish();
     EXPECT_EQ(joined(parts), "x[{}]");
+}
+
+// Collects the parts handed on while the output is made.
+struct CollectedParts final : PartWriter {
+    std::vector<std::string> handed;
+    void write_part(std::string_view bytes) override { handed.emplace_back(bytes); }
+};
+
+// Given a writer, every full part is handed on and its room filled again: the parts handed on
+// and the last one held give the bytes that the parts give without a writer, pieces longer
+// than a part included, in the room of one part.
+TEST(TextParts, HandsFullPartsToTheWriterAndKeepsTheLast)
+{
+    const std::string longer(3u << 20, 'y');  // more than a part at once
+    auto write = [&](TextParts &out) {
+        for (int i = 0; i < 300000; ++i)
+            out.append("piece " + std::to_string(i) + ",");
+        out.append(longer);
+        for (int i = 0; i < 1000; ++i)
+            out.put('z');
+        out.finish();
+    };
+    std::vector<std::string> whole;
+    TextParts plain(whole);
+    write(plain);
+    ASSERT_GT(whole.size(), 3u);
+
+    CollectedParts writer;
+    std::vector<std::string> rest;
+    TextParts streamed(rest, &writer);
+    write(streamed);
+    ASSERT_EQ(rest.size(), 1u);
+    EXPECT_GE(writer.handed.size(), 3u);
+    std::string all;
+    for (const std::string &p : writer.handed)
+        all += p;
+    all += rest[0];
+    EXPECT_EQ(all, joined(whole));
 }
 
 }  // namespace
