@@ -85,10 +85,11 @@ private:
     {
         return static_cast<uint64_t>(static_cast<uint32_t>(j)) << 32 | static_cast<uint32_t>(symbol);
     }
-    // Slot of a symbol (or -1 for an empty entry) among the marks; past the end for any other.
-    std::size_t mark_slot(int32_t symbol) const
+    // Slot of a symbol (or -1 for an empty entry) among the marks; past the end for any other:
+    // a symbol below -1 comes out at 2^31 or more, beyond any table of symbols, without a branch.
+    static std::size_t mark_slot(int32_t symbol)
     {
-        return symbol >= -1 ? static_cast<std::size_t>(symbol) + 1 : marks_.size();
+        return static_cast<std::size_t>(static_cast<uint32_t>(symbol) + 1u);
     }
 
     SetEntry **rows_;                     // FirstSets or FollowSets

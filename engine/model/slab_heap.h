@@ -49,7 +49,7 @@ struct SizePool {
 
 // Slabs are cut from arenas of 2 MB, each but the first offered to the system for huge pages,
 // which saves most page faults of a large grammar and none of a small one's memory; the first
-// too when the text is large enough to fill it (model_expect_text_bytes).
+// too when the text is 16 KiB or more (model_expect_text_bytes).
 constexpr std::size_t ARENA_BYTES = 32 * SLAB_BYTES;
 // Arenas kept for the next run once every small block is released (the window checks one text
 // after another): their pages are the process's already, so the next run's nodes cost no page

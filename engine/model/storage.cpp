@@ -75,14 +75,23 @@ bool remember_arena(std::uintptr_t id)
 }
 
 // An arena of ARENA_BYTES whose address is a multiple of ARENA_BYTES; null without memory. Where
-// the system maps memory, mapped on its own, twice the size and the ends given back: an aligned
-// block from the C heap would leave up to an arena's worth of free heap before it, which the
-// heap's bookkeeping touches, and would take the heap's pages that other blocks could reuse.
+// the system maps memory, mapped on its own: an aligned block from the C heap would leave up to
+// an arena's worth of free heap before it, which the heap's bookkeeping touches, and would take
+// the heap's pages that other blocks could reuse. A mapping of the arena's size comes aligned
+// from a system that aligns mappings of a huge page or more (Linux from 6.7 with huge pages);
+// otherwise one of twice the size is made and its ends given back.
 void *map_arena()
 {
 #if defined(__linux__)
-    void *mapped = mmap(nullptr, 2 * ARENA_BYTES, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void *mapped = mmap(nullptr, ARENA_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                        -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    if (reinterpret_cast<std::uintptr_t>(mapped) % ARENA_BYTES == 0)
+        return mapped;
+    munmap(mapped, ARENA_BYTES);
+    mapped = mmap(nullptr, 2 * ARENA_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                  -1, 0);
     if (mapped == MAP_FAILED)
         return nullptr;
     const auto start = reinterpret_cast<std::uintptr_t>(mapped);
@@ -349,8 +358,8 @@ void model_release_kept_storage()
 
 void model_expect_text_bytes(std::size_t bytes)
 {
-    constexpr std::size_t FILLS_AN_ARENA = std::size_t(256) << 10;
-    slab_heap.huge_first_arena = bytes >= FILLS_AN_ARENA;
+    constexpr std::size_t HUGE_FIRST_ARENA = std::size_t(16) << 10;
+    slab_heap.huge_first_arena = bytes >= HUGE_FIRST_ARENA;
 }
 
 void model_alloc_fail_at(long k)

@@ -67,15 +67,18 @@ inline void *model_alloc(std::size_t size, ModelPool pool)
     return model_alloc_slow(size, pool);
 }
 
-// The text about to be read has `bytes` bytes. One of 256 KiB or more fills its first arena of
-// the model's blocks in every benchmark family (names, with the longest names a rule, 2 MB at
-// 486 KB), so that that arena too is offered for huge pages: 512 page faults fewer.
+// The text about to be read has `bytes` bytes. From 16 KiB on, the first arena of the model's
+// blocks is offered for huge pages too: one page fault instead of hundreds (lang at 1000 rules,
+// 50 KB: 600 faults to 215, a fifth of its time), for a 2 MiB page that such a text fills in
+// part (at most 1.7 MB more; from 486 KB every benchmark family fills it). A smaller text's
+// first arena stays in small pages.
 void model_expect_text_bytes(std::size_t bytes);
 
-// Gives the pages of the C heap's free blocks back to the system (glibc's malloc_trim) when they
-// come to 32 MB or more; nothing elsewhere. compute_sets() calls it once its indexes are
-// released: their pages, touched and freed in the middle of the heap, would otherwise stay with
-// the process while the report's text is made.
+// Gives the pages of the C heap's free blocks below its top back to the system (glibc's
+// malloc_trim) when they come to 32 MB or more; nothing elsewhere. compute_sets() calls it once
+// its indexes are released: their pages, touched and freed in the middle of the heap, would
+// otherwise stay with the process while the report's text is made. The top is the heap's own
+// (its trim threshold), so that a stretch that a shell made there stays.
 void model_give_back_free_storage();
 
 // The arenas kept for the next run go back to the system now (while no small block is in use;
