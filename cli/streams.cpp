@@ -12,6 +12,8 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <system_error>
 
 #include "driver/messages.h"
 #include "driver/run_limits.h"
@@ -68,7 +70,7 @@ int write_error(const std::string &name, const char *reason)
                       reason ? reason : system_message(errno));
 }
 
-void StreamedOutput::write_part(std::string_view bytes)
+void StreamedOutput::write_now(std::string_view bytes)
 {
     if (!ok_)
         return;  // what follows a failure is dropped; finish() tells of it
@@ -84,8 +86,73 @@ void StreamedOutput::write_part(std::string_view bytes)
         error_ = errno;
 }
 
+void StreamedOutput::write_waiting()
+{
+    std::unique_lock<std::mutex> held(lock_);
+    for (;;) {
+        changed_.wait(held, [&] { return !waiting_.empty() || stop_; });
+        if (waiting_.empty())
+            return;
+        Filled next = std::move(waiting_.front());
+        waiting_.pop_front();
+        held.unlock();
+        write_now(std::string_view(next.part.data(), next.used));
+        held.lock();
+        spare_.push_back(std::move(next.part));  // within the room reserved at the start
+        changed_.notify_all();
+    }
+}
+
+void StreamedOutput::write_part(std::string &part, std::size_t used)
+{
+    if (!started_) {
+        started_ = true;
+        try {
+            spare_.reserve(kWaiting + 2);  // every part's room at once: the writer never allocates
+            writer_ = std::thread(&StreamedOutput::write_waiting, this);
+        } catch (const std::system_error &) {
+        } catch (const std::bad_alloc &) {
+        }
+    }
+    if (!writer_.joinable()) {
+        write_now(std::string_view(part.data(), used));
+        return;
+    }
+    std::unique_lock<std::mutex> held(lock_);
+    changed_.wait(held, [&] { return waiting_.size() < kWaiting; });
+    waiting_.push_back(Filled{std::string(), used});
+    waiting_.back().part.swap(part);
+    if (!spare_.empty()) {
+        part.swap(spare_.back());
+        spare_.pop_back();
+    }
+    changed_.notify_all();
+}
+
+void StreamedOutput::stop_writer()
+{
+    if (!writer_.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> held(lock_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    writer_.join();
+}
+
+StreamedOutput::~StreamedOutput()
+{
+    {
+        std::lock_guard<std::mutex> held(lock_);
+        waiting_.clear();
+    }
+    stop_writer();
+}
+
 int StreamedOutput::finish(const std::vector<std::string> &rest)
 {
+    stop_writer();  // once every waiting part is written
     if (!opened_)
         return write_output(name_, rest);
     if (closed_)

@@ -3,10 +3,14 @@
 // as one line with its reason and gives exit status 2. The grammar file and the sentence file of
 // --parse-file are read, and every output written, through these functions.
 #pragma once
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "cli/options.h"
@@ -69,22 +73,44 @@ int write_output(const std::string &name, const Parts &parts)
     return EXIT_ACCEPTED;
 }
 
-// An output written while it is made (driver/text_parts.h): the file is opened at the first full
-// part, so that an output of one part is opened and written as write_output does it, and a
-// failure is kept and told by finish() once the output is made, as write_output tells it.
+// An output written while it is made (driver/text_parts.h): the full parts are written by a
+// thread of their own while the next ones are made, at most a few of them waiting (without a
+// thread, each is written as it comes). The file is opened at the first full part, so that an
+// output of one part is opened and written as write_output does it, and a failure is kept and
+// told by finish() once the output is made, as write_output tells it.
 class StreamedOutput : public PartWriter {
 public:
     explicit StreamedOutput(const std::string &name) : name_(name) {}
-    void write_part(std::string_view bytes) override;
+    ~StreamedOutput();  // a writer still running is stopped, the parts still waiting dropped
+    StreamedOutput(const StreamedOutput &) = delete;
+    StreamedOutput &operator=(const StreamedOutput &) = delete;
+    void write_part(std::string &part, std::size_t used) override;
     // Writes `rest`, the parts still held, after what went before: EXIT_ACCEPTED, or the exit
     // status with the message written.
     int finish(const std::vector<std::string> &rest);
 
 private:
+    struct Filled {
+        std::string part;
+        std::size_t used;
+    };
+    void write_now(std::string_view bytes);  // in the writer, or here without one
+    void write_waiting();                    // the writer's loop
+    void stop_writer();
+
     const std::string &name_;
     OutputFile out_;
-    bool opened_ = false;          // the first full part came
-    bool ok_ = true;               // nothing failed so far
+    bool opened_ = false;           // the first full part came
+    bool ok_ = true;                // nothing failed so far
     const char *closed_ = nullptr;  // the standard descriptor written to was closed at start
-    int error_ = 0;                // errno of the failure
+    int error_ = 0;                 // errno of the failure
+
+    static constexpr std::size_t kWaiting = 4;  // parts waiting at most
+    bool started_ = false;                      // the writer was asked for
+    std::thread writer_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::deque<Filled> waiting_;     // full parts in order, for the writer
+    std::vector<std::string> spare_;  // written parts' room, for the maker
+    bool stop_ = false;              // no part comes any more
 };

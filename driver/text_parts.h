@@ -16,7 +16,9 @@
 // Where the full parts of an output go as they are made (cli/streams.h's StreamedOutput).
 class PartWriter {
 public:
-    virtual void write_part(std::string_view bytes) = 0;  // a failure is kept for the end
+    // Hands on the first `used` bytes of `part`, which it may take, leaving another string
+    // (empty, say) in its place; a failure is kept for the end.
+    virtual void write_part(std::string &part, std::size_t used) = 0;
 protected:
     ~PartWriter() = default;
 };
@@ -64,12 +66,12 @@ private:
     // inlined at every piece.
     [[gnu::cold, gnu::noinline]] void next_part(std::size_t n)
     {
-        if (writer_ && at_) {  // the open part written out, its room filled again
+        if (writer_ && at_) {  // the open part handed on, its room (or another's) filled again
             std::string &part = parts_.back();
-            writer_->write_part(std::string_view(part.data(), static_cast<std::size_t>(at_ - part.data())));
+            writer_->write_part(part, static_cast<std::size_t>(at_ - part.data()));
             if (part.size() <= n) {
                 part.clear();
-                part.resize(n + 1);
+                part.resize(std::max(kPart, n + 1));
             }
             at_ = part.data();
             end_ = at_ + part.size();

@@ -72,9 +72,10 @@ std::uint64_t name_prefix(const std::string &name)
 }
 
 // Rule indexes in the order of their left sides' names, for the objects keyed by nonterminal.
-// Two rules of one name would share a key; the later one's value is the one kept. The sort
-// compares the names' first eight bytes as numbers and whole names only where those are equal,
-// rules of one name in rule order.
+// Two rules of one name would share a key; the later one's value is the one kept. The rules
+// are sorted by their names' first eight bytes as numbers, byte by byte from the last (a
+// radix sort, which keeps rules of equal bytes in rule order; a byte that all names share
+// costs one count), and each run of equal first bytes by whole names, stably.
 std::vector<int32_t> rules_by_name(const Grammar &g)
 {
     auto name = [&](int32_t r) -> const std::string & { return g.names[g.rules[r].lhs]; };
@@ -82,20 +83,36 @@ std::vector<int32_t> rules_by_name(const Grammar &g)
         std::uint64_t prefix;
         int32_t rule;
     };
-    std::vector<Key> order(g.rules.size());
-    for (std::size_t r = 0; r < order.size(); ++r)
+    const std::size_t n = g.rules.size();
+    std::vector<Key> order(n), spare(n);
+    for (std::size_t r = 0; r < n; ++r)
         order[r] = Key{name_prefix(name(static_cast<int32_t>(r))), static_cast<int32_t>(r)};
-    std::sort(order.begin(), order.end(), [&](const Key &x, const Key &y) {
-        if (x.prefix != y.prefix)
-            return x.prefix < y.prefix;
-        if (int c = name(x.rule).compare(name(y.rule)))
-            return c < 0;
-        return x.rule < y.rule;
-    });
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::size_t count[257] = {};
+        for (const Key &k : order)
+            ++count[(k.prefix >> shift & 0xff) + 1];
+        if (n && count[(order[0].prefix >> shift & 0xff) + 1] == n)
+            continue;  // every name has this byte
+        for (int b = 0; b < 256; ++b)
+            count[b + 1] += count[b];
+        for (const Key &k : order)
+            spare[count[k.prefix >> shift & 0xff]++] = k;
+        order.swap(spare);
+    }
+    for (std::size_t i = 0; i < n;) {
+        std::size_t end = i + 1;
+        while (end < n && order[end].prefix == order[i].prefix)
+            ++end;
+        if (end - i > 1)
+            std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(i),
+                             order.begin() + static_cast<std::ptrdiff_t>(end),
+                             [&](const Key &x, const Key &y) { return name(x.rule) < name(y.rule); });
+        i = end;
+    }
     std::vector<int32_t> kept;
-    kept.reserve(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        if (i + 1 == order.size() || order[i].prefix != order[i + 1].prefix ||
+    kept.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        if (i + 1 == n || order[i].prefix != order[i + 1].prefix ||
             name(order[i].rule) != name(order[i + 1].rule))
             kept.push_back(order[i].rule);
     return kept;

@@ -311,12 +311,21 @@ void unsorted_keys(const nlohmann::ordered_json &value, std::vector<std::string>
 // nonterminal included; the writer streams them, so the order is the code's to keep.
 TEST_F(TextbookCli, JsonKeysComeInAlphabeticalOrder)
 {
-    for (const char *example : {"/expression.qel", "/both-corrections.qel", "/statements.qel"}) {
-        Outcome o = cli({"--textbook", "--json", "--epsilon", "eps"}, read_file(std::string(QEL_EXAMPLES) + example));
+    // Names longer than eight bytes that share them, and names that begin others.
+    const std::string shared_starts =
+        "Sabcdefghij ::= Sabcdefghi x | Sabcdefgh Sa | Sabcdefghia\nSabcdefghi ::= y\n"
+        "Sabcdefgh ::= z | Sabcdefghib\nSabcdefghia ::= w Sab\nSabcdefghib ::= v\nSab ::= u\n"
+        "Sa ::= t | Sabcdefghi\nSb ::= Sa\n";
+    for (const char *example : {"/expression.qel", "/both-corrections.qel", "/statements.qel", ""}) {
+        const std::string text = *example ? read_file(std::string(QEL_EXAMPLES) + example) : shared_starts;
+        Outcome o = cli({"--textbook", "--json", "--epsilon", "eps"}, text);
         ASSERT_EQ(o.status, 0) << example;
         std::vector<std::string> found;
         unsorted_keys(nlohmann::ordered_json::parse(o.out), found);
         EXPECT_EQ(found, std::vector<std::string>{}) << example;
+        if (!*example) {
+            EXPECT_EQ(Json::parse(o.out)["input"]["first"].size(), 8u);
+        }
     }
 }
 

@@ -94,7 +94,17 @@ TEST(JsonWriter, AppendsToTheCallersPartsAndKnowsAnUnfinishedDocument)
 // Collects the parts handed on while the output is made.
 struct CollectedParts final : PartWriter {
     std::vector<std::string> handed;
-    void write_part(std::string_view bytes) override { handed.emplace_back(bytes); }
+    // Takes every other part whole, so that the parts' room is both kept and taken.
+    void write_part(std::string &part, std::size_t used) override
+    {
+        if (handed.size() % 2) {
+            handed.emplace_back(part.data(), used);
+            return;
+        }
+        part.resize(used);
+        handed.push_back(std::move(part));
+        part = std::string();
+    }
 };
 
 // Given a writer, every full part is handed on and its room filled again: the parts handed on
