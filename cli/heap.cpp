@@ -42,7 +42,8 @@ static char *start_at_huge_page(char *p, std::size_t bytes)
 }
 #endif
 
-void prepare_heap(std::size_t input_bytes, std::size_t per_byte)
+// prepare_heap's stretch, made only when it comes to `fewest` bytes or more.
+static void make_stretch(std::size_t input_bytes, std::size_t per_byte, std::size_t fewest)
 {
 #ifdef __GLIBC__
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMapped));
@@ -50,7 +51,7 @@ void prepare_heap(std::size_t input_bytes, std::size_t per_byte)
     const std::size_t expected =
         per_byte ? std::min(input_bytes, SIZE_MAX / per_byte) * per_byte : 0;
     const std::size_t bytes = std::min({expected, kMost, kMapped - kMapped / 16});
-    if (bytes < 4 * kHuge)
+    if (bytes < fewest)
         return;
     mallopt(M_TRIM_THRESHOLD, static_cast<int>(kMost + (kMost >> 1)));
     char *p = static_cast<char *>(std::malloc(bytes));
@@ -69,12 +70,20 @@ void prepare_heap(std::size_t input_bytes, std::size_t per_byte)
 #else
     (void)input_bytes;
     (void)per_byte;
+    (void)fewest;
 #endif
+}
+
+void prepare_heap(std::size_t input_bytes, std::size_t per_byte)
+{
+    make_stretch(input_bytes, per_byte, 4 * kHuge);
 }
 
 // At 20000 rules the stretch saves expr 5300 of its 6400 page faults and a quarter of its time,
 // wide 24000 of 26000 and a sixth, for the partly used huge pages and the released blocks that
-// the heap keeps: 3.4 MB more at the peak on expr, 20 MB (6 %) on wide.
+// the heap keeps: 3.4 MB more at the peak on expr, 20 MB (6 %) on wide. A stretch of one huge
+// page already pays (inputs from 87 KB): expr at 5000 and 10000 rules a fifth faster, lang 5000
+// too, for 0.4 to 1.8 MB more.
 void prepare_check_heap(std::size_t input_bytes)
 {
     static bool prepared = false;
@@ -82,5 +91,5 @@ void prepare_check_heap(std::size_t input_bytes)
         return;
     prepared = true;
     if (input_bytes <= kMost / kCheckBytesPerByte)
-        prepare_heap(input_bytes, kCheckBytesPerByte);
+        make_stretch(input_bytes, kCheckBytesPerByte, kHuge);
 }

@@ -15,5 +15,6 @@ void prepare_heap(std::size_t input_bytes, std::size_t per_byte);
 // arenas are mapped apart), when the largest stretch holds it. A larger run keeps the heap as
 // the C library sets it up, whose large blocks are mapped on their own and give their pages back
 // as they are released: beyond a stretch, the heap would keep every released block's pages.
-// Only the first call with a size of more than 0 counts.
+// A stretch of one huge page is made already (prepare_heap's least is 8 MiB). Only the first
+// call with a size of more than 0 counts.
 void prepare_check_heap(std::size_t input_bytes);
