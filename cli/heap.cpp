@@ -18,6 +18,7 @@
 constexpr std::size_t kHuge = std::size_t{1} << 21;
 constexpr std::size_t kMapped = std::size_t{256} << 20;  // blocks from this size on mapped
 constexpr std::size_t kMost = std::size_t{240} << 20;    // the largest stretch
+constexpr std::size_t kLargestDynamicThreshold = std::size_t{32} << 20;  // glibc's, on 64 bits
 // The default run's heap at its largest, per input byte: the name table, the rule index, the
 // rows, the closures' arrays and the texts (expr at 20000 rules 23, wide 16, 10^6 small rules 11).
 constexpr std::size_t kCheckBytesPerByte = 24;
@@ -42,8 +43,10 @@ static char *start_at_huge_page(char *p, std::size_t bytes)
 }
 #endif
 
-// prepare_heap's stretch, made only when it comes to `fewest` bytes or more.
-static void make_stretch(std::size_t input_bytes, std::size_t per_byte, std::size_t fewest)
+// prepare_heap's stretch, made only when it comes to `fewest` bytes or more, with blocks from
+// `mapped_from` bytes on mapped (0: from kMapped on), and never the stretch itself.
+static void make_stretch(std::size_t input_bytes, std::size_t per_byte, std::size_t fewest,
+                         std::size_t mapped_from)
 {
 #ifdef __GLIBC__
     // Below the mapping threshold, so that the stretch comes from the heap.
@@ -52,7 +55,8 @@ static void make_stretch(std::size_t input_bytes, std::size_t per_byte, std::siz
     const std::size_t bytes = std::min({expected, kMost, kMapped - kMapped / 16});
     if (bytes < fewest)
         return;  // malloc's own thresholds: its large blocks mapped, given back as released
-    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMapped));
+    mallopt(M_MMAP_THRESHOLD,
+            static_cast<int>(mapped_from ? std::max(mapped_from, bytes + kHuge) : kMapped));
     mallopt(M_TRIM_THRESHOLD, static_cast<int>(kMost + (kMost >> 1)));
     char *p = static_cast<char *>(std::malloc(bytes));
     if (!p)
@@ -71,19 +75,23 @@ static void make_stretch(std::size_t input_bytes, std::size_t per_byte, std::siz
     (void)input_bytes;
     (void)per_byte;
     (void)fewest;
+    (void)mapped_from;
 #endif
 }
 
 void prepare_heap(std::size_t input_bytes, std::size_t per_byte)
 {
-    make_stretch(input_bytes, per_byte, 4 * kHuge);
+    make_stretch(input_bytes, per_byte, 4 * kHuge, 0);
 }
 
 // At 20000 rules the stretch saves expr 5300 of its 6400 page faults and a quarter of its time,
 // wide 24000 of 26000 and a sixth, for the partly used huge pages and the released blocks that
 // the heap keeps: 3.4 MB more at the peak on expr, 20 MB (6 %) on wide. A stretch of one huge
 // page already pays (inputs from 87 KB): expr at 5000 and 10000 rules a fifth faster, lang 5000
-// too, for 0.4 to 1.8 MB more.
+// too, for 0.4 to 1.8 MB more. A block larger than the stretch (and than malloc's own largest
+// mapping threshold, 32 MiB) is mapped: the set lines of rows of thousands of symbols (tower at
+// 5000 rules, 72 MB) grow by doubling, and in the heap every old copy's pages stayed resident
+// (a peak of 923 MB; so 696, and 664 without a stretch), where a mapped block grows in place.
 void prepare_check_heap(std::size_t input_bytes)
 {
     static bool prepared = false;
@@ -91,5 +99,5 @@ void prepare_check_heap(std::size_t input_bytes)
         return;
     prepared = true;
     if (input_bytes <= kMost / kCheckBytesPerByte)
-        make_stretch(input_bytes, kCheckBytesPerByte, kHuge);
+        make_stretch(input_bytes, kCheckBytesPerByte, kHuge, kLargestDynamicThreshold);
 }
