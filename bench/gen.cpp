@@ -11,6 +11,15 @@
 
 #include "bench/families.h"
 
+// A letter and a number ("N12"), written in two appends: GCC 12 warns about the one `+` of a
+// literal and a temporary (-Wrestrict, a false alarm of its own).
+static std::string numbered(char letter, std::size_t n)
+{
+    std::string name(1, letter);
+    name += std::to_string(n);
+    return name;
+}
+
 // The same grammar as jikespg's input: every symbol renamed (N1.. for left sides, T1.. for the
 // rest, so that no name of a family meets jikespg's own syntax), one production a line. The
 // families write one rule a line, symbols apart, alternatives apart with "|".
@@ -26,13 +35,13 @@ static std::string jikespg_grammar(const std::string &text)
             w.push_back(word);
         if (w.size() < 2 || w[1] != "::=")
             continue;
-        nonterminals.emplace(w[0], "N" + std::to_string(nonterminals.size() + 1));
+        nonterminals.emplace(w[0], numbered('N', nonterminals.size() + 1));
         lines.push_back(std::move(w));
     }
     for (const auto &w : lines)
         for (std::size_t i = 2; i < w.size(); ++i)
             if (w[i] != "|" && !nonterminals.count(w[i]))
-                terminals.emplace(w[i], "T" + std::to_string(terminals.size() + 1));
+                terminals.emplace(w[i], numbered('T', terminals.size() + 1));
     std::string out = "%Options la=1\n%Terminals\n";
     for (const auto &[name, renamed] : terminals)
         out += "  " + renamed + "\n";
