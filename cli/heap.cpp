@@ -46,13 +46,13 @@ static char *start_at_huge_page(char *p, std::size_t bytes)
 static void make_stretch(std::size_t input_bytes, std::size_t per_byte, std::size_t fewest)
 {
 #ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMapped));
     // Below the mapping threshold, so that the stretch comes from the heap.
     const std::size_t expected =
         per_byte ? std::min(input_bytes, SIZE_MAX / per_byte) * per_byte : 0;
     const std::size_t bytes = std::min({expected, kMost, kMapped - kMapped / 16});
     if (bytes < fewest)
-        return;
+        return;  // malloc's own thresholds: its large blocks mapped, given back as released
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMapped));
     mallopt(M_TRIM_THRESHOLD, static_cast<int>(kMost + (kMost >> 1)));
     char *p = static_cast<char *>(std::malloc(bytes));
     if (!p)

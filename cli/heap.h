@@ -7,7 +7,7 @@
 // of the heap that large made at once and backed by huge pages where the system offers them,
 // and blocks below 256 MB taken from the heap (larger ones mapped, so that an output that grows
 // by doubling grows in place). Only a hint: refused, the pages stay small; failed, nothing is
-// held. Nothing happens outside glibc or for a stretch of under 8 MiB.
+// held. Nothing happens outside glibc or for a stretch of under 8 MiB, not even the thresholds.
 void prepare_heap(std::size_t input_bytes, std::size_t per_byte);
 
 // Before the default run, the check with the texts of its sets and of the corrected grammar,
