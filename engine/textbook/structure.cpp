@@ -6,7 +6,8 @@
 #include "engine/textbook/structure.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <optional>
+#include <utility>
 
 #include "engine/textbook/graph.h"
 
@@ -67,10 +68,30 @@ static LeftRecursion shortest_cycle(const Edges &edges, const std::vector<int32_
 // to the component's first rule `root` and the shortest path from the root back to it, so
 // each cycle is found by walking two breadth-first trees rather than by a search of its own.
 // The root's own cycle is the shortest through a rule that points back to it.
+// A node of ComponentCycles' forward tree; depth -1 while the node is not in it.
+struct CycleTreeNode {
+    int32_t parent;
+    int32_t depth;
+    int32_t top;
+};
+
 class ComponentCycles {
 public:
-    ComponentCycles(const Edges &edges, const std::vector<int32_t> &comp, int32_t root)
-        : edges_(edges), root_(root)
+    using TreeNode = CycleTreeNode;
+    // Arrays by rule that the components share, each entry back to "absent" once its component
+    // is done, so that a grammar of many large components costs no array per component.
+    struct Scratch {
+        explicit Scratch(std::size_t n) : from_root(n, TreeNode{-1, -1, -1}), to_root(n, {-1, -1}),
+                                          member(n, -1) {}
+        std::vector<TreeNode> from_root;  // depth -1: not in the forward tree
+        std::vector<std::pair<int32_t, int32_t>> to_root;  // next node, steps; steps -1: absent
+        std::vector<int32_t> member;                     // index in the members, or -1
+    };
+
+    ComponentCycles(const Edges &edges, const std::vector<int32_t> &comp, int32_t root,
+                    Scratch &scratch)
+        : edges_(edges), root_(root), from_root_(scratch.from_root), to_root_(scratch.to_root),
+          member_(scratch.member)
     {
         // Forward tree from the root; `top_` is the node at depth SHOWN_CYCLE on the way to a
         // deeper node, so that the start of any tree path costs at most SHOWN_CYCLE steps.
@@ -79,30 +100,55 @@ public:
         for (std::size_t head = 0; head < queue.size(); ++head) {
             const int32_t v = queue[head];
             for (int32_t w : edges[v])
-                if (comp[w] == comp[root] && !from_root_.count(w)) {
-                    const TreeNode above = from_root_.at(v);
+                if (comp[w] == comp[root] && from_root_[w].depth < 0) {
+                    const TreeNode above = from_root_[v];
                     const int32_t depth = above.depth + 1;
-                    from_root_.emplace(w, TreeNode{v, depth, depth <= SHOWN_CYCLE ? w : above.top});
+                    from_root_[w] = TreeNode{v, depth, depth <= SHOWN_CYCLE ? w : above.top};
                     queue.push_back(w);
                 }
         }
-        // Backward tree to the root over the reversed edges of the component.
-        std::unordered_map<int32_t, std::vector<int32_t>> into;
+        // Backward tree to the root over the reversed edges of the component: for each member,
+        // the members with an edge to it, in the order of the members and of their edges.
+        const std::size_t m = queue.size();
+        for (std::size_t i = 0; i < m; ++i)
+            member_[queue[i]] = static_cast<int32_t>(i);
+        std::vector<int32_t> into_start(m + 1, 0);
         for (int32_t v : queue)
             for (int32_t w : edges[v])
                 if (comp[w] == comp[root] && w != v)
-                    into[w].push_back(v);
+                    ++into_start[member_[w] + 1];
+        for (std::size_t i = 0; i < m; ++i)
+            into_start[i + 1] += into_start[i];
+        std::vector<int32_t> fill(into_start.begin(), into_start.end() - 1);
+        std::vector<int32_t> into(static_cast<std::size_t>(into_start[m]));
+        for (int32_t v : queue)
+            for (int32_t w : edges[v])
+                if (comp[w] == comp[root] && w != v)
+                    into[fill[member_[w]]++] = v;
         to_root_[root] = {root, 0};
         std::vector<int32_t> back{root};
-        for (std::size_t head = 0; head < back.size(); ++head)
-            for (int32_t v : into[back[head]])
-                if (!to_root_.count(v)) {
-                    const int32_t steps = to_root_.at(back[head]).second + 1;
-                    to_root_.emplace(v, std::make_pair(back[head], steps));
+        for (std::size_t head = 0; head < back.size(); ++head) {
+            const int32_t at = member_[back[head]];
+            for (int32_t k = into_start[at]; k < into_start[at + 1]; ++k) {
+                const int32_t v = into[k];
+                if (to_root_[v].second < 0) {
+                    to_root_[v] = std::make_pair(back[head], to_root_[back[head]].second + 1);
                     back.push_back(v);
                 }
+            }
+        }
         members_ = std::move(queue);
     }
+    ~ComponentCycles()
+    {
+        for (int32_t v : members_) {
+            from_root_[v] = TreeNode{-1, -1, -1};
+            to_root_[v] = {-1, -1};
+            member_[v] = -1;
+        }
+    }
+    ComponentCycles(const ComponentCycles &) = delete;
+    ComponentCycles &operator=(const ComponentCycles &) = delete;
     const std::vector<int32_t> &members() const { return members_; }
 
     LeftRecursion cycle(int32_t v) const
@@ -111,7 +157,7 @@ public:
             return root_cycle();
         // v, the path to the root, then the tree path from the root down to v.
         int32_t at = v, taken = 0;
-        const int32_t to = to_root_.at(v).second, down = from_root_.at(v).depth;
+        const int32_t to = to_root_[v].second, down = from_root_[v].depth;
         std::vector<int32_t> path;
         return kept_cycle(v, to + down, [&]() -> int32_t {
             if (taken == 0) {
@@ -120,7 +166,7 @@ public:
             }
             if (taken <= to) {
                 ++taken;
-                return at = to_root_.at(at).first;
+                return at = to_root_[at].first;
             }
             if (path.empty())
                 path = tree_path(v, SHOWN_CYCLE);
@@ -129,17 +175,12 @@ public:
     }
 
 private:
-    struct TreeNode {
-        int32_t parent;
-        int32_t depth;
-        int32_t top;
-    };
     // The first `limit` nodes after the root on the tree path from the root to v (v last when
     // the path is that short).
     std::vector<int32_t> tree_path(int32_t v, int32_t limit) const
     {
         std::vector<int32_t> path;
-        for (int32_t u = from_root_.at(v).top; u != root_; u = from_root_.at(u).parent)
+        for (int32_t u = from_root_[v].top; u != root_; u = from_root_[u].parent)
             path.push_back(u);
         std::reverse(path.begin(), path.end());
         if (static_cast<int32_t>(path.size()) > limit)
@@ -151,9 +192,9 @@ private:
         int32_t best = -1;
         for (int32_t v : members_)
             if (v != root_ && std::binary_search(edges_[v].begin(), edges_[v].end(), root_) &&
-                (best < 0 || from_root_.at(v).depth < from_root_.at(best).depth))
+                (best < 0 || from_root_[v].depth < from_root_[best].depth))
                 best = v;
-        const int32_t length = from_root_.at(best).depth + 1;
+        const int32_t length = from_root_[best].depth + 1;
         std::vector<int32_t> path = tree_path(best, SHOWN_CYCLE);
         std::size_t k = 0;
         return kept_cycle(root_, length, [&]() -> int32_t {
@@ -164,8 +205,9 @@ private:
 
     const Edges &edges_;
     int32_t root_;
-    std::unordered_map<int32_t, TreeNode> from_root_;
-    std::unordered_map<int32_t, std::pair<int32_t, int32_t>> to_root_;  // next node, steps
+    std::vector<TreeNode> &from_root_;
+    std::vector<std::pair<int32_t, int32_t>> &to_root_;
+    std::vector<int32_t> &member_;
     std::vector<int32_t> members_;
 };
 
@@ -183,9 +225,12 @@ std::vector<LeftRecursion> left_recursion(const Grammar &g, const std::vector<bo
     }
     // The large components' cycles, each component walked once.
     std::vector<LeftRecursion> through(n, LeftRecursion{-1, {}, 0, false, false});
+    std::optional<ComponentCycles::Scratch> scratch;  // made at the first large component
     for (int32_t c = 0; c < count; ++c)
         if (size[c] > SHORTEST_COMPONENT) {
-            ComponentCycles cycles(edges, comp, root[c]);
+            if (!scratch)
+                scratch.emplace(static_cast<std::size_t>(n));
+            ComponentCycles cycles(edges, comp, root[c], *scratch);
             for (int32_t v : cycles.members())
                 through[v] = cycles.cycle(v);
         }

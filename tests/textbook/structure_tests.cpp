@@ -150,6 +150,25 @@ INSTANTIATE_TEST_SUITE_P(Structure, LongCycles, ::testing::ValuesIn(kRings),
                                     std::to_string(info.param.skip);
                          });
 
+// Two large components in one grammar, walked one after the other with the same arrays: every
+// member's cycle is its own ring.
+TEST_F(GrammarTest, LargeComponentsOneAfterAnotherKeepTheirOwnCycles)
+{
+    std::string text = ring(70, 0);
+    for (int i = 0; i < 90; ++i)
+        text += "; " + ring_name(100 + i) + " ::= " + ring_name(100 + (i + 1) % 90) + " x | y";
+    build_grammar(text);
+    Grammar g = textbook::snapshot_grammar();
+    const auto nullable = textbook::analyse(g).nullable;
+    const auto left = textbook::left_recursion(g, nullable);
+    ASSERT_EQ(left.size(), 160u);
+    for (const auto &l : left) {
+        SCOPED_TRACE(g.names[g.rules[l.rule].lhs]);
+        EXPECT_EQ(l.length, l.rule < 70 ? 70 : 90);
+        EXPECT_EQ(l.cycle[0], l.rule);
+    }
+}
+
 // Grammar; "unreachable / unproductive".
 const ShapeCase kUselessCases[] = {
     {"None", "S ::= a B; B ::= b", " / "},
