@@ -60,6 +60,22 @@ static void index_positions()
     }
 }
 
+// Rule r's left-hand symbol noted at position `pos`: in indexed_lhs, and as its symbol's first
+// rule when none came before. False, with nothing noted, for a left-hand side whose symbol has
+// no place in the index (beyond the table, or a failed intern's).
+static bool note_lhs(const GrammarNode *r, std::size_t pos)
+{
+    int32_t symbol = lhs_symbol(r);
+    if (r->seq_next) {
+        if (static_cast<std::size_t>(symbol) >= first_rule_position.size())
+            return false;
+        if (first_rule_position[symbol] < 0)
+            first_rule_position[symbol] = static_cast<int32_t>(pos);
+    }
+    indexed_lhs.push_back(symbol);
+    return true;
+}
+
 // The rules from the order noted by the builders (rule_order.h), each link checked as the walk
 // would follow it: rule 0 is `first`, rule i's rule_next is rule i + 1, the last one's is null.
 // Rules ahead are fetched meanwhile (only fetched: a rule is read once the link before it has
@@ -85,13 +101,7 @@ static bool index_noted_rules(GrammarNode *first)
         for (std::size_t pos = 0; holds && pos < count; ++pos) {
             if (pos + AHEAD < count)
                 __builtin_prefetch(rules[pos + AHEAD]->seq_next);
-            GrammarNode *r = rules[pos];
-            int32_t symbol = lhs_symbol(r);
-            if (r->seq_next && static_cast<std::size_t>(symbol) >= first_rule_position.size())
-                holds = false;
-            else if (r->seq_next && first_rule_position[symbol] < 0)
-                first_rule_position[symbol] = static_cast<int32_t>(pos);
-            indexed_lhs.push_back(symbol);
+            holds = note_lhs(rules[pos], pos);
         }
     }
     if (!holds) {
@@ -115,13 +125,9 @@ void index_rules(GrammarNode *first)
             indexed_rules.reserve(first_rule_position.size());
             indexed_lhs.reserve(first_rule_position.size());
             for (GrammarNode *r = first; r; r = r->rule_next) {
-                int32_t symbol = lhs_symbol(r);
-                if (r->seq_next && static_cast<std::size_t>(symbol) >= first_rule_position.size())
+                if (!note_lhs(r, indexed_rules.size()))
                     return drop_rule_index();
-                if (r->seq_next && first_rule_position[symbol] < 0)
-                    first_rule_position[symbol] = static_cast<int32_t>(indexed_rules.size());
                 indexed_rules.push_back(r);
-                indexed_lhs.push_back(symbol);
             }
         }
         index_positions();
