@@ -230,26 +230,36 @@ Edges first_edges(const Grammar &g, const std::vector<bool> &nullable)
 std::vector<bool> deriving_rules(const Grammar &g, bool with_terminals)
 {
     const std::size_t n = g.rules.size();
-    // Alternatives numbered across the grammar; `left` counts what each still waits for, and
-    // waiting[start[k] .. start[k + 1]) are the alternatives that wait for rule k.
-    std::vector<int32_t> owner, left, start(n + 1, 0);
+    std::size_t alternatives = 0;
+    for (const Rule &rule : g.rules)
+        alternatives += rule.alternatives.size();
+    // Alternatives numbered across the grammar; `left` counts what each still waits for (-1: it
+    // never derives such a string), and waiting[start[k] .. start[k + 1]) are the alternatives
+    // that wait for rule k.
+    std::vector<int32_t> owner(alternatives), left(alternatives), start(n + 1, 0);
+    std::size_t index = 0;
     for (std::size_t r = 0; r < n; ++r)
         for (const auto &alt : g.rules[r].alternatives) {
-            bool blocked = false;
-            for (int32_t s : alt)
-                blocked = blocked || (g.rule_of[s] < 0 && !with_terminals);
-            owner.push_back(static_cast<int32_t>(r));
-            left.push_back(blocked ? -1 : 0);
-            for (int32_t s : alt)
-                if (!blocked && g.rule_of[s] >= 0) {
-                    ++left.back();
-                    ++start[g.rule_of[s] + 1];
+            int32_t waits = 0;
+            for (int32_t s : alt) {
+                if (g.rule_of[s] >= 0) {
+                    ++waits;
+                } else if (!with_terminals) {
+                    waits = -1;
+                    break;
                 }
+            }
+            owner[index] = static_cast<int32_t>(r);
+            left[index++] = waits;
+            if (waits > 0)
+                for (int32_t s : alt)
+                    if (g.rule_of[s] >= 0)
+                        ++start[g.rule_of[s] + 1];
         }
     for (std::size_t k = 0; k < n; ++k)
         start[k + 1] += start[k];
-    std::vector<int32_t> waiting(start[n]), fill(start.begin(), start.end() - 1);
-    std::size_t index = 0;
+    std::vector<int32_t> waiting(static_cast<std::size_t>(start[n])), fill(start.begin(), start.end() - 1);
+    index = 0;
     for (std::size_t r = 0; r < n; ++r)
         for (const auto &alt : g.rules[r].alternatives) {
             if (left[index] > 0)
@@ -258,23 +268,26 @@ std::vector<bool> deriving_rules(const Grammar &g, bool with_terminals)
                         waiting[fill[g.rule_of[s]]++] = static_cast<int32_t>(index);
             ++index;
         }
-    std::vector<bool> done(n, false);
+    std::vector<char> done(n, 0);
     std::vector<int32_t> ready;
-    for (std::size_t i = 0; i < owner.size(); ++i)
+    ready.reserve(n);
+    for (std::size_t i = 0; i < alternatives; ++i)
         if (left[i] == 0 && !done[owner[i]]) {
-            done[owner[i]] = true;
+            done[owner[i]] = 1;
             ready.push_back(owner[i]);
         }
     while (!ready.empty()) {
-        int32_t k = ready.back();
+        const int32_t k = ready.back();
         ready.pop_back();
-        for (int32_t i = start[k]; i < start[k + 1]; ++i)
-            if (--left[waiting[i]] == 0 && !done[owner[waiting[i]]]) {
-                done[owner[waiting[i]]] = true;
-                ready.push_back(owner[waiting[i]]);
+        for (int32_t i = start[k]; i < start[k + 1]; ++i) {
+            const int32_t alt = waiting[i];
+            if (--left[alt] == 0 && !done[owner[alt]]) {
+                done[owner[alt]] = 1;
+                ready.push_back(owner[alt]);
             }
+        }
     }
-    return done;
+    return std::vector<bool>(done.begin(), done.end());
 }
 
 // A counting sort by node, then each list sorted and closed up over the repeats it dropped: a
