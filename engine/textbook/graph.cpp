@@ -290,9 +290,8 @@ std::vector<bool> deriving_rules(const Grammar &g, bool with_terminals)
     return std::vector<bool>(done.begin(), done.end());
 }
 
-// A counting sort by node, then each list sorted and closed up over the repeats it dropped: a
-// short list (most are) by insertion as it is moved down, a longer one by std::sort.
-Lists ListBuilder::build(int32_t nodes) const
+// A counting sort by node.
+Lists ListBuilder::grouped(int32_t nodes) const
 {
     Lists lists;
     std::vector<int32_t> &start = lists.start;
@@ -306,6 +305,16 @@ Lists ListBuilder::build(int32_t nodes) const
     items.resize(pairs.size());
     for (const auto &[v, number] : pairs)
         items[fill[v]++] = number;
+    return lists;
+}
+
+// The lists grouped, then each sorted and closed up over the repeats it dropped: a short list
+// (most are) by insertion as it is moved down, a longer one by std::sort.
+Lists ListBuilder::build(int32_t nodes) const
+{
+    Lists lists = grouped(nodes);
+    std::vector<int32_t> &start = lists.start;
+    std::vector<int32_t> &items = lists.items;
     constexpr int32_t kShort = 16;
     int32_t kept = 0;
     int32_t *data = items.data();

@@ -34,6 +34,9 @@ struct ListBuilder {
     void add(int32_t node, int32_t number) { pairs.emplace_back(node, number); }
     void reserve(std::size_t count) { pairs.reserve(count); }  // room for that many pairs
     Lists build(int32_t nodes) const;
+    // The numbers by node in the order added, repeats kept: enough for close_sets(), which
+    // neither needs its lists sorted nor minds a repeat.
+    Lists grouped(int32_t nodes) const;
 };
 
 // Sorts [begin, end): a short range (most in a grammar's analysis are) by insertion, which
@@ -76,7 +79,7 @@ struct ClosedSets {
 };
 
 // For every node: its own positions with those of every node it reaches. Positions lie in
-// 0 .. width-1. One union per component, so the work is linear in edges and set sizes; a
+// 0 .. width-1; `own` and `edges` may be unsorted and hold repeats (ListBuilder::grouped). One union per component, so the work is linear in edges and set sizes; a
 // narrow set (at most 256 positions) is a row of bits while it is made.
 ClosedSets close_sets(const Sets &own, const Edges &edges, int32_t width);
 // The same over the graph's components made already (component_members(edges)).

@@ -131,7 +131,7 @@ static ClosedSets first_and_follow(const Grammar &g, const std::vector<bool> &nu
         }
     if (n > 0)
         graph.own.add(n, end);
-    return close_sets(graph.own.build(graph.nodes), graph.edges.build(graph.nodes), end + 1);
+    return close_sets(graph.own.grouped(graph.nodes), graph.edges.grouped(graph.nodes), end + 1);
 }
 
 // The sets' terminal ids, gathered in one array (Analysis::set_items): each set's place in it

@@ -156,10 +156,10 @@ TEST(TextbookByHand, AnalysesAGrammarBuiltWithoutTheStore)
     EXPECT_TRUE(a.ll1());
 }
 
-// close_sets() against a walk from every node, on random graphs with cycles, for set widths on
-// both sides of each row of bits (64, 128, 256 positions) and past them; some nodes get more
-// than 16 own positions, with repeats, which ListBuilder sorts the long way, the others the
-// short way.
+// close_sets() against a walk from every node, on random graphs with cycles and repeated
+// positions and edges, for set widths on both sides of each row of bits (64, 128, 256
+// positions) and past them; some nodes get more than 16 own positions, which ListBuilder::build
+// sorts the long way, the others the short way.
 TEST(ClosedSets, MatchAWalkFromEveryNodeAtEveryWidth)
 {
     std::mt19937 random(7);
@@ -182,7 +182,8 @@ TEST(ClosedSets, MatchAWalkFromEveryNodeAtEveryWidth)
             }
         }
         const textbook::Lists own_lists = own.build(nodes);
-        const textbook::ClosedSets closed = textbook::close_sets(own_lists, edges.build(nodes), width);
+        const textbook::ClosedSets closed =
+            textbook::close_sets(own.grouped(nodes), edges.grouped(nodes), width);
         for (int32_t v = 0; v < nodes; ++v) {
             EXPECT_EQ(std::vector<int32_t>(own_lists[v].begin(), own_lists[v].end()),
                       std::vector<int32_t>(own_of[v].begin(), own_of[v].end()))
