@@ -90,7 +90,6 @@ public:
     // The punctuation before a value (or key) whose bytes the caller writes itself.
     void raw_prefix() { Prefix(rapidjson::kStringType); }
 
-private:
     // No quote, backslash or control character: nothing to escape.
     static bool plain(const char *s, std::size_t n)
     {
@@ -125,11 +124,21 @@ public:
 
     explicit JsonNames(const std::vector<std::string> &names)
     {
+        std::size_t size = kShort;
+        for (const std::string &name : names)
+            size += name.size() + 2;
+        bytes_.reserve(size);  // a name that needs escapes grows it past this once or twice
         places_.reserve(names.size());
         for (const std::string &name : names) {
-            const std::string quoted = json_string(name);
-            places_.push_back({bytes_.size(), quoted.size()});
-            bytes_ += quoted;
+            const std::size_t start = bytes_.size();
+            if (json_detail::Writer::plain(name.data(), name.size())) {
+                bytes_ += '"';
+                bytes_ += name;
+                bytes_ += '"';
+            } else {
+                bytes_ += json_string(name);
+            }
+            places_.push_back({start, bytes_.size() - start});
         }
         bytes_.append(kShort, '\0');
     }
