@@ -290,19 +290,21 @@ Analysis analyse(const Grammar &g)
     Analysis a;
     a.nullable = deriving_rules(g, false);
     ClosedSets sets = first_and_follow(g, a.nullable);
-    // Room for the arrays at once: one prediction set per alternative, and about as many
-    // terminals in them as in the rules' FIRST sets.
-    std::size_t alternatives = 0, first_items = 0, follow_items = 0;
+    // Room for the arrays at once: one prediction set per alternative; a rule's cells lie on
+    // its FIRST and, when it derives the empty word, its FOLLOW, so those sizes bound the cells,
+    // and the prediction sets hold as many terminals as the cells unless a cell conflicts.
+    std::size_t alternatives = 0, first_items = 0, follow_items = 0, cells = 0;
     for (int32_t r = 0; r < n; ++r) {
         alternatives += g.rules[r].alternatives.size();
         first_items += sets[r].size();
         follow_items += sets[n + r].size();
+        cells += sets[r].size() + (a.nullable[r] ? sets[n + r].size() : 0);
     }
     a.first.reserve(n);
     a.follow.reserve(n);
     a.predict_items.reserve(alternatives);
-    a.set_items.reserve(2 * first_items + follow_items);
-    a.cell_items.reserve(first_items + static_cast<std::size_t>(n));
+    a.set_items.reserve(first_items + follow_items + cells);
+    a.cell_items.reserve(cells);
     std::vector<std::size_t> predict_start{0}, cell_start{0};
     predict_start.reserve(static_cast<std::size_t>(n) + 1);
     cell_start.reserve(static_cast<std::size_t>(n) + 1);
