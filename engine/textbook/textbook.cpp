@@ -134,11 +134,12 @@ static ClosedSets first_and_follow(const Grammar &g, const std::vector<bool> &nu
     return close_sets(graph.own.grouped(graph.nodes), graph.edges.grouped(graph.nodes), end + 1);
 }
 
-// The sets' terminal ids, gathered in one array (Analysis::set_items): each set's place in it
-// is noted as it is made, and its view set once the array is whole and will not move.
+// The sets' terminal ids, gathered in one array (Analysis::set_items): each set's length is
+// noted as it is made, and its view set once the array is whole and will not move, the sets
+// lying in it one after another in the order made.
 struct SetPool {
     std::vector<int32_t> &items;
-    std::vector<std::pair<std::size_t, std::size_t>> places;  // start and length, in order made
+    std::vector<uint32_t> lengths;  // in order made
 
     // Terminal ids of sorted positions, the end marker's position, if present, made `special`.
     TerminalSet add(const Grammar &g, std::span<const int32_t> positions, bool special)
@@ -152,17 +153,17 @@ struct SetPool {
             else
                 items.push_back(g.terminals[p]);
         }
-        places.emplace_back(start, items.size() - start);
+        lengths.push_back(static_cast<uint32_t>(items.size() - start));
         return set;
     }
     // Gives each set its view, visiting them in the order in which they were made: by rule,
     // FIRST, FOLLOW, then the rule's predictions, predict_items[predict_start[r] ..).
     void place(Analysis &a, const std::vector<std::size_t> &predict_start) const
     {
-        std::size_t k = 0;
+        std::size_t k = 0, start = 0;
         auto view = [&](TerminalSet &set) {
-            set.terminals = std::span<const int32_t>(items).subspan(places[k].first, places[k].second);
-            ++k;
+            set.terminals = std::span<const int32_t>(items).subspan(start, lengths[k]);
+            start += lengths[k++];
         };
         for (std::size_t r = 0; r < a.first.size(); ++r) {
             view(a.first[r]);
@@ -248,10 +249,10 @@ void Predictor::predict_rule(int32_t r)
 }  // namespace
 
 // Cells and conflicts of rule r from its predictions, sorted by lookahead then alternative.
-// Most cells hold one alternative: a conflict is made only for a cell with more; the start and
-// length of its alternatives in conflict_items go to `places`.
+// Most cells hold one alternative: a conflict is made only for a cell with more; the number of
+// its alternatives, which follow the previous conflict's in conflict_items, goes to `lengths`.
 static void fill_table(const Grammar &g, int32_t r, std::vector<Prediction> &preds, Analysis &a,
-                       std::vector<std::pair<std::size_t, std::size_t>> &places)
+                       std::vector<uint32_t> &lengths)
 {
     sort_short(preds.data(), preds.data() + preds.size());
     for (std::size_t i = 0; i < preds.size();) {
@@ -262,7 +263,7 @@ static void fill_table(const Grammar &g, int32_t r, std::vector<Prediction> &pre
         a.cell_items.push_back(Cell{lookahead, preds[i].alternative});
         if (j - i > 1) {
             Conflict &c = a.conflicts.emplace_back(Conflict{r, lookahead, {}, false});
-            places.emplace_back(a.conflict_items.size(), j - i);
+            lengths.push_back(static_cast<uint32_t>(j - i));
             for (std::size_t k = i; k < j; ++k) {
                 a.conflict_items.push_back(preds[k].alternative);
                 c.first_follow = c.first_follow || preds[k].via_follow;
@@ -308,24 +309,23 @@ Analysis analyse(const Grammar &g)
     std::vector<std::size_t> predict_start{0}, cell_start{0};
     predict_start.reserve(static_cast<std::size_t>(n) + 1);
     cell_start.reserve(static_cast<std::size_t>(n) + 1);
-    std::vector<std::pair<std::size_t, std::size_t>> conflict_places;
+    std::vector<uint32_t> conflict_lengths;
     SetPool pool{a.set_items, {}};
-    pool.places.reserve(2 * static_cast<std::size_t>(n) + alternatives);
+    pool.lengths.reserve(2 * static_cast<std::size_t>(n) + alternatives);
     Predictor predictor{g, sets, a, pool, std::vector<int32_t>(g.terminals.size() + 1, -1), {}, {}};
     for (int32_t r = 0; r < n; ++r) {
         a.first.push_back(pool.add(g, sets[r], a.nullable[r]));
         a.follow.push_back(pool.add(g, sets[n + r], false));
         predictor.predict_rule(r);
-        fill_table(g, r, predictor.out, a, conflict_places);
+        fill_table(g, r, predictor.out, a, conflict_lengths);
         predict_start.push_back(a.predict_items.size());
         cell_start.push_back(a.cell_items.size());
     }
     pool.place(a, predict_start);
     a.predict = rows(a.predict_items, predict_start);
     a.table = rows(a.cell_items, cell_start);
-    for (std::size_t i = 0; i < a.conflicts.size(); ++i)
-        a.conflicts[i].alternatives = std::span<const int32_t>(a.conflict_items)
-                                          .subspan(conflict_places[i].first, conflict_places[i].second);
+    for (std::size_t i = 0, start = 0; i < a.conflicts.size(); start += conflict_lengths[i++])
+        a.conflicts[i].alternatives = std::span<const int32_t>(a.conflict_items).subspan(start, conflict_lengths[i]);
     return a;
 }
 
