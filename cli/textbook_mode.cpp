@@ -2,7 +2,13 @@
 #include "cli/textbook_mode.h"
 
 #include <cstdio>
+#include <exception>
 #include <new>
+#include <thread>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "cli/heap.h"
 #include "cli/leak_check.h"
@@ -71,20 +77,73 @@ static std::vector<std::string> report_written(const Options &opt, const Textboo
     return textbook_report_text(report, writer);
 }
 
+// From this many rules of the input grammar, a run whose correction changed the grammar has
+// the input grammar's report gathered on a thread of its own while this one gathers the
+// corrected grammar's, the larger of the two (expr at 20000 rules: 7 and 20 ms). Both are
+// gathered before anything is written, so that memory running out on either thread still
+// leaves the output empty. A smaller grammar is not worth the thread.
+constexpr std::size_t kTwoThreadRules = 2000;
+
+// build_textbook_report()'s report, into `report` (empty on entry), on two threads when the
+// corrected grammar is large enough; what either thread threw is thrown once both are done.
+static void gather_report(const Options &opt, const Analyzer &analyzer, TextbookReport &report)
+{
+    const bool changed = analyzer.has_corrected_snapshot();
+    if (!changed || analyzer.input_snapshot().grammar.rules.size() < kTwoThreadRules) {
+        report = build_textbook_report(analyzer.input_snapshot(), analyzer.corrected_snapshot(),
+                                       changed, opt.epsilon);
+        return;
+    }
+#ifdef __GLIBC__
+    // The helper's blocks from the main heap, in its stretch and huge pages: an arena of its own
+    // would be mapped anew and fault its pages in one small page at a time (expr at 20000
+    // rules: 8900 page faults instead of 300). Asked before the process's first other thread
+    // asks for memory, when glibc settles how many arenas it makes.
+    mallopt(M_ARENA_MAX, 1);
+#endif
+    std::exception_ptr input_failed, corrected_failed;
+    auto gather_input = [&] {
+        try {
+            report.input = build_textbook_grammar_report(analyzer.input_snapshot(), opt.epsilon);
+        } catch (...) {
+            input_failed = std::current_exception();
+        }
+    };
+    std::thread helper;
+    try {
+        helper = std::thread(gather_input);
+    } catch (...) {  // no thread: one after the other
+        gather_input();
+    }
+    try {
+        report.corrected =
+            build_textbook_grammar_report(analyzer.corrected_snapshot(), opt.epsilon);
+    } catch (...) {
+        corrected_failed = std::current_exception();
+    }
+    if (helper.joinable())
+        helper.join();
+    if (input_failed)
+        std::rethrow_exception(input_failed);
+    if (corrected_failed)
+        std::rethrow_exception(corrected_failed);
+    report.epsilon = opt.epsilon;
+    note_remaining_recursions(report);
+}
+
 static std::vector<std::string> report_output(const Options &opt, const Analyzer &analyzer,
                                               PartWriter *writer)
 {
-    bool changed = analyzer.has_corrected_snapshot();
     if (QEL_CLI_CHECKS_LEAKS) {
-        TextbookReport report = build_textbook_report(
-            analyzer.input_snapshot(), analyzer.corrected_snapshot(), changed, opt.epsilon);
+        TextbookReport report;
+        gather_report(opt, analyzer, report);
         return report_written(opt, report, writer);
     }
     // The report's arrays and lists are many blocks (a few for each rule): left, in storage
     // that nothing destroys, to the process's end, which follows the writing of its text.
     alignas(TextbookReport) static unsigned char left[sizeof(TextbookReport)];
-    const TextbookReport *report = new (left) TextbookReport(build_textbook_report(
-        analyzer.input_snapshot(), analyzer.corrected_snapshot(), changed, opt.epsilon));
+    TextbookReport *report = new (left) TextbookReport();
+    gather_report(opt, analyzer, *report);
     return report_written(opt, *report, writer);
 }
 

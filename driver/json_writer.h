@@ -90,7 +90,6 @@ public:
     // The punctuation before a value (or key) whose bytes the caller writes itself.
     void raw_prefix() { Prefix(rapidjson::kStringType); }
 
-private:
     // No quote, backslash or control character: nothing to escape.
     static bool plain(const char *s, std::size_t n)
     {
@@ -125,11 +124,21 @@ public:
 
     explicit JsonNames(const std::vector<std::string> &names)
     {
+        std::size_t size = kShort;
+        for (const std::string &name : names)
+            size += name.size() + 2;
+        bytes_.reserve(size);  // a name that needs escapes grows it past this once or twice
         places_.reserve(names.size());
         for (const std::string &name : names) {
-            const std::string quoted = json_string(name);
-            places_.push_back({bytes_.size(), quoted.size()});
-            bytes_ += quoted;
+            const std::size_t start = bytes_.size();
+            if (json_detail::Writer::plain(name.data(), name.size())) {
+                bytes_ += '"';
+                bytes_ += name;
+                bytes_ += '"';
+            } else {
+                bytes_ += json_string(name);
+            }
+            places_.push_back({start, bytes_.size() - start});
         }
         bytes_.append(kShort, '\0');
     }
@@ -147,39 +156,67 @@ private:
 
 // The bytes of a value or key that the caller writes straight into the parts, after the
 // punctuation that the Writer put before it: for the large documents' many objects of one
-// shape, whose keys and punctuation are written as they stand.
+// shape, whose keys and punctuation are written as they stand. It keeps the open part's place
+// itself, from its making to its end, where the parts take it back: kept in registers through
+// a run of pieces, where the parts' own would be read again after every byte stored. So the
+// Writer writes nothing into the same parts while one is alive, and it is passed by reference
+// (a copy would write over what the original wrote).
 class JsonRaw {
 public:
-    explicit JsonRaw(TextParts &out) : out_(out) {}
-    JsonRaw &text(std::string_view json) { out_.append(json); return *this; }  // JSON as it is
-    JsonRaw &integer(int64_t v)
+    explicit JsonRaw(TextParts &out) : out_(out), at_(out.room()), end_(out.room_end()) {}
+    ~JsonRaw() { out_.written_to(at_); }
+    JsonRaw(const JsonRaw &) = delete;
+    JsonRaw &operator=(const JsonRaw &) = delete;
+
+    [[gnu::always_inline]] JsonRaw &text(std::string_view json)  // JSON as it is
     {
-        out_.reserve(24);
-        char *start = out_.room();
-        out_.advance(static_cast<std::size_t>(rapidjson::internal::i64toa(v, start) - start));
+        if (json.empty())
+            return *this;
+        reserve(json.size());
+        std::memcpy(at_, json.data(), json.size());
+        at_ += json.size();
         return *this;
     }
-    JsonRaw &boolean(bool v) { return v ? text("true") : text("false"); }
-    JsonRaw &comma(bool wanted)  // a comma between two members, when `wanted`
+    [[gnu::always_inline]] JsonRaw &integer(int64_t v)
     {
-        if (wanted)
-            out_.put(',');
+        reserve(24);
+        at_ = rapidjson::internal::i64toa(v, at_);
         return *this;
     }
-    JsonRaw &name(const JsonNames &names, std::size_t id)
+    [[gnu::always_inline]] JsonRaw &boolean(bool v) { return v ? text("true") : text("false"); }
+    [[gnu::always_inline]] JsonRaw &comma(bool wanted)  // a comma between two members, when `wanted`
+    {
+        if (wanted) {
+            reserve(1);
+            *at_++ = ',';
+        }
+        return *this;
+    }
+    [[gnu::always_inline]] JsonRaw &name(const JsonNames &names, std::size_t id)
     {
         const std::string_view quoted = names[id];
         if (quoted.size() > JsonNames::kShort)
             return text(quoted);
-        out_.reserve(JsonNames::kShort);
-        std::memcpy(out_.room(), names.data(id), JsonNames::kShort);
-        out_.advance(quoted.size());
+        reserve(JsonNames::kShort);
+        std::memcpy(at_, names.data(id), JsonNames::kShort);
+        at_ += quoted.size();
         return *this;
     }
-    JsonRaw &null() { return text("null"); }
+    [[gnu::always_inline]] JsonRaw &null() { return text("null"); }
 
 private:
+    [[gnu::always_inline]] void reserve(std::size_t n)
+    {
+        if (static_cast<std::size_t>(end_ - at_) < n) {
+            const TextParts::Room room = out_.room_for(at_, n);
+            at_ = room.at;
+            end_ = room.end;
+        }
+    }
+
     TextParts &out_;
+    char *at_;   // where the next byte goes
+    char *end_;  // the end of the open part's room
 };
 
 // One JSON document appended to `out`. Members return *this so that short objects read as one

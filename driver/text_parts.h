@@ -53,6 +53,20 @@ public:
     char *room() { return at_; }
     void advance(std::size_t n) { at_ += n; }
 
+    // For a writer that keeps the place itself (JsonRaw): the room's end; the place it wrote up
+    // to; and room for `n` bytes from `at`, the place so far, where the writer goes on.
+    struct Room {
+        char *at, *end;
+    };
+    char *room_end() { return end_; }
+    void written_to(char *at) { at_ = at; }
+    [[gnu::noinline]] Room room_for(char *at, std::size_t n)
+    {
+        at_ = at;
+        reserve(n);
+        return {at_, end_};
+    }
+
     // Cuts the open part to what was written into it; appending afterwards opens a new part.
     void finish()
     {

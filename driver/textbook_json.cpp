@@ -16,7 +16,8 @@ using textbook::Grammar;
 namespace {
 
 // The names of `ids` as a JSON array, written into `out`.
-void names(JsonRaw out, const JsonNames &q, std::span<const int32_t> ids)
+[[gnu::always_inline]] inline void names(JsonRaw &out, const JsonNames &q,
+                                         std::span<const int32_t> ids)
 {
     out.text("[");
     for (std::size_t i = 0; i < ids.size(); ++i)
@@ -26,7 +27,8 @@ void names(JsonRaw out, const JsonNames &q, std::span<const int32_t> ids)
 
 void names(JsonWriter &w, const JsonNames &q, std::span<const int32_t> ids)
 {
-    names(w.raw(), q, ids);
+    JsonRaw out = w.raw();
+    names(out, q, ids);
 }
 
 // The left sides of the rules whose flag is set, in rule order.
@@ -119,7 +121,8 @@ std::vector<int32_t> rules_by_name(const Grammar &g)
 }
 
 // {special: bool, "terminals": [...]}; both specials ("empty", "end") sort before "terminals".
-void set(JsonRaw out, const JsonNames &q, const textbook::TerminalSet &s, std::string_view special)
+[[gnu::always_inline]] inline void set(JsonRaw &out, const JsonNames &q,
+                                       const textbook::TerminalSet &s, std::string_view special)
 {
     out.text(special).boolean(s.special).text(",\"terminals\":");
     names(out, q, s.terminals);
@@ -130,12 +133,15 @@ void set(JsonRaw out, const JsonNames &q, const textbook::TerminalSet &s, std::s
 void sets(JsonWriter &w, const Grammar &g, const JsonNames &q, const std::vector<int32_t> &by_name,
           const std::vector<textbook::TerminalSet> &list, std::string_view special)
 {
-    w.begin_object();
+    JsonRaw out = w.raw();
+    out.text("{");
+    bool first = true;
     for (int32_t r : by_name) {
-        w.raw().name(q, g.rules[r].lhs);
-        set(w.raw(), q, list[r], special);
+        out.comma(!first).name(q, g.rules[r].lhs).text(":");
+        first = false;
+        set(out, q, list[r], special);
     }
-    w.end_object();
+    out.text("}");
 }
 
 constexpr std::string_view kEmptyKey = "{\"empty\":";
@@ -144,11 +150,12 @@ constexpr std::string_view kEndKey = "{\"end\":";
 void predict(JsonWriter &w, const Grammar &g, const JsonNames &q, const std::vector<int32_t> &by_name,
              const textbook::Analysis &a)
 {
-    w.begin_object();
+    JsonRaw out = w.raw();
+    out.text("{");
+    bool first_rule = true;
     for (int32_t r : by_name) {
-        w.raw().name(q, g.rules[r].lhs);
-        JsonRaw out = w.raw();
-        out.text("[");
+        out.comma(!first_rule).name(q, g.rules[r].lhs).text(":[");
+        first_rule = false;
         bool first = true;
         for (const auto &s : a.predict[r]) {
             out.comma(!first);
@@ -157,10 +164,10 @@ void predict(JsonWriter &w, const Grammar &g, const JsonNames &q, const std::vec
         }
         out.text("]");
     }
-    w.end_object();
+    out.text("}");
 }
 
-void cycle(JsonRaw out, const Grammar &g, const JsonNames &q, const textbook::LeftRecursion &l)
+void cycle(JsonRaw &out, const Grammar &g, const JsonNames &q, const textbook::LeftRecursion &l)
 {
     out.text("[");
     for (std::size_t i = 0; i < l.cycle.size(); ++i)
@@ -204,11 +211,12 @@ void table(JsonWriter &w, const Grammar &g, const JsonNames &q, const std::vecto
     std::vector<std::size_t> first_conflict(g.rules.size() + 1, a.conflicts.size());
     for (std::size_t k = a.conflicts.size(); k-- > 0;)
         first_conflict[a.conflicts[k].rule] = k;
-    w.begin_object();
+    JsonRaw out = w.raw();
+    out.text("{");
+    bool first_rule = true;
     for (int32_t r : by_name) {
-        w.raw().name(q, g.rules[r].lhs);
-        JsonRaw out = w.raw();
-        out.text("[");
+        out.comma(!first_rule).name(q, g.rules[r].lhs).text(":[");
+        first_rule = false;
         std::size_t next = first_conflict[r];
         bool first = true;
         for (const textbook::Cell &cell : a.table[r]) {
@@ -237,13 +245,46 @@ void table(JsonWriter &w, const Grammar &g, const JsonNames &q, const std::vecto
         }
         out.text("]");
     }
-    w.end_object();
+    out.text("}");
 }
 
-// A reason's code as a JSON string (the codes need no escape).
-void reason(JsonRaw out, textbook::Reason why)
+// The reasons' codes as JSON strings (the codes need no escape), made once for a document's
+// many: a reason beyond the first few (none so far) is quoted where it is written.
+class ReasonCodes {
+public:
+    ReasonCodes()
+    {
+        for (std::size_t k = 0; k < kKept; ++k)
+            quoted_[k] = std::string("\"") + reason_code(static_cast<textbook::Reason>(k)) + "\"";
+    }
+    [[gnu::always_inline]] void write(JsonRaw &out, textbook::Reason why) const
+    {
+        const auto k = static_cast<std::size_t>(why);
+        if (k < kKept)
+            out.text(quoted_[k]);
+        else
+            out.text("\"").text(reason_code(why)).text("\"");
+    }
+
+private:
+    static constexpr std::size_t kKept = static_cast<std::size_t>(textbook::Reason::EpsilonTerminal) + 1;
+    std::string quoted_[kKept];
+};
+
+// A difference's list of the entries' symbols, or of their reasons' codes.
+[[gnu::always_inline]] inline void entries(JsonRaw &out, const JsonNames &q, const ReasonCodes &codes,
+                                           const std::vector<std::pair<int32_t, textbook::Reason>> &list,
+                                           bool as_codes)
 {
-    out.text("\"").text(reason_code(why)).text("\"");
+    out.text("[");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        out.comma(i);
+        if (as_codes)
+            codes.write(out, list[i].second);
+        else
+            out.name(q, list[i].first);
+    }
+    out.text("]");
 }
 
 // The symbols of a difference's list, and the codes of its reasons (the special's included).
@@ -251,22 +292,11 @@ void reason(JsonRaw out, textbook::Reason why)
 void differences(JsonWriter &w, const TextbookGrammarReport &r, const JsonNames &q)
 {
     const Grammar &g = r.g();
+    const ReasonCodes codes;
     std::vector<textbook::Reason> reasons;
     JsonRaw out = w.raw();
     out.text("[");
     bool first = true;
-    // A list of the entries' symbols, or of their reasons' codes.
-    auto entries = [&](const std::vector<std::pair<int32_t, textbook::Reason>> &list, bool codes) {
-        out.text("[");
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            out.comma(i);
-            if (codes)
-                reason(out, list[i].second);
-            else
-                out.name(q, list[i].first);
-        }
-        out.text("]");
-    };
     for (const auto &d : r.differences) {
         reasons.clear();
         auto note = [&](textbook::Reason why) {
@@ -286,28 +316,28 @@ void differences(JsonWriter &w, const TextbookGrammarReport &r, const JsonNames 
         // Each symbol's own reason beside the lists, in their order.
         out.comma(!first).text("{\"extra\":");
         first = false;
-        entries(d.extra, false);
+        entries(out, q, codes, d.extra, false);
         out.text(",\"extra_empty\":").boolean(d.extra_empty);
         out.text(",\"extra_reasons\":");
-        entries(d.extra, true);
+        entries(out, q, codes, d.extra, true);
         if (d.follow)
             out.text(",\"line\":\"follow\",\"missing\":");
         else
             out.text(",\"line\":\"first\",\"missing\":");
-        entries(d.missing, false);
+        entries(out, q, codes, d.missing, false);
         out.text(",\"missing_empty\":").boolean(!d.follow && d.missing_special);
         out.text(",\"missing_end\":").boolean(d.follow && d.missing_special);
         out.text(",\"missing_reasons\":");
-        entries(d.missing, true);
+        entries(out, q, codes, d.missing, true);
         out.text(",\"missing_special_reason\":");
         if (d.missing_special)
-            reason(out, d.special_reason);
+            codes.write(out, d.special_reason);
         else
             out.null();
         out.text(",\"nonterminal\":").name(q, g.rules[d.rule].lhs).text(",\"reasons\":[");
         for (std::size_t i = 0; i < reasons.size(); ++i) {
             out.comma(i);
-            reason(out, reasons[i]);
+            codes.write(out, reasons[i]);
         }
         out.text("]}");
     }

@@ -55,6 +55,12 @@ TextbookReport build_textbook_report(const textbook::Snapshot &input,
     if (!changed)
         return report;
     report.corrected = build_textbook_grammar_report(corrected, epsilon);
+    note_remaining_recursions(report);
+    return report;
+}
+
+void note_remaining_recursions(TextbookReport &report)
+{
     // The corrected grammar's recursions by rule name and kind (through the rule alone or not).
     std::unordered_map<std::string, int32_t> still[2];
     const Grammar &cg = report.corrected->g();
@@ -69,7 +75,6 @@ TextbookReport build_textbook_report(const textbook::Snapshot &input,
         report.input.remains[i] = it == still[l.self].end() ? -1 : it->second;
         report.input.removed[i] = report.input.remains[i] < 0;
     }
-    return report;
 }
 
 // ==== left recursion ====

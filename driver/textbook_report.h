@@ -39,6 +39,11 @@ TextbookReport build_textbook_report(const textbook::Snapshot &input,
                                      const textbook::Snapshot &corrected, bool changed,
                                      const std::string &epsilon);
 
+// For a report whose corrected grammar's report is there: which of the input grammar's left
+// recursions remain in the corrected grammar (`remains`, `removed`). build_textbook_report()
+// does it; a caller that gathers the two grammars' reports itself calls it after both.
+void note_remaining_recursions(TextbookReport &report);
+
 // Everything the report says about the grammar of one snapshot (`epsilon`: the name read as ε,
 // empty for none).
 TextbookGrammarReport build_textbook_grammar_report(const textbook::Snapshot &s,

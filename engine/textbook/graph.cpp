@@ -3,75 +3,139 @@
 #include "engine/textbook/graph.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace textbook {
 
-std::vector<int32_t> components(const Edges &edges, int32_t &count)
+namespace {
+
+// One call of the depth-first walk: the node and the index of its next edge in Edges::items.
+struct Visit {
+    int32_t node;
+    int32_t edge;
+};
+
+// Tarjan's method over `edges` into `parts`: each component's nodes are the top of the stack
+// when it is found, and are listed as they leave it. The stack, the open calls and the lists hold
+// at most n entries, so they are arrays of that size, filled by index.
+void tarjan(const Edges &edges, Components &parts)
 {
     const int32_t n = static_cast<int32_t>(edges.size());
-    std::vector<int32_t> order(n, -1), low(n, 0), comp(n, -1), stack;
-    std::vector<std::pair<int32_t, std::size_t>> calls;  // node and its next edge
-    int32_t next = 0;
-    count = 0;
+    const int32_t *edge_start = edges.start.data();
+    const int32_t *targets = edges.items.data();
+    std::vector<int32_t> &comp = parts.comp;
+    comp.assign(static_cast<std::size_t>(n), -1);
+    parts.start.resize(static_cast<std::size_t>(n) + 1);
+    parts.members.resize(static_cast<std::size_t>(n));
+    std::vector<int32_t> order(static_cast<std::size_t>(n), -1), low(static_cast<std::size_t>(n));
+    std::unique_ptr<int32_t[]> stack(new int32_t[static_cast<std::size_t>(n)]);
+    std::unique_ptr<Visit[]> calls(new Visit[static_cast<std::size_t>(n)]);
+    int32_t *start = parts.start.data();
+    int32_t *members = parts.members.data();
+    int32_t next = 0, count = 0, listed = 0, top = 0, depth = 0;
+    start[0] = 0;
     for (int32_t root = 0; root < n; ++root) {
         if (order[root] >= 0)
             continue;
-        calls.push_back({root, 0});
         order[root] = low[root] = next++;
-        stack.push_back(root);
-        while (!calls.empty()) {
-            auto &[v, e] = calls.back();
-            if (e < edges[v].size()) {
-                int32_t w = edges[v][e++];
+        stack[top++] = root;
+        calls[depth++] = {root, edge_start[root]};
+        while (depth > 0) {
+            Visit &call = calls[depth - 1];
+            const int32_t v = call.node;
+            const int32_t end = edge_start[v + 1];
+            int32_t e = call.edge;
+            bool deeper = false;
+            while (e < end) {
+                const int32_t w = targets[e++];
                 if (order[w] < 0) {
+                    call.edge = e;
                     order[w] = low[w] = next++;
-                    stack.push_back(w);
-                    calls.push_back({w, 0});
-                } else if (comp[w] < 0) {
-                    low[v] = std::min(low[v], order[w]);
+                    stack[top++] = w;
+                    calls[depth++] = {w, edge_start[w]};
+                    deeper = true;
+                    break;
                 }
-                continue;
+                if (comp[w] < 0 && order[w] < low[v])
+                    low[v] = order[w];
             }
-            int32_t done = v;
-            calls.pop_back();
-            if (!calls.empty())
-                low[calls.back().first] = std::min(low[calls.back().first], low[done]);
-            if (low[done] != order[done])
+            if (deeper)
+                continue;
+            --depth;
+            if (depth > 0 && low[v] < low[calls[depth - 1].node])
+                low[calls[depth - 1].node] = low[v];
+            if (low[v] != order[v])
                 continue;
             int32_t w;
             do {
-                w = stack.back();
-                stack.pop_back();
+                w = stack[--top];
                 comp[w] = count;
-            } while (w != done);
-            ++count;
+                members[listed++] = w;
+            } while (w != v);
+            start[++count] = listed;
         }
     }
-    return comp;
+    parts.start.resize(static_cast<std::size_t>(count) + 1);
 }
 
-ClosedSets close_sets(const Sets &own, const Edges &edges, int32_t width)
+// The 1 bits of a word, without the C library's call where the target has no instruction for it.
+std::size_t bit_count(uint64_t x)
 {
-    int32_t count = 0;
-    ClosedSets closed;
-    closed.comp = components(edges, count);
-    const std::vector<int32_t> &comp = closed.comp;
-    // The members of component c are order[start[c] .. start[c + 1]), by a counting sort.
-    const int32_t n = static_cast<int32_t>(edges.size());
-    std::vector<int32_t> start(count + 1, 0), order(n);
-    for (int32_t v = 0; v < n; ++v)
-        ++start[comp[v] + 1];
-    for (int32_t c = 0; c < count; ++c)
-        start[c + 1] += start[c];
-    std::vector<int32_t> fill(start.begin(), start.end() - 1);
-    for (int32_t v = 0; v < n; ++v)
-        order[fill[comp[v]]++] = v;
-    // Components are closed in order, each appended to value.items; a successor's set is read
-    // by index, since appending may move the array.
-    Sets &value = closed.value;
-    value.start.reserve(count + 1);
+    x = x - ((x >> 1) & 0x5555555555555555u);
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<std::size_t>((x * 0x0101010101010101u) >> 56);
+}
+
+// close_sets() for sets of at most 64 x W positions: each component's set is W words of bits,
+// the union of its nodes' own positions and of its successors' words (a component's own words
+// are still 0 while its nodes are read, so its inner edges add nothing); the positions are
+// read off the bits at the end, in ascending order.
+template <int W>
+void close_by_bits(const Sets &own, const Edges &edges, const Components &parts, Sets &value)
+{
+    const int32_t count = parts.count();
+    std::vector<uint64_t> bits(static_cast<std::size_t>(count) * W, 0);
+    std::size_t total = 0;
+    for (int32_t c = 0; c < count; ++c) {
+        uint64_t set[W] = {};
+        for (int32_t i = parts.start[c]; i < parts.start[c + 1]; ++i) {
+            const int32_t v = parts.members[i];
+            for (int32_t k = own.start[v]; k < own.start[v + 1]; ++k)
+                set[own.items[k] >> 6] |= uint64_t{1} << (own.items[k] & 63);
+            for (int32_t k = edges.start[v]; k < edges.start[v + 1]; ++k) {
+                const uint64_t *from = &bits[static_cast<std::size_t>(parts.comp[edges.items[k]]) * W];
+                for (int q = 0; q < W; ++q)
+                    set[q] |= from[q];
+            }
+        }
+        for (int q = 0; q < W; ++q) {
+            bits[static_cast<std::size_t>(c) * W + q] = set[q];
+            total += bit_count(set[q]);
+        }
+    }
+    value.start.resize(static_cast<std::size_t>(count) + 1);
+    value.items.resize(total);
+    int32_t *out = value.items.data();
+    int32_t at = 0;
+    for (int32_t c = 0; c < count; ++c) {
+        value.start[c] = at;
+        for (int q = 0; q < W; ++q)
+            for (uint64_t word = bits[static_cast<std::size_t>(c) * W + q]; word; word &= word - 1)
+                out[at++] = q * 64 + __builtin_ctzll(word);
+    }
+    value.start[count] = at;
+}
+
+// close_sets() for wider sets: each component's positions gathered once each by `mark`, then
+// sorted; a successor's set is read by index, since appending may move the array.
+void close_by_lists(const Sets &own, const Edges &edges, const Components &parts, int32_t width,
+                    Sets &value)
+{
+    const int32_t count = parts.count();
+    value.start.reserve(static_cast<std::size_t>(count) + 1);
     std::vector<int32_t> &items = value.items;
-    std::vector<int32_t> mark(width, -1);
+    std::vector<int32_t> mark(static_cast<std::size_t>(width), -1);
     for (int32_t c = 0; c < count; ++c) {
         const std::size_t first = items.size();
         auto take = [&](std::size_t from, std::size_t to, const std::vector<int32_t> &source) {
@@ -83,16 +147,62 @@ ClosedSets close_sets(const Sets &own, const Edges &edges, int32_t width)
                 }
             }
         };
-        for (int32_t i = start[c]; i < start[c + 1]; ++i) {
-            const int32_t v = order[i];
+        for (int32_t i = parts.start[c]; i < parts.start[c + 1]; ++i) {
+            const int32_t v = parts.members[i];
             take(own.start[v], own.start[v + 1], own.items);
             for (int32_t w : edges[v])
-                if (comp[w] != c)
-                    take(value.start[comp[w]], value.start[comp[w] + 1], items);
+                if (parts.comp[w] != c)
+                    take(value.start[parts.comp[w]], value.start[parts.comp[w] + 1], items);
         }
         std::sort(items.begin() + static_cast<std::ptrdiff_t>(first), items.end());
         value.start.push_back(static_cast<int32_t>(items.size()));
     }
+}
+
+}  // namespace
+
+std::vector<int32_t> components(const Edges &edges, int32_t &count)
+{
+    Components parts = component_members(edges);
+    count = parts.count();
+    return std::move(parts.comp);
+}
+
+Components component_members(const Edges &edges)
+{
+    Components parts;
+    tarjan(edges, parts);
+    return parts;
+}
+
+static void close_into(const Sets &own, const Edges &edges, const Components &parts, int32_t width,
+                       Sets &value)
+{
+    const int32_t words = (width + 63) / 64;
+    if (words <= 1)
+        close_by_bits<1>(own, edges, parts, value);
+    else if (words <= 2)
+        close_by_bits<2>(own, edges, parts, value);
+    else if (words <= 4)
+        close_by_bits<4>(own, edges, parts, value);
+    else
+        close_by_lists(own, edges, parts, width, value);
+}
+
+ClosedSets close_sets(const Sets &own, const Edges &edges, const Components &parts, int32_t width)
+{
+    ClosedSets closed;
+    closed.comp = parts.comp;
+    close_into(own, edges, parts, width, closed.value);
+    return closed;
+}
+
+ClosedSets close_sets(const Sets &own, const Edges &edges, int32_t width)
+{
+    Components parts = component_members(edges);
+    ClosedSets closed;
+    close_into(own, edges, parts, width, closed.value);
+    closed.comp = std::move(parts.comp);
     return closed;
 }
 
@@ -120,26 +230,36 @@ Edges first_edges(const Grammar &g, const std::vector<bool> &nullable)
 std::vector<bool> deriving_rules(const Grammar &g, bool with_terminals)
 {
     const std::size_t n = g.rules.size();
-    // Alternatives numbered across the grammar; `left` counts what each still waits for, and
-    // waiting[start[k] .. start[k + 1]) are the alternatives that wait for rule k.
-    std::vector<int32_t> owner, left, start(n + 1, 0);
+    std::size_t alternatives = 0;
+    for (const Rule &rule : g.rules)
+        alternatives += rule.alternatives.size();
+    // Alternatives numbered across the grammar; `left` counts what each still waits for (-1: it
+    // never derives such a string), and waiting[start[k] .. start[k + 1]) are the alternatives
+    // that wait for rule k.
+    std::vector<int32_t> owner(alternatives), left(alternatives), start(n + 1, 0);
+    std::size_t index = 0;
     for (std::size_t r = 0; r < n; ++r)
         for (const auto &alt : g.rules[r].alternatives) {
-            bool blocked = false;
-            for (int32_t s : alt)
-                blocked = blocked || (g.rule_of[s] < 0 && !with_terminals);
-            owner.push_back(static_cast<int32_t>(r));
-            left.push_back(blocked ? -1 : 0);
-            for (int32_t s : alt)
-                if (!blocked && g.rule_of[s] >= 0) {
-                    ++left.back();
-                    ++start[g.rule_of[s] + 1];
+            int32_t waits = 0;
+            for (int32_t s : alt) {
+                if (g.rule_of[s] >= 0) {
+                    ++waits;
+                } else if (!with_terminals) {
+                    waits = -1;
+                    break;
                 }
+            }
+            owner[index] = static_cast<int32_t>(r);
+            left[index++] = waits;
+            if (waits > 0)
+                for (int32_t s : alt)
+                    if (g.rule_of[s] >= 0)
+                        ++start[g.rule_of[s] + 1];
         }
     for (std::size_t k = 0; k < n; ++k)
         start[k + 1] += start[k];
-    std::vector<int32_t> waiting(start[n]), fill(start.begin(), start.end() - 1);
-    std::size_t index = 0;
+    std::vector<int32_t> waiting(static_cast<std::size_t>(start[n])), fill(start.begin(), start.end() - 1);
+    index = 0;
     for (std::size_t r = 0; r < n; ++r)
         for (const auto &alt : g.rules[r].alternatives) {
             if (left[index] > 0)
@@ -148,27 +268,30 @@ std::vector<bool> deriving_rules(const Grammar &g, bool with_terminals)
                         waiting[fill[g.rule_of[s]]++] = static_cast<int32_t>(index);
             ++index;
         }
-    std::vector<bool> done(n, false);
+    std::vector<char> done(n, 0);
     std::vector<int32_t> ready;
-    for (std::size_t i = 0; i < owner.size(); ++i)
+    ready.reserve(n);
+    for (std::size_t i = 0; i < alternatives; ++i)
         if (left[i] == 0 && !done[owner[i]]) {
-            done[owner[i]] = true;
+            done[owner[i]] = 1;
             ready.push_back(owner[i]);
         }
     while (!ready.empty()) {
-        int32_t k = ready.back();
+        const int32_t k = ready.back();
         ready.pop_back();
-        for (int32_t i = start[k]; i < start[k + 1]; ++i)
-            if (--left[waiting[i]] == 0 && !done[owner[waiting[i]]]) {
-                done[owner[waiting[i]]] = true;
-                ready.push_back(owner[waiting[i]]);
+        for (int32_t i = start[k]; i < start[k + 1]; ++i) {
+            const int32_t alt = waiting[i];
+            if (--left[alt] == 0 && !done[owner[alt]]) {
+                done[owner[alt]] = 1;
+                ready.push_back(owner[alt]);
             }
+        }
     }
-    return done;
+    return std::vector<bool>(done.begin(), done.end());
 }
 
-// A counting sort by node, then each list sorted and closed up over the repeats it dropped.
-Lists ListBuilder::build(int32_t nodes) const
+// A counting sort by node.
+Lists ListBuilder::grouped(int32_t nodes) const
 {
     Lists lists;
     std::vector<int32_t> &start = lists.start;
@@ -182,13 +305,44 @@ Lists ListBuilder::build(int32_t nodes) const
     items.resize(pairs.size());
     for (const auto &[v, number] : pairs)
         items[fill[v]++] = number;
+    return lists;
+}
+
+// The lists grouped, then each sorted and closed up over the repeats it dropped: a short list
+// (most are) by insertion as it is moved down, a longer one by std::sort.
+Lists ListBuilder::build(int32_t nodes) const
+{
+    Lists lists = grouped(nodes);
+    std::vector<int32_t> &start = lists.start;
+    std::vector<int32_t> &items = lists.items;
+    constexpr int32_t kShort = 16;
     int32_t kept = 0;
+    int32_t *data = items.data();
     for (int32_t v = 0; v < nodes; ++v) {
-        auto begin = items.begin() + start[v], end = items.begin() + start[v + 1];
-        std::sort(begin, end);
-        end = std::unique(begin, end);
+        const int32_t begin = start[v], end = start[v + 1];
         start[v] = kept;
-        kept = static_cast<int32_t>(std::move(begin, end, items.begin() + kept) - items.begin());
+        if (end - begin <= kShort) {
+            // The list is rebuilt at data[kept ..), which never passes the entry being read.
+            int32_t *out = data + kept;
+            int32_t size = 0;
+            for (int32_t i = begin; i < end; ++i) {
+                const int32_t x = data[i];
+                int32_t j = size;
+                while (j > 0 && out[j - 1] > x)
+                    --j;
+                if (j > 0 && out[j - 1] == x)
+                    continue;
+                for (int32_t k = size; k > j; --k)
+                    out[k] = out[k - 1];
+                out[j] = x;
+                ++size;
+            }
+            kept += size;
+            continue;
+        }
+        std::sort(data + begin, data + end);
+        int32_t *last = std::unique(data + begin, data + end);
+        kept = static_cast<int32_t>(std::move(data + begin, last, data + kept) - data);
     }
     start[nodes] = kept;
     items.resize(kept);

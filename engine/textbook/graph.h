@@ -2,6 +2,7 @@
 // sets closed over a graph (each node's set together with those of the nodes it reaches), and
 // the edges "A may begin with B".
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -31,12 +32,44 @@ using Sets = Lists;   // by node, sorted positions
 struct ListBuilder {
     std::vector<std::pair<int32_t, int32_t>> pairs;
     void add(int32_t node, int32_t number) { pairs.emplace_back(node, number); }
+    void reserve(std::size_t count) { pairs.reserve(count); }  // room for that many pairs
     Lists build(int32_t nodes) const;
+    // The numbers by node in the order added, repeats kept: enough for close_sets(), which
+    // neither needs its lists sorted nor minds a repeat.
+    Lists grouped(int32_t nodes) const;
 };
+
+// Sorts [begin, end): a short range (most in a grammar's analysis are) by insertion, which
+// costs less there than std::sort's set-up, a longer one by std::sort.
+template <typename T>
+void sort_short(T *begin, T *end)
+{
+    if (end - begin > 16) {
+        std::sort(begin, end);
+        return;
+    }
+    for (T *i = begin + (begin != end); i < end; ++i) {
+        T x = *i;
+        T *j = i;
+        for (; j > begin && x < j[-1]; --j)
+            *j = j[-1];
+        *j = x;
+    }
+}
 
 // Component of every node; components are numbered so that every edge goes from a component
 // to one with the same or a lower number (successors first).
 std::vector<int32_t> components(const Edges &edges, int32_t &count);
+
+// The components of a graph with each one's nodes listed, numbered as components() numbers
+// them: what close_sets() walks, made once by a caller that closes several sets over one graph.
+struct Components {
+    std::vector<int32_t> comp;      // by node, its component
+    std::vector<int32_t> start{0};  // component c's nodes are members[start[c] .. start[c + 1])
+    std::vector<int32_t> members;
+    int32_t count() const { return static_cast<int32_t>(start.size()) - 1; }
+};
+Components component_members(const Edges &edges);
 
 // The sets of a graph's nodes after close_sets(): one per component, shared by its nodes.
 struct ClosedSets {
@@ -46,8 +79,11 @@ struct ClosedSets {
 };
 
 // For every node: its own positions with those of every node it reaches. Positions lie in
-// 0 .. width-1. One union per component, so the work is linear in edges and set sizes.
+// 0 .. width-1; `own` and `edges` may be unsorted and hold repeats (ListBuilder::grouped). One union per component, so the work is linear in edges and set sizes; a
+// narrow set (at most 256 positions) is a row of bits while it is made.
 ClosedSets close_sets(const Sets &own, const Edges &edges, int32_t width);
+// The same over the graph's components made already (component_members(edges)).
+ClosedSets close_sets(const Sets &own, const Edges &edges, const Components &parts, int32_t width);
 
 // By rule: the rules whose symbols can stand first in one of its alternatives (through a
 // prefix that derives the empty word), the rule itself included; sorted, each once.

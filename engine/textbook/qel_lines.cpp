@@ -32,32 +32,52 @@ static ClosedSets qel_first(const Grammar &p)
                 edges.add(rule, p.rule_of[alt[0]]);
         }
     const int32_t n = static_cast<int32_t>(p.rules.size());
-    return close_sets(own.build(n), edges.build(n), dollar + 1);
+    return close_sets(own.grouped(n), edges.grouped(n), dollar + 1);
+}
+
+// The graph of FOLLOW from one neighbour: an edge from a nonterminal at an alternative's end to
+// the alternative's rule. It is the same whichever FIRST lines the neighbours give, so the two
+// closures over it share its edges and components.
+struct NeighbourGraph {
+    Edges edges;
+    Components parts;
+};
+
+static NeighbourGraph neighbour_graph(const Grammar &p)
+{
+    const int32_t n = static_cast<int32_t>(p.rules.size());
+    ListBuilder edges;
+    edges.reserve(p.rules.size());
+    for (int32_t r = 0; r < n; ++r)
+        for (const auto &alt : p.rules[r].alternatives)
+            if (!alt.empty() && p.rule_of[alt.back()] >= 0)
+                edges.add(p.rule_of[alt.back()], r);
+    NeighbourGraph graph{edges.grouped(n), {}};
+    graph.parts = component_members(graph.edges);
+    return graph;
 }
 
 // FOLLOW from the one symbol after each occurrence, a nonterminal's FIRST given by `first_of`
 // (terminal ids), the rule's FOLLOW at an alternative's end.
 template <typename FirstOf>
-static ClosedSets neighbour_follow(const Grammar &p, FirstOf first_of)
+static ClosedSets neighbour_follow(const Grammar &p, const NeighbourGraph &graph, FirstOf first_of)
 {
     const int32_t n = static_cast<int32_t>(p.rules.size());
-    ListBuilder own, edges;
+    ListBuilder own;
     for (int32_t r = 0; r < n; ++r)
         for (const auto &alt : p.rules[r].alternatives)
-            for (std::size_t i = 0; i < alt.size(); ++i) {
+            for (std::size_t i = 0; i + 1 < alt.size(); ++i) {
                 int32_t b = p.rule_of[alt[i]];
                 if (b < 0)
                     continue;
-                if (i + 1 == alt.size())
-                    edges.add(b, r);
-                else if (p.rule_of[alt[i + 1]] < 0)
+                if (p.rule_of[alt[i + 1]] < 0)
                     own.add(b, p.terminal_pos[alt[i + 1]]);
                 else
                     for (int32_t t : first_of(p.rule_of[alt[i + 1]]))
                         if (p.terminal_pos[t] >= 0)
                             own.add(b, p.terminal_pos[t]);
             }
-    return close_sets(own.build(n), edges.build(n), static_cast<int32_t>(p.terminals.size()) + 1);
+    return close_sets(own.grouped(n), graph.edges, graph.parts, static_cast<int32_t>(p.terminals.size()) + 1);
 }
 
 // ==== the differences ====
@@ -69,23 +89,31 @@ static bool holds(const Grammar &p, std::span<const int32_t> positions, int32_t 
     return pos >= 0 && it != positions.end() && *it == pos;
 }
 
-// Symbols of `want` missing from `have` and those of `have` not in `want`, with their reasons.
+// Symbols of `want` missing from `have` and those of `have` not in `want`, with their reasons;
+// each list is gathered in `scratch` first and given to `d` at its size.
 template <typename Explain>
 static void compare(std::span<const int32_t> want, const std::vector<int32_t> &have,
-                    std::vector<int32_t> &mark, int32_t epsilon, Explain explain, Difference &d)
+                    std::vector<int32_t> &mark, int32_t epsilon, Explain explain, Difference &d,
+                    std::vector<std::pair<int32_t, Reason>> &scratch)
 {
     for (int32_t t : have)
         mark[t] = 1;
+    scratch.clear();
     for (int32_t t : want)
         if (mark[t] != 1)
-            d.missing.push_back({t, explain(t)});
+            scratch.push_back({t, explain(t)});
         else
             mark[t] = 2;
+    if (!scratch.empty())
+        d.missing.assign(scratch.begin(), scratch.end());
+    scratch.clear();
     for (int32_t t : have) {
         if (mark[t] == 1)
-            d.extra.push_back({t, t == epsilon ? Reason::EpsilonTerminal : Reason::FirstSymbolOnly});
+            scratch.push_back({t, t == epsilon ? Reason::EpsilonTerminal : Reason::FirstSymbolOnly});
         mark[t] = 0;
     }
+    if (!scratch.empty())
+        d.extra.assign(scratch.begin(), scratch.end());
 }
 
 static bool differs(const Difference &d)
@@ -100,6 +128,14 @@ struct Explainer {
     const QelLines &q;
     const Analysis &a;
     std::optional<ClosedSets> first1, follow1, follow_full;
+    std::optional<NeighbourGraph> neighbours;
+
+    const NeighbourGraph &neighbour_edges()
+    {
+        if (!neighbours)
+            neighbours = neighbour_graph(plain);
+        return *neighbours;
+    }
 
     const ClosedSets &qel_first_closed()
     {
@@ -110,7 +146,7 @@ struct Explainer {
     const ClosedSets &qel_follow_closed()
     {
         if (!follow1)
-            follow1 = neighbour_follow(plain, [&](int32_t k) -> std::span<const int32_t> {
+            follow1 = neighbour_follow(plain, neighbour_edges(), [&](int32_t k) -> std::span<const int32_t> {
                 return q.first[k];
             });
         return *follow1;
@@ -118,7 +154,7 @@ struct Explainer {
     const ClosedSets &full_follow_closed()
     {
         if (!follow_full)
-            follow_full = neighbour_follow(plain, [&](int32_t k) -> std::span<const int32_t> {
+            follow_full = neighbour_follow(plain, neighbour_edges(), [&](int32_t k) -> std::span<const int32_t> {
                 return a.first[k].terminals;
             });
         return *follow_full;
@@ -145,13 +181,14 @@ struct Explainer {
 std::vector<Difference> qel_differences(const Grammar &plain, const QelLines &q, const Grammar &g,
                                         const Analysis &a, int32_t epsilon)
 {
-    Explainer why{plain, q, a, {}, {}, {}};
+    Explainer why{plain, q, a, {}, {}, {}, {}};
     std::vector<int32_t> mark(plain.names.size(), 0);
+    std::vector<std::pair<int32_t, Reason>> scratch;
     std::vector<Difference> out;
     for (int32_t r = 0; r < static_cast<int32_t>(g.rules.size()); ++r) {
         Difference f{false, r, {}, {}};
         compare(a.first[r].terminals, q.first[r], mark, epsilon,
-                [&](int32_t t) { return why.first_reason(r, t); }, f);
+                [&](int32_t t) { return why.first_reason(r, t); }, f, scratch);
         f.missing_special = a.first[r].special && !q.first_empty[r];
         if (f.missing_special)
             f.special_reason = why.empty_reason(r, epsilon);
@@ -160,7 +197,7 @@ std::vector<Difference> qel_differences(const Grammar &plain, const QelLines &q,
             out.push_back(std::move(f));
         Difference w{true, r, {}, {}};
         compare(a.follow[r].terminals, q.follow[r], mark, epsilon,
-                [&](int32_t t) { return why.follow_reason(r, t); }, w);
+                [&](int32_t t) { return why.follow_reason(r, t); }, w, scratch);
         w.missing_special = a.follow[r].special;
         w.special_reason = Reason::NoEndMarker;
         if (differs(w))

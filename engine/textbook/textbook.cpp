@@ -113,6 +113,16 @@ static ClosedSets first_and_follow(const Grammar &g, const std::vector<bool> &nu
     const int32_t n = static_cast<int32_t>(g.rules.size());
     const int32_t end = static_cast<int32_t>(g.terminals.size());
     SetGraph graph{g, nullable, {}, {}, 2 * n};
+    // Each alternative gives FIRST one position at most, and each symbol of it one follower
+    // (a nullable nonterminal two, and an edge of FIRST).
+    std::size_t alternatives = 0, symbols = 0;
+    for (const Rule &rule : g.rules) {
+        alternatives += rule.alternatives.size();
+        for (const auto &alt : rule.alternatives)
+            symbols += alt.size();
+    }
+    graph.own.reserve(alternatives + symbols);
+    graph.edges.reserve(2 * symbols);
     add_first_edges(g, nullable, graph.edges);
     for (int32_t r = 0; r < n; ++r)
         for (const auto &alt : g.rules[r].alternatives) {
@@ -121,7 +131,7 @@ static ClosedSets first_and_follow(const Grammar &g, const std::vector<bool> &nu
         }
     if (n > 0)
         graph.own.add(n, end);
-    return close_sets(graph.own.build(graph.nodes), graph.edges.build(graph.nodes), end + 1);
+    return close_sets(graph.own.grouped(graph.nodes), graph.edges.grouped(graph.nodes), end + 1);
 }
 
 // The sets' terminal ids, gathered in one array (Analysis::set_items): each set's place in it
@@ -230,7 +240,7 @@ void Predictor::predict_rule(int32_t r)
                 add(p, alt, true);
         for (int32_t p : positions)
             mark[p] = -1;
-        std::sort(positions.begin(), positions.end());
+        sort_short(positions.data(), positions.data() + positions.size());
         a.predict_items.push_back(pool.add(g, positions, false));
     }
 }
@@ -243,7 +253,7 @@ void Predictor::predict_rule(int32_t r)
 static void fill_table(const Grammar &g, int32_t r, std::vector<Prediction> &preds, Analysis &a,
                        std::vector<std::pair<std::size_t, std::size_t>> &places)
 {
-    std::sort(preds.begin(), preds.end());
+    sort_short(preds.data(), preds.data() + preds.size());
     for (std::size_t i = 0; i < preds.size();) {
         const int32_t lookahead = preds[i].key < 0 ? END_MARKER : g.terminals[preds[i].key];
         std::size_t j = i + 1;
@@ -280,11 +290,25 @@ Analysis analyse(const Grammar &g)
     Analysis a;
     a.nullable = deriving_rules(g, false);
     ClosedSets sets = first_and_follow(g, a.nullable);
+    // Room for the arrays at once: one prediction set per alternative, and about as many
+    // terminals in them as in the rules' FIRST sets.
+    std::size_t alternatives = 0, first_items = 0, follow_items = 0;
+    for (int32_t r = 0; r < n; ++r) {
+        alternatives += g.rules[r].alternatives.size();
+        first_items += sets[r].size();
+        follow_items += sets[n + r].size();
+    }
     a.first.reserve(n);
     a.follow.reserve(n);
+    a.predict_items.reserve(alternatives);
+    a.set_items.reserve(2 * first_items + follow_items);
+    a.cell_items.reserve(first_items + static_cast<std::size_t>(n));
     std::vector<std::size_t> predict_start{0}, cell_start{0};
+    predict_start.reserve(static_cast<std::size_t>(n) + 1);
+    cell_start.reserve(static_cast<std::size_t>(n) + 1);
     std::vector<std::pair<std::size_t, std::size_t>> conflict_places;
     SetPool pool{a.set_items, {}};
+    pool.places.reserve(2 * static_cast<std::size_t>(n) + alternatives);
     Predictor predictor{g, sets, a, pool, std::vector<int32_t>(g.terminals.size() + 1, -1), {}, {}};
     for (int32_t r = 0; r < n; ++r) {
         a.first.push_back(pool.add(g, sets[r], a.nullable[r]));

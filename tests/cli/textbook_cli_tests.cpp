@@ -548,4 +548,38 @@ TEST_F(TextbookCli, LongReportWrittenWhileMadeGivesTheSameBytes)
     }
 }
 
+// A large grammar's two reports are gathered on two threads: what joins them (which recursions
+// remain after the correction, the empty word's name) is the same as for the small grammar
+// alone, in both the JSON and the text.
+TEST_F(TextbookCli, LargeGrammarsTwoReportsJoinAsASmallOnesDo)
+{
+    const std::string small = "S ::= S a | A\nA ::= B x | y | eps\nB ::= A z | w\n";
+    std::string large = small;
+    for (int i = 0; i < 2500; ++i) {  // names of letters only
+        const std::string n = {static_cast<char>('a' + i / 676), static_cast<char>('a' + i / 26 % 26),
+                               static_cast<char>('a' + i % 26)};
+        large += "P" + n + " ::= p" + n + "\n";
+    }
+    const Json alone = json({"--epsilon", "eps"}, small);
+    const Json joined = json({"--epsilon", "eps"}, large);
+    EXPECT_EQ(joined["epsilon"], "eps");
+    EXPECT_EQ(joined["input"]["left_recursive"], alone["input"]["left_recursive"]);
+    EXPECT_EQ(joined["corrected"]["left_recursive"], alone["corrected"]["left_recursive"]);
+    ASSERT_EQ(alone["input"]["left_recursive"].size(), 3u);
+    EXPECT_EQ(alone["input"]["left_recursive"][0]["removed_by_correction"], true);
+    EXPECT_EQ(alone["input"]["left_recursive"][1]["remaining_cycle"], Json::parse(R"(["A","B","A"])"));
+
+    auto recursions = [](const std::string &text) {  // the input grammar's lines of them
+        const std::size_t at = text.find("Rekursja lewostronna:");
+        return at == std::string::npos ? "" : text.substr(at, text.find("Dające", at) - at);
+    };
+    Outcome text_alone = cli({"--textbook", "--epsilon", "eps"}, small);
+    Outcome text_joined = cli({"--textbook", "--epsilon", "eps"}, large);
+    ASSERT_EQ(text_joined.status, 0) << text_joined.err;
+    EXPECT_NE(recursions(text_alone.out).find("pozostaje w gramatyce poprawionej: A → B → A"),
+              std::string::npos);
+    EXPECT_EQ(recursions(text_joined.out), recursions(text_alone.out));
+    EXPECT_NE(text_joined.out.find("Symbol eps oznacza tu słowo puste"), std::string::npos);
+}
+
 }  // namespace

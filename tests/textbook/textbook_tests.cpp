@@ -3,7 +3,11 @@
 // cells, the plain copy of a corrected grammar, and the empty word written as a name.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+
 #include "engine/analysis/analysis.h"
+#include "engine/textbook/graph.h"
 #include "engine/textbook/snapshot.h"
 #include "engine/textbook/textbook.h"
 #include "tests/support/grammar_fixture.h"
@@ -150,6 +154,60 @@ TEST(TextbookByHand, AnalysesAGrammarBuiltWithoutTheStore)
     EXPECT_EQ(qeltest::sets_text(g, a.first, "ε"), "start here: $; tail: x y, ε");
     EXPECT_EQ(qeltest::sets_text(g, a.follow, "⊣"), "start here: ⊣; tail: ⊣");
     EXPECT_TRUE(a.ll1());
+}
+
+// close_sets() against a walk from every node, on random graphs with cycles and repeated
+// positions and edges, for set widths on both sides of each row of bits (64, 128, 256
+// positions) and past them; some nodes get more than 16 own positions, which ListBuilder::build
+// sorts the long way, the others the short way.
+TEST(ClosedSets, MatchAWalkFromEveryNodeAtEveryWidth)
+{
+    std::mt19937 random(7);
+    for (int32_t width : {5, 64, 65, 128, 200, 256, 257, 1000}) {
+        const int32_t nodes = 60;
+        textbook::ListBuilder own, edges;
+        std::vector<std::set<int32_t>> own_of(nodes);
+        std::vector<std::vector<int32_t>> next(nodes);
+        for (int32_t v = 0; v < nodes; ++v) {
+            const int32_t count = static_cast<int32_t>(random() % (v % 7 == 0 ? 40 : 3));
+            for (int32_t k = 0; k < count; ++k) {
+                const int32_t p = static_cast<int32_t>(random() % static_cast<uint32_t>(width));
+                own.add(v, p);
+                own_of[v].insert(p);
+            }
+            for (int32_t k = 0; k < 2; ++k) {
+                const int32_t w = static_cast<int32_t>(random() % nodes);
+                edges.add(v, w);
+                next[v].push_back(w);
+            }
+        }
+        const textbook::Lists own_lists = own.build(nodes);
+        const textbook::ClosedSets closed =
+            textbook::close_sets(own.grouped(nodes), edges.grouped(nodes), width);
+        for (int32_t v = 0; v < nodes; ++v) {
+            EXPECT_EQ(std::vector<int32_t>(own_lists[v].begin(), own_lists[v].end()),
+                      std::vector<int32_t>(own_of[v].begin(), own_of[v].end()))
+                << "own, width " << width << ", node " << v;
+            std::set<int32_t> want;
+            std::vector<bool> seen(nodes, false);
+            std::vector<int32_t> todo{v};
+            seen[v] = true;
+            while (!todo.empty()) {
+                const int32_t u = todo.back();
+                todo.pop_back();
+                want.insert(own_of[u].begin(), own_of[u].end());
+                for (int32_t w : next[u])
+                    if (!seen[w]) {
+                        seen[w] = true;
+                        todo.push_back(w);
+                    }
+            }
+            const std::span<const int32_t> got = closed[v];
+            EXPECT_EQ(std::vector<int32_t>(got.begin(), got.end()),
+                      std::vector<int32_t>(want.begin(), want.end()))
+                << "width " << width << ", node " << v;
+        }
+    }
 }
 
 // Grammar, name of the empty word; FIRST and FOLLOW after with_epsilon.
