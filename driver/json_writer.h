@@ -144,7 +144,7 @@ public:
     }
     std::string_view operator[](std::size_t id) const
     {
-        return std::string_view(bytes_).substr(places_[id].first, places_[id].second);
+        return std::string_view(bytes_.data() + places_[id].first, places_[id].second);
     }
     // The name's first byte; kShort bytes may be read from it.
     const char *data(std::size_t id) const { return bytes_.data() + places_[id].first; }
