@@ -82,11 +82,17 @@ static ClosedSets neighbour_follow(const Grammar &p, const NeighbourGraph &graph
 
 // ==== the differences ====
 
-static bool holds(const Grammar &p, std::span<const int32_t> positions, int32_t id)
+// Whether rule r's closed set holds terminal `id`: a bit of its row when the sets were made as
+// rows of bits, else a search of its sorted positions.
+static bool holds(const Grammar &p, const ClosedSets &sets, int32_t r, int32_t id)
 {
-    int32_t pos = p.terminal_pos[id];
-    auto it = std::lower_bound(positions.begin(), positions.end(), pos);
-    return pos >= 0 && it != positions.end() && *it == pos;
+    const int32_t pos = p.terminal_pos[id];
+    if (pos < 0)
+        return false;
+    if (sets.words > 0)
+        return (sets.row(static_cast<std::size_t>(r))[pos >> 6] >> (pos & 63) & 1) != 0;
+    const std::span<const int32_t> positions = sets[static_cast<std::size_t>(r)];
+    return std::binary_search(positions.begin(), positions.end(), pos);
 }
 
 // Symbols of `want` missing from `have` and those of `have` not in `want`, with their reasons;
@@ -161,12 +167,12 @@ struct Explainer {
     }
     Reason first_reason(int32_t r, int32_t t)
     {
-        return holds(plain, qel_first_closed()[r], t) ? Reason::Unresolved : Reason::FirstSymbolOnly;
+        return holds(plain, qel_first_closed(), r, t) ? Reason::Unresolved : Reason::FirstSymbolOnly;
     }
     Reason follow_reason(int32_t r, int32_t t)
     {
-        return holds(plain, qel_follow_closed()[r], t)    ? Reason::Unresolved
-               : holds(plain, full_follow_closed()[r], t) ? Reason::NeighbourFirst
+        return holds(plain, qel_follow_closed(), r, t)    ? Reason::Unresolved
+               : holds(plain, full_follow_closed(), r, t) ? Reason::NeighbourFirst
                                                           : Reason::NullableNeighbour;
     }
     Reason empty_reason(int32_t r, int32_t epsilon)
