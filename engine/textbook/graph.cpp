@@ -78,26 +78,15 @@ void tarjan(const Edges &edges, Components &parts)
     parts.start.resize(static_cast<std::size_t>(count) + 1);
 }
 
-// The 1 bits of a word, without the C library's call where the target has no instruction for it.
-std::size_t bit_count(uint64_t x)
-{
-    x = x - ((x >> 1) & 0x5555555555555555u);
-    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-    return static_cast<std::size_t>((x * 0x0101010101010101u) >> 56);
-}
-
 // close_sets() for sets of at most 64 x W positions: each component's set is W words of bits,
 // the union of its nodes' own positions and of its successors' words (a component's own words
-// are still 0 while its nodes are read, so its inner edges add nothing); the positions are
-// read off the bits at the end, in ascending order.
+// are still 0 while its nodes are read, so its inner edges add nothing).
 template <int W>
-void close_by_bits(const Sets &own, const Edges &edges, const Components &parts, Sets &value,
+void close_by_bits(const Sets &own, const Edges &edges, const Components &parts,
                    std::vector<uint64_t> &bits)
 {
     const int32_t count = parts.count();
     bits.assign(static_cast<std::size_t>(count) * W, 0);
-    std::size_t total = 0;
     for (int32_t c = 0; c < count; ++c) {
         uint64_t set[W] = {};
         for (int32_t i = parts.start[c]; i < parts.start[c + 1]; ++i) {
@@ -110,22 +99,9 @@ void close_by_bits(const Sets &own, const Edges &edges, const Components &parts,
                     set[q] |= from[q];
             }
         }
-        for (int q = 0; q < W; ++q) {
-            bits[static_cast<std::size_t>(c) * W + q] = set[q];
-            total += bit_count(set[q]);
-        }
-    }
-    value.start.resize(static_cast<std::size_t>(count) + 1);
-    value.items.resize(total);
-    int32_t *out = value.items.data();
-    int32_t at = 0;
-    for (int32_t c = 0; c < count; ++c) {
-        value.start[c] = at;
         for (int q = 0; q < W; ++q)
-            for (uint64_t word = bits[static_cast<std::size_t>(c) * W + q]; word; word &= word - 1)
-                out[at++] = q * 64 + __builtin_ctzll(word);
+            bits[static_cast<std::size_t>(c) * W + q] = set[q];
     }
-    value.start[count] = at;
 }
 
 // close_sets() for wider sets: each component's positions gathered once each by `mark`, then
@@ -182,11 +158,11 @@ static void close_into(const Sets &own, const Edges &edges, const Components &pa
     const int32_t words = (width + 63) / 64;
     closed.words = words <= 1 ? 1 : words <= 2 ? 2 : words <= 4 ? 4 : 0;
     if (closed.words == 1)
-        close_by_bits<1>(own, edges, parts, closed.value, closed.bits);
+        close_by_bits<1>(own, edges, parts, closed.bits);
     else if (closed.words == 2)
-        close_by_bits<2>(own, edges, parts, closed.value, closed.bits);
+        close_by_bits<2>(own, edges, parts, closed.bits);
     else if (closed.words == 4)
-        close_by_bits<4>(own, edges, parts, closed.value, closed.bits);
+        close_by_bits<4>(own, edges, parts, closed.bits);
     else
         close_by_lists(own, edges, parts, width, closed.value);
 }

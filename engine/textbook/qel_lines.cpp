@@ -82,17 +82,11 @@ static ClosedSets neighbour_follow(const Grammar &p, const NeighbourGraph &graph
 
 // ==== the differences ====
 
-// Whether rule r's closed set holds terminal `id`: a bit of its row when the sets were made as
-// rows of bits, else a search of its sorted positions.
+// Whether rule r's closed set holds terminal `id`.
 static bool holds(const Grammar &p, const ClosedSets &sets, int32_t r, int32_t id)
 {
     const int32_t pos = p.terminal_pos[id];
-    if (pos < 0)
-        return false;
-    if (sets.words > 0)
-        return (sets.row(static_cast<std::size_t>(r))[pos >> 6] >> (pos & 63) & 1) != 0;
-    const std::span<const int32_t> positions = sets[static_cast<std::size_t>(r)];
-    return std::binary_search(positions.begin(), positions.end(), pos);
+    return pos >= 0 && sets.holds(static_cast<std::size_t>(r), pos);
 }
 
 // Symbols of `want` missing from `have` and those of `have` not in `want`, with their reasons;
@@ -177,8 +171,7 @@ struct Explainer {
     }
     Reason empty_reason(int32_t r, int32_t epsilon)
     {
-        std::span<const int32_t> closed = qel_first_closed()[r];
-        if (!closed.empty() && closed.back() == static_cast<int32_t>(plain.terminals.size()))
+        if (qel_first_closed().holds(static_cast<std::size_t>(r), static_cast<int32_t>(plain.terminals.size())))
             return Reason::Unresolved;
         return epsilon >= 0 ? Reason::EpsilonTerminal : Reason::FirstSymbolOnly;
     }

@@ -142,7 +142,22 @@ struct SetPool {
     std::vector<int32_t> &items;
     std::vector<uint32_t> lengths;  // in order made
 
-    // Terminal ids of sorted positions, the end marker's position, if present, made `special`.
+    // Terminal ids of a node's closed set, the end marker's position, if present, made `special`.
+    TerminalSet add(const Grammar &g, const ClosedSets &sets, int32_t node, bool special)
+    {
+        TerminalSet set;
+        set.special = special;
+        const std::size_t start = items.size();
+        sets.each(static_cast<std::size_t>(node), [&](int32_t p) {
+            if (p == static_cast<int32_t>(g.terminals.size()))
+                set.special = true;
+            else
+                items.push_back(g.terminals[p]);
+        });
+        lengths.push_back(static_cast<uint32_t>(items.size() - start));
+        return set;
+    }
+    // The same of sorted positions.
     TerminalSet add(const Grammar &g, std::span<const int32_t> positions, bool special)
     {
         TerminalSet set;
@@ -391,8 +406,8 @@ void predict_rules(const Grammar &g, const ClosedSets &sets, Analysis &a, SetPoo
 {
     const int32_t n = static_cast<int32_t>(g.rules.size());
     for (int32_t r = 0; r < n; ++r) {
-        a.first.push_back(pool.add(g, sets[r], a.nullable[r]));
-        a.follow.push_back(pool.add(g, sets[n + r], false));
+        a.first.push_back(pool.add(g, sets, r, a.nullable[r]));
+        a.follow.push_back(pool.add(g, sets, n + r, false));
         predictor.predict_rule(r);
         predict_start.push_back(a.predict_items.size());
         cell_start.push_back(a.cell_items.size());
@@ -425,9 +440,11 @@ Analysis analyse(const Grammar &g)
     std::size_t alternatives = 0, first_items = 0, follow_items = 0, cells = 0;
     for (int32_t r = 0; r < n; ++r) {
         alternatives += g.rules[r].alternatives.size();
-        first_items += sets[r].size();
-        follow_items += sets[n + r].size();
-        cells += sets[r].size() + (a.nullable[r] ? sets[n + r].size() : 0);
+        const std::size_t first = sets.count(static_cast<std::size_t>(r));
+        const std::size_t follow = sets.count(static_cast<std::size_t>(n + r));
+        first_items += first;
+        follow_items += follow;
+        cells += first + (a.nullable[r] ? follow : 0);
     }
     a.first.reserve(n);
     a.follow.reserve(n);
