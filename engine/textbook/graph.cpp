@@ -212,9 +212,13 @@ std::vector<bool> deriving_rules(const Grammar &g, bool with_terminals)
     for (const Rule &rule : g.rules)
         alternatives += rule.alternatives.size();
     // Alternatives numbered across the grammar; `left` counts what each still waits for (-1: it
-    // never derives such a string), and waiting[start[k] .. start[k + 1]) are the alternatives
-    // that wait for rule k.
+    // never derives such a string). A rule with an alternative that waits for nothing is done at
+    // once, and its other alternatives are not followed; waiting[start[k] .. start[k + 1]) are
+    // the alternatives of the other rules that wait for rule k.
     std::vector<int32_t> owner(alternatives), left(alternatives), start(n + 1, 0);
+    std::vector<char> done(n, 0);
+    std::vector<int32_t> ready;
+    ready.reserve(n);
     std::size_t index = 0;
     for (std::size_t r = 0; r < n; ++r)
         for (const auto &alt : g.rules[r].alternatives) {
@@ -229,30 +233,29 @@ std::vector<bool> deriving_rules(const Grammar &g, bool with_terminals)
             }
             owner[index] = static_cast<int32_t>(r);
             left[index++] = waits;
-            if (waits > 0)
+            if (waits == 0 && !done[r]) {
+                done[r] = 1;
+                ready.push_back(static_cast<int32_t>(r));
+            }
+        }
+    index = 0;
+    for (std::size_t r = 0; r < n; ++r)
+        for (const auto &alt : g.rules[r].alternatives)
+            if (left[index++] > 0 && !done[r])
                 for (int32_t s : alt)
                     if (g.rule_of[s] >= 0)
                         ++start[g.rule_of[s] + 1];
-        }
     for (std::size_t k = 0; k < n; ++k)
         start[k + 1] += start[k];
     std::vector<int32_t> waiting(static_cast<std::size_t>(start[n])), fill(start.begin(), start.end() - 1);
     index = 0;
     for (std::size_t r = 0; r < n; ++r)
         for (const auto &alt : g.rules[r].alternatives) {
-            if (left[index] > 0)
+            if (left[index] > 0 && !done[r])
                 for (int32_t s : alt)
                     if (g.rule_of[s] >= 0)
                         waiting[fill[g.rule_of[s]]++] = static_cast<int32_t>(index);
             ++index;
-        }
-    std::vector<char> done(n, 0);
-    std::vector<int32_t> ready;
-    ready.reserve(n);
-    for (std::size_t i = 0; i < alternatives; ++i)
-        if (left[i] == 0 && !done[owner[i]]) {
-            done[owner[i]] = 1;
-            ready.push_back(owner[i]);
         }
     while (!ready.empty()) {
         const int32_t k = ready.back();
