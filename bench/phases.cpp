@@ -36,13 +36,12 @@ bool read_text(const std::string &text)
 }
 
 // The FIRST and FOLLOW lines of every row, written as the driver writes them.
-std::string set_lines()
+std::string set_lines(std::size_t input_bytes)
 {
     std::string out;
     out.reserve(static_cast<std::size_t>(rule_count) * 96);
-    append_row_lines(out, "pierw(", rule_count, rule_count, FirstSets);
-    out += "\r\n\r\n";
-    append_row_lines(out, "nast(", rule_count, follow_count, FollowSets);
+    append_set_lines(out, rule_count, rule_count, FirstSets, follow_count, FollowSets,
+                     input_bytes);
     return out;
 }
 
@@ -90,7 +89,7 @@ void phase_report(benchmark::State &state, const std::string &text)
     compute_sets();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        std::string lines = set_lines();
+        std::string lines = set_lines(text.size());
         bytes = lines.size();
         benchmark::DoNotOptimize(lines.data());
     }

@@ -18,7 +18,8 @@
 constexpr std::size_t kHuge = std::size_t{1} << 21;
 constexpr std::size_t kMapped = std::size_t{256} << 20;  // blocks from this size on mapped
 constexpr std::size_t kMost = std::size_t{240} << 20;    // the largest stretch
-constexpr std::size_t kLargestDynamicThreshold = std::size_t{32} << 20;  // glibc's, on 64 bits
+// The default run's blocks from this size on, once the stretch cannot hold them, mapped.
+constexpr std::size_t kMappedBeyondStretch = std::size_t{1} << 20;
 // The default run's heap at its largest, per input byte: the name table, the rule index, the
 // rows, the closures' arrays and the texts (expr at 20000 rules 23, wide 16, 10^6 small rules 11).
 constexpr std::size_t kCheckBytesPerByte = 24;
@@ -43,10 +44,11 @@ static char *start_at_huge_page(char *p, std::size_t bytes)
 }
 #endif
 
-// prepare_heap's stretch, made only when it comes to `fewest` bytes or more, with blocks from
-// `mapped_from` bytes on mapped (0: from kMapped on), and never the stretch itself.
+// prepare_heap's stretch, made only when it comes to `fewest` bytes or more. Blocks from
+// kMapped bytes on are mapped; with `mapped_beyond` more than 0, once the stretch is made, the
+// blocks from that size on that the heap's top (the stretch, as long as it lasts) cannot serve.
 static void make_stretch(std::size_t input_bytes, std::size_t per_byte, std::size_t fewest,
-                         std::size_t mapped_from)
+                         std::size_t mapped_beyond)
 {
 #ifdef __GLIBC__
     // Below the mapping threshold, so that the stretch comes from the heap.
@@ -55,8 +57,7 @@ static void make_stretch(std::size_t input_bytes, std::size_t per_byte, std::siz
     const std::size_t bytes = std::min({expected, kMost, kMapped - kMapped / 16});
     if (bytes < fewest)
         return;  // malloc's own thresholds: its large blocks mapped, given back as released
-    mallopt(M_MMAP_THRESHOLD,
-            static_cast<int>(mapped_from ? std::max(mapped_from, bytes + kHuge) : kMapped));
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMapped));
     mallopt(M_TRIM_THRESHOLD, static_cast<int>(kMost + (kMost >> 1)));
     char *p = static_cast<char *>(std::malloc(bytes));
     if (!p)
@@ -71,11 +72,15 @@ static void make_stretch(std::size_t input_bytes, std::size_t per_byte, std::siz
         madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
 #endif
     std::free(p);
+    // malloc consults its mapping threshold only for a block that its free blocks and its top
+    // cannot serve; the stretch, now the top, serves the rest as before.
+    if (mapped_beyond)
+        mallopt(M_MMAP_THRESHOLD, static_cast<int>(mapped_beyond));
 #else
     (void)input_bytes;
     (void)per_byte;
     (void)fewest;
-    (void)mapped_from;
+    (void)mapped_beyond;
 #endif
 }
 
@@ -88,10 +93,12 @@ void prepare_heap(std::size_t input_bytes, std::size_t per_byte)
 // wide 24000 of 26000 and a sixth, for the partly used huge pages and the released blocks that
 // the heap keeps: 3.4 MB more at the peak on expr, 20 MB (6 %) on wide. A stretch of one huge
 // page already pays (inputs from 87 KB): expr at 5000 and 10000 rules a fifth faster, lang 5000
-// too, for 0.4 to 1.8 MB more. A block larger than the stretch (and than malloc's own largest
-// mapping threshold, 32 MiB) is mapped: the set lines of rows of thousands of symbols (tower at
-// 5000 rules, 72 MB) grow by doubling, and in the heap every old copy's pages stayed resident
-// (a peak of 923 MB; so 696, and 664 without a stretch), where a mapped block grows in place.
+// too, for 0.4 to 1.8 MB more. A block of 1 MiB or more that the stretch no longer holds is
+// mapped, as malloc does without a stretch, so that its pages go back when it is released: the
+// arrays that grow by doubling beyond the stretch (tower at 5000 rules: the closure's key set
+// to 256 MB, the set lines to 72 MB) would otherwise leave every old copy's pages resident in
+// the heap (a peak of 923 MB with blocks up to 256 MB from the heap, 696 with those up to
+// 32 MiB, and 664 as without a stretch).
 void prepare_check_heap(std::size_t input_bytes)
 {
     static bool prepared = false;
@@ -99,5 +106,5 @@ void prepare_check_heap(std::size_t input_bytes)
         return;
     prepared = true;
     if (input_bytes <= kMost / kCheckBytesPerByte)
-        make_stretch(input_bytes, kCheckBytesPerByte, kHuge, kLargestDynamicThreshold);
+        make_stretch(input_bytes, kCheckBytesPerByte, kHuge, kMappedBeyondStretch);
 }

@@ -12,11 +12,11 @@ void prepare_heap(std::size_t input_bytes, std::size_t per_byte);
 
 // Before the default run, the check with the texts of its sets and of the corrected grammar,
 // over `input_bytes` bytes: prepare_heap's stretch for the heap's part of it (the model's
-// arenas are mapped apart), when the largest stretch holds it, with the blocks larger than both
-// the stretch and 32 MiB mapped, so that a text that outgrows them grows in place. A larger run
-// keeps the heap as the C library sets it up, whose large blocks are mapped on their own and give
-// their pages back as they are released: beyond a stretch, the heap would keep every released
-// block's pages.
+// arenas are mapped apart), when the largest stretch holds it; once the stretch cannot hold a
+// block of 1 MiB or more, the block is mapped, so that an array that outgrows the stretch by
+// doubling leaves no old copy's pages behind. A larger run keeps the heap as the C library sets
+// it up, whose large blocks are mapped on their own and give their pages back as they are
+// released: beyond a stretch, the heap would keep every released block's pages.
 // A stretch of one huge page is made already (prepare_heap's least is 8 MiB). Only the first
 // call with a size of more than 0 counts.
 void prepare_check_heap(std::size_t input_bytes);

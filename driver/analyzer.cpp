@@ -152,12 +152,15 @@ std::string Analyzer::follow_line(int32_t i) const
     return line;
 }
 
-// The FIRST lines, two empty lines, the FOLLOW lines; each line ends in CR LF.
-void Analyzer::append_set_lines(std::string &out) const
+// The FIRST lines, two empty lines, the FOLLOW lines; each line ends in CR LF. Should they
+// outgrow their room, the rest is measured when it comes to at most as many bytes as the input
+// text, whose every symbol a row may hold once (a FOLLOW row of every terminal, as in names);
+// lines that grow with the square of the rules (tower) double instead: there the walk would
+// cost more than the copies, which the heap maps beyond qel-cli's stretch and gives back.
+void Analyzer::append_set_lines(std::string &out, std::size_t input_bytes) const
 {
-    append_row_lines(out, "pierw(", row_count, rule_count, FirstSets);
-    out += "\r\n\r\n";
-    append_row_lines(out, "nast(", row_count, follow_count, FollowSets);
+    ::append_set_lines(out, row_count, rule_count, FirstSets, follow_count, FollowSets,
+                       input_bytes);
 }
 
 // Reads the open text into the grammar store and closes it; the result of the parse, or
@@ -201,10 +204,10 @@ int Analyzer::analyse(std::size_t input_bytes, std::string &sets, std::string &f
         input_snapshot_ = textbook::take_snapshot();
     // Room at once for the lines of rows of a few symbols each (their two lines take 65 to 85
     // bytes in the benchmark families), so that the text is not copied at every doubling;
-    // longer rows grow it as before.
+    // longer rows make it run out, and then the rest is measured and its room made once.
     if (keep_texts_) {
         sets.reserve(static_cast<std::size_t>(rule_count) * 96);
-        append_set_lines(sets);
+        append_set_lines(sets, input_bytes);
     }
     fixed = MSG_NONE;
     correct_grammar();
@@ -232,7 +235,7 @@ int Analyzer::analyse(std::size_t input_bytes, std::string &sets, std::string &f
                                                        per_row * rule_count)));
     append_grammar_text(fixed, corrected_first);
     fixed += "\r\n\r\n";
-    append_set_lines(fixed);
+    append_set_lines(fixed, input_bytes);
     return RUN_OK;
 }
 

@@ -96,7 +96,7 @@ private:
     Analyzer() = default;
     Analyzer(const Analyzer &) = delete;
     Analyzer &operator=(const Analyzer &) = delete;
-    void append_set_lines(std::string &out) const;
+    void append_set_lines(std::string &out, std::size_t input_bytes) const;
     int read_grammar(FILE *file);
     int analyse(std::size_t input_bytes, std::string &sets, std::string &fixed, bool &changed);
     void release_model();

@@ -13,10 +13,23 @@
 
 #include "driver/string_room.h"
 
-static inline void append_name(StringRoom &out, int32_t symbol)
+template <class Out>
+static inline void append_name(Out &out, int32_t symbol)
 {
     out.append(symbol_text(symbol));
 }
+
+// A writer that only counts what it is given, so that the walk that writes a text can measure
+// it too.
+class ByteCount {
+public:
+    void append(const char *, std::size_t n) { bytes_ += n; }
+    void append(std::string_view text) { bytes_ += text.size(); }
+    std::size_t bytes() const { return bytes_; }
+
+private:
+    std::size_t bytes_ = 0;
+};
 
 // The symbols of a row met so far in a walk from its first entry, so that whether an entry's
 // symbol stood before it takes no walk back: by symbol, the stamp of the row in which it was
@@ -81,7 +94,8 @@ int entry_seen_before(const SetEntry *entry)
 }
 
 // Each terminal once, at its first position; reference and empty entries show nothing.
-static void write_set_text(StringRoom &out, SymbolsMet &met, const SetEntry *row)
+template <class Out>
+static void write_set_text(Out &out, SymbolsMet &met, const SetEntry *row)
 {
     bool shown = false;
     met.next_row();
@@ -113,7 +127,8 @@ std::string set_text(const SetEntry *row)
     return out;
 }
 
-static void write_row_name(StringRoom &out, int i)
+template <class Out>
+static void write_row_name(Out &out, int i)
 {
     append_name(out, nonterminal_symbol(i));
 }
@@ -133,7 +148,8 @@ std::string row_name(int i)
 
 // "head(name) = set" of row i; nothing where there is no row i (no NonterminalList, i outside
 // the report rows or the `rows` of `sets`).
-static void write_set_line(StringRoom &out, SymbolsMet &met, std::string_view head, int32_t i,
+template <class Out>
+static void write_set_line(Out &out, SymbolsMet &met, std::string_view head, int32_t i,
                            int32_t report_rows, int32_t rows, SetEntry *const *sets)
 {
     if (!NonterminalList || i < 0 || i >= report_rows || i >= rows)
@@ -152,16 +168,85 @@ void append_row_line(std::string &out, const char *head, int32_t i, int32_t repo
     write_set_line(room, met, head, i, report_rows, rows, sets);
 }
 
-void append_row_lines(std::string &out, const char *head, int32_t report_rows, int32_t rows,
-                      SetEntry *const *sets)
-{
-    StringRoom room(out);
-    SymbolsMet met;
-    std::string_view h = head;
-    for (int32_t i = 0; i < report_rows; ++i) {
-        write_set_line(room, met, h, i, report_rows, rows, sets);
-        room.append("\r\n", 2);
+namespace {
+
+// The set lines: the FIRST lines, two empty lines, the FOLLOW lines, each line ending in CR LF.
+// The part and the row being written are noted, so that, should the text outgrow its room, the
+// rest is measured by the same walk and the room made for it at once: doubling it would copy
+// the text and, in a heap that keeps the old copy's pages, hold them too (a row of a terminal
+// per rule, as in the benchmark's names family, outgrows a room reckoned by rows 2.4 times).
+// The walk costs about what writing does, more than doubling where the heap gives the copies'
+// pages back, so a rest longer than `measured_at_most` is left to doubling.
+class SetLines final : public RoomAhead {
+public:
+    SetLines(int32_t report_rows, int32_t first_rows, SetEntry *const *first,
+             int32_t follow_rows, SetEntry *const *follow, std::size_t measured_at_most)
+        : report_rows_(report_rows), rows_{first_rows, follow_rows}, sets_{first, follow},
+          measured_at_most_(measured_at_most)
+    {
     }
+
+    void write(std::string &out)
+    {
+        StringRoom room(out, this);
+        SymbolsMet met;
+        const int32_t report_rows = report_rows_;
+        for (int part = 0; part < 2; ++part) {
+            part_ = part;
+            const std::string_view head = kHeads[part];
+            const int32_t rows = rows_[part];
+            SetEntry *const *sets = sets_[part];
+            for (int32_t i = 0; i < report_rows; ++i) {
+                row_ = i;
+                line_start_ = room.size();
+                write_set_line(room, met, head, i, report_rows, rows, sets);
+                room.append("\r\n", 2);
+            }
+            row_ = report_rows;
+            line_start_ = room.size();  // the empty lines count as the part's last line
+            if (part == 0)
+                room.append("\r\n\r\n", 4);
+        }
+    }
+
+    // What is still to come once `written` bytes are there: the rest of the line being
+    // written, and every line after it; 0 once the count passes measured_at_most_.
+    std::size_t bytes_to_come(std::size_t written) override
+    {
+        ByteCount count;
+        SymbolsMet met;
+        for (int part = part_; part < 2; ++part) {
+            for (int32_t i = part == part_ ? row_ : 0; i < report_rows_; ++i) {
+                write_set_line(count, met, kHeads[part], i, report_rows_, rows_[part],
+                               sets_[part]);
+                count.append("\r\n", 2);
+                if (count.bytes() > measured_at_most_)
+                    return 0;
+            }
+            if (part == 0)
+                count.append("\r\n\r\n", 4);
+        }
+        return count.bytes() - (written - line_start_);
+    }
+
+private:
+    static constexpr std::string_view kHeads[2] = {"pierw(", "nast("};
+    int32_t report_rows_;
+    int32_t rows_[2];
+    SetEntry *const *sets_[2];
+    std::size_t measured_at_most_;
+    int part_ = 0;                // 0 while the FIRST lines are written, 1 for the FOLLOW lines
+    int32_t row_ = 0;             // the row whose line is being written (report_rows_: none)
+    std::size_t line_start_ = 0;  // where that line began
+};
+
+}  // namespace
+
+void append_set_lines(std::string &out, int32_t report_rows, int32_t first_rows,
+                      SetEntry *const *first, int32_t follow_rows, SetEntry *const *follow,
+                      std::size_t measured_at_most)
+{
+    SetLines(report_rows, first_rows, first, follow_rows, follow, measured_at_most).write(out);
 }
 
 // A ::= x y | z  is written  "A ::= xy | z"; a rule without alternatives as "A ::= ".

@@ -1,6 +1,7 @@
 // report.h: the text forms of the FIRST and FOLLOW rows and of the corrected grammar, read from
 // the process-wide rows, NonterminalList and RuleList that compute_sets() and the correction leave.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -16,8 +17,12 @@ void append_row_name(std::string &out, int i);                // row_name(i), ad
 // nothing where there is no such row or no NonterminalList.
 void append_row_line(std::string &out, const char *head, int32_t i, int32_t report_rows,
                      int32_t rows, SetEntry *const *sets);
-// Such a line for each of the report rows, each ending in CR LF.
-void append_row_lines(std::string &out, const char *head, int32_t report_rows, int32_t rows,
-                      SetEntry *const *sets);
+// The set lines, added to `out`: such a line "pierw(...)" of `first` (first_rows of them) for
+// each of the report rows, two empty lines, a line "nast(...)" of `follow` for each; every line
+// ends in CR LF. Room that `out` lacks is made once, for the whole rest, as it runs out, when
+// the rest comes to at most `measured_at_most` bytes; a longer rest grows it by doubling.
+void append_set_lines(std::string &out, int32_t report_rows, int32_t first_rows,
+                      SetEntry *const *first, int32_t follow_rows, SetEntry *const *follow,
+                      std::size_t measured_at_most);
 std::string grammar_text(GrammarNode *first);  // the rules from `first` on, CR LF between rules
 void append_grammar_text(std::string &out, GrammarNode *first);  // grammar_text(first), added

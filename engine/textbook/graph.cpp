@@ -92,10 +92,11 @@ std::size_t bit_count(uint64_t x)
 // are still 0 while its nodes are read, so its inner edges add nothing); the positions are
 // read off the bits at the end, in ascending order.
 template <int W>
-void close_by_bits(const Sets &own, const Edges &edges, const Components &parts, Sets &value)
+void close_by_bits(const Sets &own, const Edges &edges, const Components &parts, Sets &value,
+                   std::vector<uint64_t> &bits)
 {
     const int32_t count = parts.count();
-    std::vector<uint64_t> bits(static_cast<std::size_t>(count) * W, 0);
+    bits.assign(static_cast<std::size_t>(count) * W, 0);
     std::size_t total = 0;
     for (int32_t c = 0; c < count; ++c) {
         uint64_t set[W] = {};
@@ -176,24 +177,25 @@ Components component_members(const Edges &edges)
 }
 
 static void close_into(const Sets &own, const Edges &edges, const Components &parts, int32_t width,
-                       Sets &value)
+                       ClosedSets &closed)
 {
     const int32_t words = (width + 63) / 64;
-    if (words <= 1)
-        close_by_bits<1>(own, edges, parts, value);
-    else if (words <= 2)
-        close_by_bits<2>(own, edges, parts, value);
-    else if (words <= 4)
-        close_by_bits<4>(own, edges, parts, value);
+    closed.words = words <= 1 ? 1 : words <= 2 ? 2 : words <= 4 ? 4 : 0;
+    if (closed.words == 1)
+        close_by_bits<1>(own, edges, parts, closed.value, closed.bits);
+    else if (closed.words == 2)
+        close_by_bits<2>(own, edges, parts, closed.value, closed.bits);
+    else if (closed.words == 4)
+        close_by_bits<4>(own, edges, parts, closed.value, closed.bits);
     else
-        close_by_lists(own, edges, parts, width, value);
+        close_by_lists(own, edges, parts, width, closed.value);
 }
 
 ClosedSets close_sets(const Sets &own, const Edges &edges, const Components &parts, int32_t width)
 {
     ClosedSets closed;
     closed.comp = parts.comp;
-    close_into(own, edges, parts, width, closed.value);
+    close_into(own, edges, parts, width, closed);
     return closed;
 }
 
@@ -201,7 +203,7 @@ ClosedSets close_sets(const Sets &own, const Edges &edges, int32_t width)
 {
     Components parts = component_members(edges);
     ClosedSets closed;
-    close_into(own, edges, parts, width, closed.value);
+    close_into(own, edges, parts, width, closed);
     closed.comp = std::move(parts.comp);
     return closed;
 }

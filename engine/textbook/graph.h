@@ -75,7 +75,16 @@ Components component_members(const Edges &edges);
 struct ClosedSets {
     std::vector<int32_t> comp;  // by node, its component
     Sets value;                 // by component, sorted positions
+    // The same sets as rows of `words` words of bits, when they were made so (at most 256
+    // positions; else words is 0 and bits empty): position p of a node's set is bit p % 64 of
+    // word p / 64 of row(node).
+    int32_t words = 0;
+    std::vector<uint64_t> bits;
     std::span<const int32_t> operator[](std::size_t node) const { return value[comp[node]]; }
+    const uint64_t *row(std::size_t node) const
+    {
+        return bits.data() + static_cast<std::size_t>(comp[node]) * static_cast<std::size_t>(words);
+    }
 };
 
 // For every node: its own positions with those of every node it reaches. Positions lie in

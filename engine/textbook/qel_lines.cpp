@@ -185,6 +185,11 @@ std::vector<Difference> qel_differences(const Grammar &plain, const QelLines &q,
     std::vector<int32_t> mark(plain.names.size(), 0);
     std::vector<std::pair<int32_t, Reason>> scratch;
     std::vector<Difference> out;
+    // Qel's FOLLOW lines hold no end marker, so every rule whose FOLLOW has it is one.
+    std::size_t follow_ends = 0;
+    for (const TerminalSet &follow : a.follow)
+        follow_ends += follow.special;
+    out.reserve(follow_ends);
     for (int32_t r = 0; r < static_cast<int32_t>(g.rules.size()); ++r) {
         Difference f{false, r, {}, {}};
         compare(a.first[r].terminals, q.first[r], mark, epsilon,

@@ -223,18 +223,24 @@ std::vector<LeftRecursion> left_recursion(const Grammar &g, const std::vector<bo
         if (root[comp[r]] < 0)
             root[comp[r]] = r;
     }
-    // The large components' cycles, each component walked once.
-    std::vector<LeftRecursion> through(n, LeftRecursion{-1, {}, 0, false, false});
+    // The large components' cycles, each component walked once; `through` is made at the first.
+    std::vector<LeftRecursion> through;
     std::optional<ComponentCycles::Scratch> scratch;  // made at the first large component
     for (int32_t c = 0; c < count; ++c)
         if (size[c] > SHORTEST_COMPONENT) {
-            if (!scratch)
+            if (!scratch) {
                 scratch.emplace(static_cast<std::size_t>(n));
+                through.assign(static_cast<std::size_t>(n), LeftRecursion{-1, {}, 0, false, false});
+            }
             ComponentCycles cycles(edges, comp, root[c], *scratch);
             for (int32_t v : cycles.members())
                 through[v] = cycles.cycle(v);
         }
     std::vector<LeftRecursion> found;
+    std::size_t recursions = 0;
+    for (int32_t r = 0; r < n; ++r)
+        recursions += std::binary_search(edges[r].begin(), edges[r].end(), r) + (size[comp[r]] >= 2);
+    found.reserve(recursions);
     for (int32_t r = 0; r < n; ++r) {
         if (std::binary_search(edges[r].begin(), edges[r].end(), r))
             found.push_back(LeftRecursion{r, {r, r}, 1, true, begins_with_itself(g, r)});

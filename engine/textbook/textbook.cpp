@@ -4,6 +4,7 @@
 #include "engine/textbook/textbook.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 #include "engine/textbook/graph.h"
@@ -134,11 +135,12 @@ static ClosedSets first_and_follow(const Grammar &g, const std::vector<bool> &nu
     return close_sets(graph.own.grouped(graph.nodes), graph.edges.grouped(graph.nodes), end + 1);
 }
 
-// The sets' terminal ids, gathered in one array (Analysis::set_items): each set's place in it
-// is noted as it is made, and its view set once the array is whole and will not move.
+// The sets' terminal ids, gathered in one array (Analysis::set_items): each set's length is
+// noted as it is made, and its view set once the array is whole and will not move, the sets
+// lying in it one after another in the order made.
 struct SetPool {
     std::vector<int32_t> &items;
-    std::vector<std::pair<std::size_t, std::size_t>> places;  // start and length, in order made
+    std::vector<uint32_t> lengths;  // in order made
 
     // Terminal ids of sorted positions, the end marker's position, if present, made `special`.
     TerminalSet add(const Grammar &g, std::span<const int32_t> positions, bool special)
@@ -152,17 +154,35 @@ struct SetPool {
             else
                 items.push_back(g.terminals[p]);
         }
-        places.emplace_back(start, items.size() - start);
+        lengths.push_back(static_cast<uint32_t>(items.size() - start));
+        return set;
+    }
+    // The same from a row of W words of bits, positions ascending.
+    template <int W>
+    TerminalSet add_bits(const Grammar &g, const uint64_t *row)
+    {
+        TerminalSet set;
+        const std::size_t start = items.size();
+        const int32_t end = static_cast<int32_t>(g.terminals.size());
+        for (int q = 0; q < W; ++q)
+            for (uint64_t word = row[q]; word; word &= word - 1) {
+                const int32_t p = q * 64 + __builtin_ctzll(word);
+                if (p == end)
+                    set.special = true;
+                else
+                    items.push_back(g.terminals[p]);
+            }
+        lengths.push_back(static_cast<uint32_t>(items.size() - start));
         return set;
     }
     // Gives each set its view, visiting them in the order in which they were made: by rule,
     // FIRST, FOLLOW, then the rule's predictions, predict_items[predict_start[r] ..).
     void place(Analysis &a, const std::vector<std::size_t> &predict_start) const
     {
-        std::size_t k = 0;
+        std::size_t k = 0, start = 0;
         auto view = [&](TerminalSet &set) {
-            set.terminals = std::span<const int32_t>(items).subspan(places[k].first, places[k].second);
-            ++k;
+            set.terminals = std::span<const int32_t>(items).subspan(start, lengths[k]);
+            start += lengths[k++];
         };
         for (std::size_t r = 0; r < a.first.size(); ++r) {
             view(a.first[r]);
@@ -186,16 +206,42 @@ struct Prediction {
     }
 };
 
+// Cells and conflicts of rule r from its predictions, sorted by lookahead then alternative.
+// Most cells hold one alternative: a conflict is made only for a cell with more; the number of
+// its alternatives, which follow the previous conflict's in conflict_items, goes to `lengths`.
+static void fill_table(const Grammar &g, int32_t r, std::vector<Prediction> &preds, Analysis &a,
+                       std::vector<uint32_t> &lengths)
+{
+    sort_short(preds.data(), preds.data() + preds.size());
+    for (std::size_t i = 0; i < preds.size();) {
+        const int32_t lookahead = preds[i].key < 0 ? END_MARKER : g.terminals[preds[i].key];
+        std::size_t j = i + 1;
+        while (j < preds.size() && preds[j].key == preds[i].key)
+            ++j;
+        a.cell_items.push_back(Cell{lookahead, preds[i].alternative});
+        if (j - i > 1) {
+            Conflict &c = a.conflicts.emplace_back(Conflict{r, lookahead, {}, false});
+            lengths.push_back(static_cast<uint32_t>(j - i));
+            for (std::size_t k = i; k < j; ++k) {
+                a.conflict_items.push_back(preds[k].alternative);
+                c.first_follow = c.first_follow || preds[k].via_follow;
+            }
+        }
+        i = j;
+    }
+}
+
 namespace {
 
 // The predictions of one rule after another, made from the closed sets. `mark` holds the
 // alternative that took each position last, `positions` the positions of the alternative at
-// hand, `out` the rule's predictions.
+// hand, `out` the rule's predictions, which give its cells and conflicts (fill_table).
 struct Predictor {
     const Grammar &g;
     const ClosedSets &sets;
     Analysis &a;
     SetPool &pool;
+    std::vector<uint32_t> &conflict_lengths;
     std::vector<int32_t> mark;
     std::vector<int32_t> positions;
     std::vector<Prediction> out;
@@ -243,34 +289,117 @@ void Predictor::predict_rule(int32_t r)
         sort_short(positions.data(), positions.data() + positions.size());
         a.predict_items.push_back(pool.add(g, positions, false));
     }
+    fill_table(g, r, out, a, conflict_lengths);
+}
+
+// The predictions of one rule after another from the sets' rows of W words of bits: an
+// alternative's positions are the OR of the rows of its first symbols (up to one that does not
+// derive the empty word), with the rule's FOLLOW row when they all do; the cells and conflicts
+// are read off the alternatives' rows position by position, the end marker first, which gives
+// them in the order fill_table() sorts them into.
+template <int W>
+struct BitPredictor {
+    const Grammar &g;
+    const ClosedSets &sets;
+    Analysis &a;
+    SetPool &pool;
+    std::vector<uint32_t> &conflict_lengths;
+    std::vector<std::array<uint64_t, W>> taken;  // by alternative of the rule at hand: its positions
+    std::vector<std::array<uint64_t, W>> via;    // those it takes from FOLLOW alone
+
+    void cell(int32_t r, int32_t p, int32_t lookahead);
+    void predict_rule(int32_t r);
+};
+
+template <int W>
+void BitPredictor<W>::cell(int32_t r, int32_t p, int32_t lookahead)
+{
+    const int q = p >> 6;
+    const uint64_t bit = uint64_t{1} << (p & 63);
+    const int32_t alts = static_cast<int32_t>(taken.size());
+    int32_t first = 0;
+    while (!(taken[first][q] & bit))
+        ++first;
+    a.cell_items.push_back(Cell{lookahead, first});
+    int32_t next = first + 1;
+    while (next < alts && !(taken[next][q] & bit))
+        ++next;
+    if (next == alts)
+        return;
+    Conflict &c = a.conflicts.emplace_back(Conflict{r, lookahead, {}, false});
+    uint32_t count = 0;
+    for (int32_t alt = first; alt < alts; ++alt)
+        if (taken[alt][q] & bit) {
+            a.conflict_items.push_back(alt);
+            c.first_follow = c.first_follow || (via[alt][q] & bit) != 0;
+            ++count;
+        }
+    conflict_lengths.push_back(count);
+}
+
+template <int W>
+void BitPredictor<W>::predict_rule(int32_t r)
+{
+    const int32_t n = static_cast<int32_t>(g.rules.size());
+    const int32_t end = static_cast<int32_t>(g.terminals.size());
+    const auto &alts = g.rules[r].alternatives;
+    taken.resize(alts.size());
+    via.resize(alts.size());
+    uint64_t any[W] = {};
+    for (std::size_t alt = 0; alt < alts.size(); ++alt) {
+        uint64_t first[W] = {};
+        bool empty = true;
+        for (int32_t s : alts[alt]) {
+            const int32_t k = g.rule_of[s];
+            if (k < 0) {
+                const int32_t p = g.terminal_pos[s];
+                first[p >> 6] |= uint64_t{1} << (p & 63);
+                empty = false;
+                break;
+            }
+            const uint64_t *row = sets.row(static_cast<std::size_t>(k));
+            for (int q = 0; q < W; ++q)
+                first[q] |= row[q];
+            if (!a.nullable[k]) {
+                empty = false;
+                break;
+            }
+        }
+        const uint64_t *follow = sets.row(static_cast<std::size_t>(n + r));
+        for (int q = 0; q < W; ++q) {
+            via[alt][q] = empty ? follow[q] & ~first[q] : 0;
+            taken[alt][q] = first[q] | via[alt][q];
+            any[q] |= taken[alt][q];
+        }
+        a.predict_items.push_back(pool.add_bits<W>(g, taken[alt].data()));
+    }
+    if (any[end >> 6] >> (end & 63) & 1)
+        cell(r, end, END_MARKER);
+    for (int q = 0; q < W; ++q)
+        for (uint64_t word = any[q]; word; word &= word - 1) {
+            const int32_t p = q * 64 + __builtin_ctzll(word);
+            if (p != end)
+                cell(r, p, g.terminals[p]);
+        }
+}
+
+// Every rule's FIRST, FOLLOW, predictions, cells and conflicts, rule after rule.
+template <typename RulePredictor>
+void predict_rules(const Grammar &g, const ClosedSets &sets, Analysis &a, SetPool &pool,
+                   RulePredictor &&predictor, std::vector<std::size_t> &predict_start,
+                   std::vector<std::size_t> &cell_start)
+{
+    const int32_t n = static_cast<int32_t>(g.rules.size());
+    for (int32_t r = 0; r < n; ++r) {
+        a.first.push_back(pool.add(g, sets[r], a.nullable[r]));
+        a.follow.push_back(pool.add(g, sets[n + r], false));
+        predictor.predict_rule(r);
+        predict_start.push_back(a.predict_items.size());
+        cell_start.push_back(a.cell_items.size());
+    }
 }
 
 }  // namespace
-
-// Cells and conflicts of rule r from its predictions, sorted by lookahead then alternative.
-// Most cells hold one alternative: a conflict is made only for a cell with more; the start and
-// length of its alternatives in conflict_items go to `places`.
-static void fill_table(const Grammar &g, int32_t r, std::vector<Prediction> &preds, Analysis &a,
-                       std::vector<std::pair<std::size_t, std::size_t>> &places)
-{
-    sort_short(preds.data(), preds.data() + preds.size());
-    for (std::size_t i = 0; i < preds.size();) {
-        const int32_t lookahead = preds[i].key < 0 ? END_MARKER : g.terminals[preds[i].key];
-        std::size_t j = i + 1;
-        while (j < preds.size() && preds[j].key == preds[i].key)
-            ++j;
-        a.cell_items.push_back(Cell{lookahead, preds[i].alternative});
-        if (j - i > 1) {
-            Conflict &c = a.conflicts.emplace_back(Conflict{r, lookahead, {}, false});
-            places.emplace_back(a.conflict_items.size(), j - i);
-            for (std::size_t k = i; k < j; ++k) {
-                a.conflict_items.push_back(preds[k].alternative);
-                c.first_follow = c.first_follow || preds[k].via_follow;
-            }
-        }
-        i = j;
-    }
-}
 
 // The views of rows start[r] .. start[r + 1] of `items`, by rule.
 template <typename T>
@@ -290,40 +419,46 @@ Analysis analyse(const Grammar &g)
     Analysis a;
     a.nullable = deriving_rules(g, false);
     ClosedSets sets = first_and_follow(g, a.nullable);
-    // Room for the arrays at once: one prediction set per alternative, and about as many
-    // terminals in them as in the rules' FIRST sets.
-    std::size_t alternatives = 0, first_items = 0, follow_items = 0;
+    // Room for the arrays at once: one prediction set per alternative; a rule's cells lie on
+    // its FIRST and, when it derives the empty word, its FOLLOW, so those sizes bound the cells,
+    // and the prediction sets hold as many terminals as the cells unless a cell conflicts.
+    std::size_t alternatives = 0, first_items = 0, follow_items = 0, cells = 0;
     for (int32_t r = 0; r < n; ++r) {
         alternatives += g.rules[r].alternatives.size();
         first_items += sets[r].size();
         follow_items += sets[n + r].size();
+        cells += sets[r].size() + (a.nullable[r] ? sets[n + r].size() : 0);
     }
     a.first.reserve(n);
     a.follow.reserve(n);
     a.predict_items.reserve(alternatives);
-    a.set_items.reserve(2 * first_items + follow_items);
-    a.cell_items.reserve(first_items + static_cast<std::size_t>(n));
+    a.set_items.reserve(first_items + follow_items + cells);
+    a.cell_items.reserve(cells);
     std::vector<std::size_t> predict_start{0}, cell_start{0};
     predict_start.reserve(static_cast<std::size_t>(n) + 1);
     cell_start.reserve(static_cast<std::size_t>(n) + 1);
-    std::vector<std::pair<std::size_t, std::size_t>> conflict_places;
+    std::vector<uint32_t> conflict_lengths;
     SetPool pool{a.set_items, {}};
-    pool.places.reserve(2 * static_cast<std::size_t>(n) + alternatives);
-    Predictor predictor{g, sets, a, pool, std::vector<int32_t>(g.terminals.size() + 1, -1), {}, {}};
-    for (int32_t r = 0; r < n; ++r) {
-        a.first.push_back(pool.add(g, sets[r], a.nullable[r]));
-        a.follow.push_back(pool.add(g, sets[n + r], false));
-        predictor.predict_rule(r);
-        fill_table(g, r, predictor.out, a, conflict_places);
-        predict_start.push_back(a.predict_items.size());
-        cell_start.push_back(a.cell_items.size());
-    }
+    pool.lengths.reserve(2 * static_cast<std::size_t>(n) + alternatives);
+    if (sets.words == 1)
+        predict_rules(g, sets, a, pool, BitPredictor<1>{g, sets, a, pool, conflict_lengths, {}, {}},
+                      predict_start, cell_start);
+    else if (sets.words == 2)
+        predict_rules(g, sets, a, pool, BitPredictor<2>{g, sets, a, pool, conflict_lengths, {}, {}},
+                      predict_start, cell_start);
+    else if (sets.words == 4)
+        predict_rules(g, sets, a, pool, BitPredictor<4>{g, sets, a, pool, conflict_lengths, {}, {}},
+                      predict_start, cell_start);
+    else
+        predict_rules(g, sets, a, pool,
+                      Predictor{g, sets, a, pool, conflict_lengths,
+                                std::vector<int32_t>(g.terminals.size() + 1, -1), {}, {}},
+                      predict_start, cell_start);
     pool.place(a, predict_start);
     a.predict = rows(a.predict_items, predict_start);
     a.table = rows(a.cell_items, cell_start);
-    for (std::size_t i = 0; i < a.conflicts.size(); ++i)
-        a.conflicts[i].alternatives = std::span<const int32_t>(a.conflict_items)
-                                          .subspan(conflict_places[i].first, conflict_places[i].second);
+    for (std::size_t i = 0, start = 0; i < a.conflicts.size(); start += conflict_lengths[i++])
+        a.conflicts[i].alternatives = std::span<const int32_t>(a.conflict_items).subspan(start, conflict_lengths[i]);
     return a;
 }
 

@@ -240,6 +240,51 @@ static std::string lettered(const std::string &head, int i)
     return head + digits;
 }
 
+// Set lines that outgrow the room their string has are measured, the rest at once, wherever
+// the room runs out: in a FIRST line, in the empty lines between the parts, in a FOLLOW line,
+// after text already in the string. The bytes are those of the run's own text, and the string
+// grows once, to the measured length (or the double of its room, whichever is more): a measure
+// short of the text would make it double again, one beyond it would leave room to spare. A
+// rest longer than the measure may take is left to doubling, with the same bytes.
+TEST_F(AnalyzerTest, SetLinesOutgrowingTheirRoomGrowOnceToTheirLength)
+{
+    std::string tower = "T ::= " + lettered("t", 0) + "\n";
+    for (int i = 1; i < 30; ++i)
+        tower += lettered("T", i) + " ::= " + (i > 1 ? lettered("T", i - 1) : "T") + " x | " +
+                 lettered("t", i) + "\n";
+    tower += "S ::= " + lettered("T", 29) + " y\n";
+    a_->set_release_at_end(false);
+    ASSERT_EQ(a_->run(tower), RUN_OK);
+    const std::string sets = a_->get_sets_text();
+    ASSERT_GT(sets.size(), 2000u);
+    std::vector<std::size_t> rooms;
+    for (std::size_t room = 0; room <= sets.size(); room += 37)
+        rooms.push_back(room);
+    const std::size_t parts_apart = sets.find("\r\n\r\n\r\n") + 2;  // the empty lines
+    for (std::size_t room = parts_apart - 1; room <= parts_apart + 4; ++room)
+        rooms.push_back(room);
+    for (const std::string &before : {std::string(), std::string(100, 'z')}) {
+        for (std::size_t room : rooms) {
+            SCOPED_TRACE(room);
+            std::string out = before;
+            out.reserve(before.size() + room);
+            const std::size_t capacity = out.capacity();
+            append_set_lines(out, rule_count, rule_count, FirstSets, follow_count, FollowSets,
+                             sets.size());
+            EXPECT_EQ(out, before + sets);
+            EXPECT_LE(out.capacity(), std::max(out.size(), 2 * capacity));
+            std::string doubled = before;
+            doubled.reserve(before.size() + room);
+            append_set_lines(doubled, rule_count, rule_count, FirstSets, follow_count,
+                             FollowSets, 50);
+            EXPECT_EQ(doubled, before + sets);
+        }
+    }
+    a_->set_release_at_end(true);
+    ASSERT_EQ(a_->run(tower), RUN_OK);
+    EXPECT_EQ(a_->get_sets_text(), sets);
+}
+
 // The model's storage is kept from one run to the next: texts checked one after another by one
 // Analyzer give, byte for byte, the results file that a fresh qel-cli gives for each. The
 // sequence has a grammar larger than the storage kept (its further blocks go back), smaller ones

@@ -76,6 +76,46 @@ TEST_P(TextbookSets, MatchTheTextbook)
     EXPECT_EQ(a.ll1(), std::string(GetParam().conflicts).empty());
 }
 
+// The grammar with a last rule of 300 new terminals, which no other rule uses: its sets are too
+// wide for rows of bits, so the analysis takes its other way, which must agree on every rule.
+Grammar with_wide_rule(const Grammar &g)
+{
+    Grammar wide = g;
+    const int32_t rule = static_cast<int32_t>(wide.rules.size());
+    const int32_t lhs = static_cast<int32_t>(wide.names.size());
+    wide.names.push_back("Wide");
+    wide.rule_of.push_back(rule);
+    std::vector<int32_t> alternative;
+    for (int k = 0; k < 300; ++k) {
+        alternative.push_back(static_cast<int32_t>(wide.names.size()));
+        wide.names.push_back("t" + std::to_string(k));
+        wide.rule_of.push_back(-1);
+    }
+    wide.rules.push_back({lhs, {alternative}});
+    textbook::number_terminals(wide);
+    return wide;
+}
+
+// `text` of the grammar, then the wide rule's entry.
+void expect_prefix(const std::string &text, const std::string &wide)
+{
+    EXPECT_EQ(wide.substr(0, text.size()), text);
+    EXPECT_EQ(wide.substr(text.size(), 6), text.empty() ? "Wide: " : "; Wide");
+}
+
+TEST_P(TextbookSets, WideSetsAgreeWithNarrowOnes)
+{
+    build_grammar(GetParam().grammar);
+    Grammar g = textbook::snapshot_grammar();
+    Grammar wide = with_wide_rule(g);
+    Analysis a = textbook::analyse(g), w = textbook::analyse(wide);
+    expect_prefix(qeltest::sets_text(g, a.first, "ε"), qeltest::sets_text(wide, w.first, "ε"));
+    expect_prefix(qeltest::sets_text(g, a.follow, "⊣"), qeltest::sets_text(wide, w.follow, "⊣"));
+    expect_prefix(qeltest::predict_text(g, a), qeltest::predict_text(wide, w));
+    expect_prefix(qeltest::table_text(g, a), qeltest::table_text(wide, w));
+    EXPECT_EQ(qeltest::conflicts_text(wide, w), qeltest::conflicts_text(g, a));
+}
+
 INSTANTIATE_TEST_SUITE_P(Textbook, TextbookSets, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
