@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <optional>
 #include <thread>
 
 #ifdef __GLIBC__
@@ -14,6 +15,7 @@
 #include "cli/leak_check.h"
 #include "driver/analyzer.h"
 #include "driver/readable_grammar.h"
+#include "driver/textbook_json.h"
 #include "driver/textbook_report.h"
 
 bool wants_snapshots(const Options &opt)
@@ -69,11 +71,19 @@ static std::string readable_output(const Options &opt, const Analyzer &analyzer,
     return readable.text;
 }
 
+// The keys of the JSON document that the helper makes while the corrected grammar's report is
+// gathered: the input grammar's, and the corrected grammar's when its snapshot is the grammar
+// analysed (no name read as the empty word).
+struct MadeAhead {
+    std::optional<GrammarJsonKeys> input, corrected;
+};
+
 static std::vector<std::string> report_written(const Options &opt, const TextbookReport &report,
-                                               PartWriter *writer)
+                                               const MadeAhead &ahead, PartWriter *writer)
 {
     if (opt.json)
-        return textbook_report_json(report, writer);
+        return textbook_report_json(report, writer, ahead.input ? &*ahead.input : nullptr,
+                                    ahead.corrected ? &*ahead.corrected : nullptr);
     return textbook_report_text(report, writer);
 }
 
@@ -86,7 +96,8 @@ constexpr std::size_t kTwoThreadRules = 2000;
 
 // build_textbook_report()'s report, into `report` (empty on entry), on two threads when the
 // corrected grammar is large enough; what either thread threw is thrown once both are done.
-static void gather_report(const Options &opt, const Analyzer &analyzer, TextbookReport &report)
+static void gather_report(const Options &opt, const Analyzer &analyzer, TextbookReport &report,
+                          MadeAhead &ahead)
 {
     const bool changed = analyzer.has_corrected_snapshot();
     if (!changed || analyzer.input_snapshot().grammar.rules.size() < kTwoThreadRules) {
@@ -105,6 +116,11 @@ static void gather_report(const Options &opt, const Analyzer &analyzer, Textbook
     auto gather_input = [&] {
         try {
             report.input = build_textbook_grammar_report(analyzer.input_snapshot(), opt.epsilon);
+            if (opt.json) {
+                ahead.input.emplace(report.input.g());
+                if (opt.epsilon.empty())
+                    ahead.corrected.emplace(analyzer.corrected_snapshot().grammar);
+            }
         } catch (...) {
             input_failed = std::current_exception();
         }
@@ -134,17 +150,18 @@ static void gather_report(const Options &opt, const Analyzer &analyzer, Textbook
 static std::vector<std::string> report_output(const Options &opt, const Analyzer &analyzer,
                                               PartWriter *writer)
 {
+    MadeAhead ahead;
     if (QEL_CLI_CHECKS_LEAKS) {
         TextbookReport report;
-        gather_report(opt, analyzer, report);
-        return report_written(opt, report, writer);
+        gather_report(opt, analyzer, report, ahead);
+        return report_written(opt, report, ahead, writer);
     }
     // The report's arrays and lists are many blocks (a few for each rule): left, in storage
     // that nothing destroys, to the process's end, which follows the writing of its text.
     alignas(TextbookReport) static unsigned char left[sizeof(TextbookReport)];
     TextbookReport *report = new (left) TextbookReport();
-    gather_report(opt, analyzer, *report);
-    return report_written(opt, *report, writer);
+    gather_report(opt, analyzer, *report, ahead);
+    return report_written(opt, *report, ahead, writer);
 }
 
 bool textbook_mode_output(const Options &opt, const Analyzer &analyzer,

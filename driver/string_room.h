@@ -19,6 +19,8 @@
 class RoomAhead {
 public:
     virtual std::size_t bytes_to_come(std::size_t written) = 0;
+    // Told after that room is made, of the bytes of the string's block that it left.
+    virtual void room_made(std::size_t /*released*/) {}
 
 protected:
     ~RoomAhead() = default;
@@ -52,11 +54,15 @@ private:
     {
         std::size_t used = size();
         if (used + n > out_.capacity()) {
-            std::size_t wanted = 2 * out_.capacity();
-            if (RoomAhead *ahead = std::exchange(ahead_, nullptr))
+            const std::size_t released = out_.capacity();
+            std::size_t wanted = 2 * released;
+            RoomAhead *ahead = std::exchange(ahead_, nullptr);
+            if (ahead)
                 if (std::size_t rest = ahead->bytes_to_come(used))
                     wanted = used + rest;
             out_.reserve(std::max(used + n, wanted));
+            if (ahead)
+                ahead->room_made(released);
         }
         out_.resize(std::max(used + n, std::min(out_.capacity(), used + kPiece)));
         at_ = out_.data() + used;

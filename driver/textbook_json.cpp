@@ -9,6 +9,7 @@
 
 #include "driver/conflicts_json.h"
 #include "driver/json_writer.h"
+#include "driver/textbook_json.h"
 #include "driver/textbook_report.h"
 
 using textbook::Grammar;
@@ -344,12 +345,13 @@ void differences(JsonWriter &w, const TextbookGrammarReport &r, const JsonNames 
     out.text("]");
 }
 
-// `cq`: the names of `corrected`'s grammar, when there is one.
-void grammar(JsonWriter &w, const TextbookGrammarReport &r, const JsonNames &q,
+// `keys`: r.g()'s names and order; `cq`: the names of `corrected`'s grammar, when there is one.
+void grammar(JsonWriter &w, const TextbookGrammarReport &r, const GrammarJsonKeys &keys,
              const TextbookGrammarReport *corrected, const JsonNames *cq)
 {
     const Grammar &g = r.g();
-    const std::vector<int32_t> by_name = rules_by_name(g);
+    const JsonNames &q = keys.names;
+    const std::vector<int32_t> &by_name = keys.by_name;
     w.begin_object();
     w.key("conflicts");
     write_conflicts(w, g, q, r.a, ConflictKeys::Alphabetical);
@@ -394,18 +396,28 @@ void grammar(JsonWriter &w, const TextbookGrammarReport &r, const JsonNames &q,
 
 }  // namespace
 
+GrammarJsonKeys::GrammarJsonKeys(const Grammar &g) : names(g.names), by_name(rules_by_name(g)) {}
+
 std::vector<std::string> textbook_report_json(const TextbookReport &report, PartWriter *writer)
+{
+    return textbook_report_json(report, writer, nullptr, nullptr);
+}
+
+std::vector<std::string> textbook_report_json(const TextbookReport &report, PartWriter *writer,
+                                              const GrammarJsonKeys *input,
+                                              const GrammarJsonKeys *corrected)
 {
     std::vector<std::string> parts;
     TextParts out(parts, writer);
     JsonWriter w(out);
-    const JsonNames names(report.input.g().names);
-    std::optional<JsonNames> corrected_names;
-    if (report.corrected)
-        corrected_names.emplace(report.corrected->g().names);
+    std::optional<GrammarJsonKeys> own_input, own_corrected;
+    if (!input)
+        input = &own_input.emplace(report.input.g());
+    if (report.corrected && !corrected)
+        corrected = &own_corrected.emplace(report.corrected->g());
     w.begin_object().key("corrected");
     if (report.corrected)
-        grammar(w, *report.corrected, *corrected_names, nullptr, nullptr);
+        grammar(w, *report.corrected, *corrected, nullptr, nullptr);
     else
         w.null();
     w.key("corrected_changed").boolean(report.corrected.has_value());
@@ -415,8 +427,8 @@ std::vector<std::string> textbook_report_json(const TextbookReport &report, Part
     else
         w.string(report.epsilon);
     w.key("input");
-    grammar(w, report.input, names, report.corrected ? &*report.corrected : nullptr,
-            corrected_names ? &*corrected_names : nullptr);
+    grammar(w, report.input, *input, report.corrected ? &*report.corrected : nullptr,
+            report.corrected ? &corrected->names : nullptr);
     w.end_object();
     out.put('\n');
     out.finish();
@@ -425,7 +437,7 @@ std::vector<std::string> textbook_report_json(const TextbookReport &report, Part
 
 void write_textbook_grammar_json(JsonWriter &w, const TextbookGrammarReport &r)
 {
-    grammar(w, r, JsonNames(r.g().names), nullptr, nullptr);
+    grammar(w, r, GrammarJsonKeys(r.g()), nullptr, nullptr);
 }
 
 void write_rules_json(JsonWriter &w, const Grammar &g)

@@ -336,17 +336,19 @@ bool model_release_pool(ModelPool pool, long blocks)
 }
 
 // Only the free blocks in the heap's middle are given back, and only when they come to 32 MB or
-// more: pages trimmed away cost a page fault each when the next run touches them again, which
-// made repeated runs of 20000 rules half as slow again, while a grammar of 10^6 rules leaves
-// some 40 MB of its indexes free there. The heap's top is left to the heap's own trim threshold:
-// a process that made a stretch there for its run (qel-cli, cli/heap.h) keeps it.
-void model_give_back_free_storage()
+// more unless told: pages trimmed away cost a page fault each when the next run touches them
+// again, which made repeated runs of 20000 rules half as slow again, while a grammar of 10^6
+// rules leaves some 40 MB of its indexes free there. The heap's top is left to the heap's own
+// trim threshold: a process that made a stretch there for its run (qel-cli, cli/heap.h) keeps
+// it.
+void model_give_back_free_storage(std::size_t worth)
 {
 #if defined(__GLIBC__) && defined(__GLIBC_MINOR__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
-    constexpr std::size_t WORTH_GIVING_BACK = std::size_t(32) << 20;
     const struct mallinfo2 heap = mallinfo2();
-    if (heap.fordblks - heap.keepcost >= WORTH_GIVING_BACK)
+    if (heap.fordblks - heap.keepcost >= worth)
         malloc_trim(heap.keepcost);  // the top's bytes kept as its pad
+#else
+    (void)worth;
 #endif
 }
 

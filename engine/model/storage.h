@@ -75,11 +75,13 @@ inline void *model_alloc(std::size_t size, ModelPool pool)
 void model_expect_text_bytes(std::size_t bytes);
 
 // Gives the pages of the C heap's free blocks below its top back to the system (glibc's
-// malloc_trim) when they come to 32 MB or more; nothing elsewhere. compute_sets() calls it once
-// its indexes are released: their pages, touched and freed in the middle of the heap, would
-// otherwise stay with the process while the report's text is made. The top is the heap's own
-// (its trim threshold), so that a stretch that a shell made there stays.
-void model_give_back_free_storage();
+// malloc_trim) when they come to `worth` bytes or more (32 MB unless told); nothing elsewhere.
+// compute_sets() calls it once its indexes are released: their pages, touched and freed in the
+// middle of the heap, would otherwise stay with the process while the report's text is made.
+// The top is the heap's own (its trim threshold), so that a stretch that a shell made there
+// stays.
+constexpr std::size_t MODEL_GIVE_BACK_WORTH = std::size_t(32) << 20;
+void model_give_back_free_storage(std::size_t worth = MODEL_GIVE_BACK_WORTH);
 
 // The arenas kept for the next run go back to the system now (while no small block is in use;
 // otherwise nothing happens). For a process that checks once, as qel-cli does, before what it

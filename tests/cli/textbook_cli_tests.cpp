@@ -560,14 +560,27 @@ TEST_F(TextbookCli, LargeGrammarsTwoReportsJoinAsASmallOnesDo)
                                static_cast<char>('a' + i % 26)};
         large += "P" + n + " ::= p" + n + "\n";
     }
-    const Json alone = json({"--epsilon", "eps"}, small);
-    const Json joined = json({"--epsilon", "eps"}, large);
-    EXPECT_EQ(joined["epsilon"], "eps");
-    EXPECT_EQ(joined["input"]["left_recursive"], alone["input"]["left_recursive"]);
-    EXPECT_EQ(joined["corrected"]["left_recursive"], alone["corrected"]["left_recursive"]);
-    ASSERT_EQ(alone["input"]["left_recursive"].size(), 3u);
-    EXPECT_EQ(alone["input"]["left_recursive"][0]["removed_by_correction"], true);
-    EXPECT_EQ(alone["input"]["left_recursive"][1]["remaining_cycle"], Json::parse(R"(["A","B","A"])"));
+    // With and without a name read as the empty word: the names and orders of the corrected
+    // grammar's objects are made ahead only without one.
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"--epsilon", "eps"}, std::vector<std::string>{}}) {
+        SCOPED_TRACE(args.empty() ? "no --epsilon" : "--epsilon eps");
+        const Json alone = json(args, small);
+        const Json joined = json(args, large);
+        EXPECT_EQ(joined["epsilon"], alone["epsilon"]);
+        EXPECT_EQ(joined["input"]["left_recursive"], alone["input"]["left_recursive"]);
+        EXPECT_EQ(joined["corrected"]["left_recursive"], alone["corrected"]["left_recursive"]);
+        ASSERT_EQ(alone["input"]["left_recursive"].size(), 3u);
+        EXPECT_EQ(alone["input"]["left_recursive"][0]["removed_by_correction"], true);
+        EXPECT_EQ(alone["input"]["left_recursive"][1]["remaining_cycle"],
+                  Json::parse(R"(["A","B","A"])"));
+        for (const char *grammar : {"input", "corrected"})
+            for (const auto &[name, set] : alone[grammar]["first"].items()) {
+                EXPECT_EQ(joined[grammar]["first"][name], set) << grammar << " " << name;
+                EXPECT_EQ(joined[grammar]["table"][name], alone[grammar]["table"][name]) << name;
+            }
+    }
+    EXPECT_EQ(json({"--epsilon", "eps"}, large)["epsilon"], "eps");
 
     auto recursions = [](const std::string &text) {  // the input grammar's lines of them
         const std::size_t at = text.find("Rekursja lewostronna:");
