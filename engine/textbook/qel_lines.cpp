@@ -32,7 +32,10 @@ static ClosedSets qel_first(const Grammar &p)
                 edges.add(rule, p.rule_of[alt[0]]);
         }
     const int32_t n = static_cast<int32_t>(p.rules.size());
-    return close_sets(own.grouped(n), edges.grouped(n), dollar + 1);
+    const Lists own_lists = own.grouped(n), edge_lists = edges.grouped(n);
+    own = {};  // the pairs are given back before the closure makes its arrays
+    edges = {};
+    return close_sets(own_lists, edge_lists, dollar + 1);
 }
 
 // The graph of FOLLOW from one neighbour: an edge from a nonterminal at an alternative's end to
@@ -53,6 +56,7 @@ static NeighbourGraph neighbour_graph(const Grammar &p)
             if (!alt.empty() && p.rule_of[alt.back()] >= 0)
                 edges.add(p.rule_of[alt.back()], r);
     NeighbourGraph graph{edges.grouped(n), {}};
+    edges = {};
     graph.parts = component_members(graph.edges);
     return graph;
 }
@@ -77,7 +81,9 @@ static ClosedSets neighbour_follow(const Grammar &p, const NeighbourGraph &graph
                         if (p.terminal_pos[t] >= 0)
                             own.add(b, p.terminal_pos[t]);
             }
-    return close_sets(own.grouped(n), graph.edges, graph.parts, static_cast<int32_t>(p.terminals.size()) + 1);
+    const Lists own_lists = own.grouped(n);
+    own = {};
+    return close_sets(own_lists, graph.edges, graph.parts, static_cast<int32_t>(p.terminals.size()) + 1);
 }
 
 // ==== the differences ====
