@@ -169,11 +169,27 @@ struct Explainer {
     {
         return holds(plain, qel_first_closed(), r, t) ? Reason::Unresolved : Reason::FirstSymbolOnly;
     }
-    Reason follow_reason(int32_t r, int32_t t)
+    // The rows of rule r in the two FOLLOW closures when they are rows of bits, each fetched the
+    // first time one of the rule's missing symbols asks for it.
+    struct FollowRows {
+        const uint64_t *qel = nullptr;
+        const uint64_t *full = nullptr;
+    };
+    Reason follow_reason(int32_t r, int32_t t, FollowRows &rows)
     {
-        return holds(plain, qel_follow_closed(), r, t)    ? Reason::Unresolved
-               : holds(plain, full_follow_closed(), r, t) ? Reason::NeighbourFirst
-                                                          : Reason::NullableNeighbour;
+        const int32_t pos = plain.terminal_pos[t];
+        if (pos < 0 || qel_follow_closed().words == 0)
+            return holds(plain, qel_follow_closed(), r, t)    ? Reason::Unresolved
+                   : holds(plain, full_follow_closed(), r, t) ? Reason::NeighbourFirst
+                                                              : Reason::NullableNeighbour;
+        const uint64_t bit = uint64_t{1} << (pos & 63);
+        if (!rows.qel)
+            rows.qel = qel_follow_closed().row(static_cast<std::size_t>(r));
+        if (rows.qel[pos >> 6] & bit)
+            return Reason::Unresolved;
+        if (!rows.full)
+            rows.full = full_follow_closed().row(static_cast<std::size_t>(r));
+        return (rows.full[pos >> 6] & bit) ? Reason::NeighbourFirst : Reason::NullableNeighbour;
     }
     Reason empty_reason(int32_t r, int32_t epsilon)
     {
@@ -206,8 +222,9 @@ std::vector<Difference> qel_differences(const Grammar &plain, const QelLines &q,
         if (differs(f))
             out.push_back(std::move(f));
         Difference w{true, r, {}, {}};
+        Explainer::FollowRows rows;
         compare(a.follow[r].terminals, q.follow[r], mark, epsilon,
-                [&](int32_t t) { return why.follow_reason(r, t); }, w, scratch);
+                [&](int32_t t) { return why.follow_reason(r, t, rows); }, w, scratch);
         w.missing_special = a.follow[r].special;
         w.special_reason = Reason::NoEndMarker;
         if (differs(w))
