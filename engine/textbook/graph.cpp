@@ -78,26 +78,15 @@ void tarjan(const Edges &edges, Components &parts)
     parts.start.resize(static_cast<std::size_t>(count) + 1);
 }
 
-// The 1 bits of a word, without the C library's call where the target has no instruction for it.
-std::size_t bit_count(uint64_t x)
-{
-    x = x - ((x >> 1) & 0x5555555555555555u);
-    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-    return static_cast<std::size_t>((x * 0x0101010101010101u) >> 56);
-}
-
 // close_sets() for sets of at most 64 x W positions: each component's set is W words of bits,
 // the union of its nodes' own positions and of its successors' words (a component's own words
-// are still 0 while its nodes are read, so its inner edges add nothing); the positions are
-// read off the bits at the end, in ascending order.
+// are still 0 while its nodes are read, so its inner edges add nothing).
 template <int W>
-void close_by_bits(const Sets &own, const Edges &edges, const Components &parts, Sets &value,
+void close_by_bits(const Sets &own, const Edges &edges, const Components &parts,
                    std::vector<uint64_t> &bits)
 {
     const int32_t count = parts.count();
     bits.assign(static_cast<std::size_t>(count) * W, 0);
-    std::size_t total = 0;
     for (int32_t c = 0; c < count; ++c) {
         uint64_t set[W] = {};
         for (int32_t i = parts.start[c]; i < parts.start[c + 1]; ++i) {
@@ -110,22 +99,9 @@ void close_by_bits(const Sets &own, const Edges &edges, const Components &parts,
                     set[q] |= from[q];
             }
         }
-        for (int q = 0; q < W; ++q) {
-            bits[static_cast<std::size_t>(c) * W + q] = set[q];
-            total += bit_count(set[q]);
-        }
-    }
-    value.start.resize(static_cast<std::size_t>(count) + 1);
-    value.items.resize(total);
-    int32_t *out = value.items.data();
-    int32_t at = 0;
-    for (int32_t c = 0; c < count; ++c) {
-        value.start[c] = at;
         for (int q = 0; q < W; ++q)
-            for (uint64_t word = bits[static_cast<std::size_t>(c) * W + q]; word; word &= word - 1)
-                out[at++] = q * 64 + __builtin_ctzll(word);
+            bits[static_cast<std::size_t>(c) * W + q] = set[q];
     }
-    value.start[count] = at;
 }
 
 // close_sets() for wider sets: each component's positions gathered once each by `mark`, then
@@ -182,11 +158,11 @@ static void close_into(const Sets &own, const Edges &edges, const Components &pa
     const int32_t words = (width + 63) / 64;
     closed.words = words <= 1 ? 1 : words <= 2 ? 2 : words <= 4 ? 4 : 0;
     if (closed.words == 1)
-        close_by_bits<1>(own, edges, parts, closed.value, closed.bits);
+        close_by_bits<1>(own, edges, parts, closed.bits);
     else if (closed.words == 2)
-        close_by_bits<2>(own, edges, parts, closed.value, closed.bits);
+        close_by_bits<2>(own, edges, parts, closed.bits);
     else if (closed.words == 4)
-        close_by_bits<4>(own, edges, parts, closed.value, closed.bits);
+        close_by_bits<4>(own, edges, parts, closed.bits);
     else
         close_by_lists(own, edges, parts, width, closed.value);
 }
@@ -236,9 +212,13 @@ std::vector<bool> deriving_rules(const Grammar &g, bool with_terminals)
     for (const Rule &rule : g.rules)
         alternatives += rule.alternatives.size();
     // Alternatives numbered across the grammar; `left` counts what each still waits for (-1: it
-    // never derives such a string), and waiting[start[k] .. start[k + 1]) are the alternatives
-    // that wait for rule k.
+    // never derives such a string). A rule with an alternative that waits for nothing is done at
+    // once, and its other alternatives are not followed; waiting[start[k] .. start[k + 1]) are
+    // the alternatives of the other rules that wait for rule k.
     std::vector<int32_t> owner(alternatives), left(alternatives), start(n + 1, 0);
+    std::vector<char> done(n, 0);
+    std::vector<int32_t> ready;
+    ready.reserve(n);
     std::size_t index = 0;
     for (std::size_t r = 0; r < n; ++r)
         for (const auto &alt : g.rules[r].alternatives) {
@@ -253,30 +233,29 @@ std::vector<bool> deriving_rules(const Grammar &g, bool with_terminals)
             }
             owner[index] = static_cast<int32_t>(r);
             left[index++] = waits;
-            if (waits > 0)
+            if (waits == 0 && !done[r]) {
+                done[r] = 1;
+                ready.push_back(static_cast<int32_t>(r));
+            }
+        }
+    index = 0;
+    for (std::size_t r = 0; r < n; ++r)
+        for (const auto &alt : g.rules[r].alternatives)
+            if (left[index++] > 0 && !done[r])
                 for (int32_t s : alt)
                     if (g.rule_of[s] >= 0)
                         ++start[g.rule_of[s] + 1];
-        }
     for (std::size_t k = 0; k < n; ++k)
         start[k + 1] += start[k];
     std::vector<int32_t> waiting(static_cast<std::size_t>(start[n])), fill(start.begin(), start.end() - 1);
     index = 0;
     for (std::size_t r = 0; r < n; ++r)
         for (const auto &alt : g.rules[r].alternatives) {
-            if (left[index] > 0)
+            if (left[index] > 0 && !done[r])
                 for (int32_t s : alt)
                     if (g.rule_of[s] >= 0)
                         waiting[fill[g.rule_of[s]]++] = static_cast<int32_t>(index);
             ++index;
-        }
-    std::vector<char> done(n, 0);
-    std::vector<int32_t> ready;
-    ready.reserve(n);
-    for (std::size_t i = 0; i < alternatives; ++i)
-        if (left[i] == 0 && !done[owner[i]]) {
-            done[owner[i]] = 1;
-            ready.push_back(owner[i]);
         }
     while (!ready.empty()) {
         const int32_t k = ready.back();

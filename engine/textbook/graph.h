@@ -71,19 +71,59 @@ struct Components {
 };
 Components component_members(const Edges &edges);
 
-// The sets of a graph's nodes after close_sets(): one per component, shared by its nodes.
+// The 1 bits of a word, without the C library's call where the target has no instruction for it.
+inline std::size_t bit_count(uint64_t x)
+{
+    x = x - ((x >> 1) & 0x5555555555555555u);
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<std::size_t>((x * 0x0101010101010101u) >> 56);
+}
+
+// The sets of a graph's nodes after close_sets(): one per component, shared by its nodes. A
+// narrow set (at most 256 positions) is a row of `words` words of bits, position p being bit
+// p % 64 of word p / 64; a wider one is a sorted list of positions in `value` (words is 0).
 struct ClosedSets {
     std::vector<int32_t> comp;  // by node, its component
-    Sets value;                 // by component, sorted positions
-    // The same sets as rows of `words` words of bits, when they were made so (at most 256
-    // positions; else words is 0 and bits empty): position p of a node's set is bit p % 64 of
-    // word p / 64 of row(node).
     int32_t words = 0;
-    std::vector<uint64_t> bits;
-    std::span<const int32_t> operator[](std::size_t node) const { return value[comp[node]]; }
+    std::vector<uint64_t> bits;  // by component, its row, when words > 0
+    Sets value;                  // by component, sorted positions, when words is 0
+
     const uint64_t *row(std::size_t node) const
     {
         return bits.data() + static_cast<std::size_t>(comp[node]) * static_cast<std::size_t>(words);
+    }
+    // The sorted positions of a wide set (words is 0).
+    std::span<const int32_t> operator[](std::size_t node) const { return value[comp[node]]; }
+    bool holds(std::size_t node, int32_t p) const
+    {
+        if (words > 0)
+            return (row(node)[p >> 6] >> (p & 63) & 1) != 0;
+        const std::span<const int32_t> list = (*this)[node];
+        return std::binary_search(list.begin(), list.end(), p);
+    }
+    std::size_t count(std::size_t node) const
+    {
+        if (words == 0)
+            return (*this)[node].size();
+        std::size_t n = 0;
+        for (int32_t q = 0; q < words; ++q)
+            n += bit_count(row(node)[q]);
+        return n;
+    }
+    // Calls visit(p) for each position of the node's set, in ascending order.
+    template <typename Visit>
+    void each(std::size_t node, Visit visit) const
+    {
+        if (words == 0) {
+            for (int32_t p : (*this)[node])
+                visit(p);
+            return;
+        }
+        const uint64_t *r = row(node);
+        for (int32_t q = 0; q < words; ++q)
+            for (uint64_t word = r[q]; word; word &= word - 1)
+                visit(q * 64 + __builtin_ctzll(word));
     }
 };
 

@@ -82,11 +82,11 @@ static ClosedSets neighbour_follow(const Grammar &p, const NeighbourGraph &graph
 
 // ==== the differences ====
 
-static bool holds(const Grammar &p, std::span<const int32_t> positions, int32_t id)
+// Whether rule r's closed set holds terminal `id`.
+static bool holds(const Grammar &p, const ClosedSets &sets, int32_t r, int32_t id)
 {
-    int32_t pos = p.terminal_pos[id];
-    auto it = std::lower_bound(positions.begin(), positions.end(), pos);
-    return pos >= 0 && it != positions.end() && *it == pos;
+    const int32_t pos = p.terminal_pos[id];
+    return pos >= 0 && sets.holds(static_cast<std::size_t>(r), pos);
 }
 
 // Symbols of `want` missing from `have` and those of `have` not in `want`, with their reasons;
@@ -161,18 +161,17 @@ struct Explainer {
     }
     Reason first_reason(int32_t r, int32_t t)
     {
-        return holds(plain, qel_first_closed()[r], t) ? Reason::Unresolved : Reason::FirstSymbolOnly;
+        return holds(plain, qel_first_closed(), r, t) ? Reason::Unresolved : Reason::FirstSymbolOnly;
     }
     Reason follow_reason(int32_t r, int32_t t)
     {
-        return holds(plain, qel_follow_closed()[r], t)    ? Reason::Unresolved
-               : holds(plain, full_follow_closed()[r], t) ? Reason::NeighbourFirst
+        return holds(plain, qel_follow_closed(), r, t)    ? Reason::Unresolved
+               : holds(plain, full_follow_closed(), r, t) ? Reason::NeighbourFirst
                                                           : Reason::NullableNeighbour;
     }
     Reason empty_reason(int32_t r, int32_t epsilon)
     {
-        std::span<const int32_t> closed = qel_first_closed()[r];
-        if (!closed.empty() && closed.back() == static_cast<int32_t>(plain.terminals.size()))
+        if (qel_first_closed().holds(static_cast<std::size_t>(r), static_cast<int32_t>(plain.terminals.size())))
             return Reason::Unresolved;
         return epsilon >= 0 ? Reason::EpsilonTerminal : Reason::FirstSymbolOnly;
     }

@@ -142,7 +142,22 @@ struct SetPool {
     std::vector<int32_t> &items;
     std::vector<uint32_t> lengths;  // in order made
 
-    // Terminal ids of sorted positions, the end marker's position, if present, made `special`.
+    // Terminal ids of a node's closed set, the end marker's position, if present, made `special`.
+    TerminalSet add(const Grammar &g, const ClosedSets &sets, int32_t node, bool special)
+    {
+        TerminalSet set;
+        set.special = special;
+        const std::size_t start = items.size();
+        sets.each(static_cast<std::size_t>(node), [&](int32_t p) {
+            if (p == static_cast<int32_t>(g.terminals.size()))
+                set.special = true;
+            else
+                items.push_back(g.terminals[p]);
+        });
+        lengths.push_back(static_cast<uint32_t>(items.size() - start));
+        return set;
+    }
+    // The same of sorted positions.
     TerminalSet add(const Grammar &g, std::span<const int32_t> positions, bool special)
     {
         TerminalSet set;
@@ -296,7 +311,8 @@ void Predictor::predict_rule(int32_t r)
 // alternative's positions are the OR of the rows of its first symbols (up to one that does not
 // derive the empty word), with the rule's FOLLOW row when they all do; the cells and conflicts
 // are read off the alternatives' rows position by position, the end marker first, which gives
-// them in the order fill_table() sorts them into.
+// them in the order fill_table() sorts them into; each position's lowest alternative and
+// whether another one shares it are noted as the rows are made.
 template <int W>
 struct BitPredictor {
     const Grammar &g;
@@ -306,6 +322,8 @@ struct BitPredictor {
     std::vector<uint32_t> &conflict_lengths;
     std::vector<std::array<uint64_t, W>> taken;  // by alternative of the rule at hand: its positions
     std::vector<std::array<uint64_t, W>> via;    // those it takes from FOLLOW alone
+    uint64_t shared[W] = {};                     // positions of two alternatives or more
+    std::array<int32_t, 64 * W> lowest{};        // by position: the lowest alternative on it
 
     void cell(int32_t r, int32_t p, int32_t lookahead);
     void predict_rule(int32_t r);
@@ -316,19 +334,13 @@ void BitPredictor<W>::cell(int32_t r, int32_t p, int32_t lookahead)
 {
     const int q = p >> 6;
     const uint64_t bit = uint64_t{1} << (p & 63);
-    const int32_t alts = static_cast<int32_t>(taken.size());
-    int32_t first = 0;
-    while (!(taken[first][q] & bit))
-        ++first;
+    const int32_t first = lowest[static_cast<std::size_t>(p)];
     a.cell_items.push_back(Cell{lookahead, first});
-    int32_t next = first + 1;
-    while (next < alts && !(taken[next][q] & bit))
-        ++next;
-    if (next == alts)
+    if (!(shared[q] & bit))
         return;
     Conflict &c = a.conflicts.emplace_back(Conflict{r, lookahead, {}, false});
     uint32_t count = 0;
-    for (int32_t alt = first; alt < alts; ++alt)
+    for (int32_t alt = first; alt < static_cast<int32_t>(taken.size()); ++alt)
         if (taken[alt][q] & bit) {
             a.conflict_items.push_back(alt);
             c.first_follow = c.first_follow || (via[alt][q] & bit) != 0;
@@ -346,6 +358,8 @@ void BitPredictor<W>::predict_rule(int32_t r)
     taken.resize(alts.size());
     via.resize(alts.size());
     uint64_t any[W] = {};
+    for (int q = 0; q < W; ++q)
+        shared[q] = 0;
     for (std::size_t alt = 0; alt < alts.size(); ++alt) {
         uint64_t first[W] = {};
         bool empty = true;
@@ -369,6 +383,9 @@ void BitPredictor<W>::predict_rule(int32_t r)
         for (int q = 0; q < W; ++q) {
             via[alt][q] = empty ? follow[q] & ~first[q] : 0;
             taken[alt][q] = first[q] | via[alt][q];
+            shared[q] |= taken[alt][q] & any[q];
+            for (uint64_t fresh = taken[alt][q] & ~any[q]; fresh; fresh &= fresh - 1)
+                lowest[static_cast<std::size_t>(q * 64 + __builtin_ctzll(fresh))] = static_cast<int32_t>(alt);
             any[q] |= taken[alt][q];
         }
         a.predict_items.push_back(pool.add_bits<W>(g, taken[alt].data()));
@@ -391,8 +408,8 @@ void predict_rules(const Grammar &g, const ClosedSets &sets, Analysis &a, SetPoo
 {
     const int32_t n = static_cast<int32_t>(g.rules.size());
     for (int32_t r = 0; r < n; ++r) {
-        a.first.push_back(pool.add(g, sets[r], a.nullable[r]));
-        a.follow.push_back(pool.add(g, sets[n + r], false));
+        a.first.push_back(pool.add(g, sets, r, a.nullable[r]));
+        a.follow.push_back(pool.add(g, sets, n + r, false));
         predictor.predict_rule(r);
         predict_start.push_back(a.predict_items.size());
         cell_start.push_back(a.cell_items.size());
@@ -425,9 +442,11 @@ Analysis analyse(const Grammar &g)
     std::size_t alternatives = 0, first_items = 0, follow_items = 0, cells = 0;
     for (int32_t r = 0; r < n; ++r) {
         alternatives += g.rules[r].alternatives.size();
-        first_items += sets[r].size();
-        follow_items += sets[n + r].size();
-        cells += sets[r].size() + (a.nullable[r] ? sets[n + r].size() : 0);
+        const std::size_t first = sets.count(static_cast<std::size_t>(r));
+        const std::size_t follow = sets.count(static_cast<std::size_t>(n + r));
+        first_items += first;
+        follow_items += follow;
+        cells += first + (a.nullable[r] ? follow : 0);
     }
     a.first.reserve(n);
     a.follow.reserve(n);
@@ -441,13 +460,13 @@ Analysis analyse(const Grammar &g)
     SetPool pool{a.set_items, {}};
     pool.lengths.reserve(2 * static_cast<std::size_t>(n) + alternatives);
     if (sets.words == 1)
-        predict_rules(g, sets, a, pool, BitPredictor<1>{g, sets, a, pool, conflict_lengths, {}, {}},
+        predict_rules(g, sets, a, pool, BitPredictor<1>{g, sets, a, pool, conflict_lengths, {}, {}, {}, {}},
                       predict_start, cell_start);
     else if (sets.words == 2)
-        predict_rules(g, sets, a, pool, BitPredictor<2>{g, sets, a, pool, conflict_lengths, {}, {}},
+        predict_rules(g, sets, a, pool, BitPredictor<2>{g, sets, a, pool, conflict_lengths, {}, {}, {}, {}},
                       predict_start, cell_start);
     else if (sets.words == 4)
-        predict_rules(g, sets, a, pool, BitPredictor<4>{g, sets, a, pool, conflict_lengths, {}, {}},
+        predict_rules(g, sets, a, pool, BitPredictor<4>{g, sets, a, pool, conflict_lengths, {}, {}, {}, {}},
                       predict_start, cell_start);
     else
         predict_rules(g, sets, a, pool,

@@ -293,6 +293,16 @@ TEST_P(QelDifferences, WithReasons)
     EXPECT_EQ(differences_of(GetParam().grammar, GetParam().corrected), GetParam().expected);
 }
 
+// A last rule of 300 terminals that nothing reaches adds no difference, but makes the sets too
+// wide for rows of bits, so the closures that explain each one are searched the other way.
+TEST_P(QelDifferences, SameWhenTheSetsAreWide)
+{
+    std::string wide = std::string(GetParam().grammar) + "; Wide ::=";
+    for (int k = 0; k < 300; ++k)
+        wide += " t" + std::to_string(k);
+    EXPECT_EQ(differences_of(wide, GetParam().corrected), GetParam().expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Structure, QelDifferences, ::testing::ValuesIn(kDifferenceCases),
                          [](const auto &info) { return std::string(info.param.name); });
 

@@ -242,10 +242,13 @@ TEST(ClosedSets, MatchAWalkFromEveryNodeAtEveryWidth)
                         todo.push_back(w);
                     }
             }
-            const std::span<const int32_t> got = closed[v];
-            EXPECT_EQ(std::vector<int32_t>(got.begin(), got.end()),
-                      std::vector<int32_t>(want.begin(), want.end()))
-                << "width " << width << ", node " << v;
+            std::vector<int32_t> got;
+            closed.each(static_cast<std::size_t>(v), [&](int32_t p) { got.push_back(p); });
+            EXPECT_EQ(got, std::vector<int32_t>(want.begin(), want.end())) << "width " << width << ", node " << v;
+            EXPECT_EQ(closed.count(static_cast<std::size_t>(v)), want.size());
+            for (int32_t p = 0; p < width; ++p)
+                if (closed.holds(static_cast<std::size_t>(v), p) != (want.count(p) > 0))
+                    ADD_FAILURE() << "holds(" << v << ", " << p << "), width " << width;
         }
     }
 }
