@@ -328,22 +328,25 @@ struct BitPredictor {
     uint64_t shared[W] = {};                     // positions of two alternatives or more
     std::array<int32_t, 64 * W> lowest{};        // by position: the lowest alternative on it
 
-    void cell(int32_t r, int32_t p, int32_t lookahead);
+    // The cell of position p, and its conflict when another alternative shares it.
+    void cell(int32_t r, int32_t p, int32_t lookahead)
+    {
+        a.cell_items.push_back(Cell{lookahead, lowest[static_cast<std::size_t>(p)]});
+        if (shared[p >> 6] >> (p & 63) & 1)
+            conflict(r, p, lookahead);
+    }
+    void conflict(int32_t r, int32_t p, int32_t lookahead);
     void predict_rule(int32_t r);
 };
 
 template <int W>
-void BitPredictor<W>::cell(int32_t r, int32_t p, int32_t lookahead)
+void BitPredictor<W>::conflict(int32_t r, int32_t p, int32_t lookahead)
 {
     const int q = p >> 6;
     const uint64_t bit = uint64_t{1} << (p & 63);
-    const int32_t first = lowest[static_cast<std::size_t>(p)];
-    a.cell_items.push_back(Cell{lookahead, first});
-    if (!(shared[q] & bit))
-        return;
     Conflict &c = a.conflicts.emplace_back(Conflict{r, lookahead, {}, false});
     uint32_t count = 0;
-    for (int32_t alt = first; alt < static_cast<int32_t>(taken.size()); ++alt)
+    for (int32_t alt = lowest[static_cast<std::size_t>(p)]; alt < static_cast<int32_t>(taken.size()); ++alt)
         if (taken[alt][q] & bit) {
             a.conflict_items.push_back(alt);
             c.first_follow = c.first_follow || (via[alt][q] & bit) != 0;
