@@ -32,7 +32,10 @@ static ClosedSets qel_first(const Grammar &p)
                 edges.add(rule, p.rule_of[alt[0]]);
         }
     const int32_t n = static_cast<int32_t>(p.rules.size());
-    return close_sets(own.grouped(n), edges.grouped(n), dollar + 1);
+    const Lists own_lists = own.grouped(n), edge_lists = edges.grouped(n);
+    own = {};  // the pairs are given back before the closure makes its arrays
+    edges = {};
+    return close_sets(own_lists, edge_lists, dollar + 1);
 }
 
 // The graph of FOLLOW from one neighbour: an edge from a nonterminal at an alternative's end to
@@ -53,6 +56,7 @@ static NeighbourGraph neighbour_graph(const Grammar &p)
             if (!alt.empty() && p.rule_of[alt.back()] >= 0)
                 edges.add(p.rule_of[alt.back()], r);
     NeighbourGraph graph{edges.grouped(n), {}};
+    edges = {};
     graph.parts = component_members(graph.edges);
     return graph;
 }
@@ -77,7 +81,9 @@ static ClosedSets neighbour_follow(const Grammar &p, const NeighbourGraph &graph
                         if (p.terminal_pos[t] >= 0)
                             own.add(b, p.terminal_pos[t]);
             }
-    return close_sets(own.grouped(n), graph.edges, graph.parts, static_cast<int32_t>(p.terminals.size()) + 1);
+    const Lists own_lists = own.grouped(n);
+    own = {};
+    return close_sets(own_lists, graph.edges, graph.parts, static_cast<int32_t>(p.terminals.size()) + 1);
 }
 
 // ==== the differences ====
@@ -163,11 +169,27 @@ struct Explainer {
     {
         return holds(plain, qel_first_closed(), r, t) ? Reason::Unresolved : Reason::FirstSymbolOnly;
     }
-    Reason follow_reason(int32_t r, int32_t t)
+    // The rows of rule r in the two FOLLOW closures when they are rows of bits, each fetched the
+    // first time one of the rule's missing symbols asks for it.
+    struct FollowRows {
+        const uint64_t *qel = nullptr;
+        const uint64_t *full = nullptr;
+    };
+    Reason follow_reason(int32_t r, int32_t t, FollowRows &rows)
     {
-        return holds(plain, qel_follow_closed(), r, t)    ? Reason::Unresolved
-               : holds(plain, full_follow_closed(), r, t) ? Reason::NeighbourFirst
-                                                          : Reason::NullableNeighbour;
+        const int32_t pos = plain.terminal_pos[t];
+        if (pos < 0 || qel_follow_closed().words == 0)
+            return holds(plain, qel_follow_closed(), r, t)    ? Reason::Unresolved
+                   : holds(plain, full_follow_closed(), r, t) ? Reason::NeighbourFirst
+                                                              : Reason::NullableNeighbour;
+        const uint64_t bit = uint64_t{1} << (pos & 63);
+        if (!rows.qel)
+            rows.qel = qel_follow_closed().row(static_cast<std::size_t>(r));
+        if (rows.qel[pos >> 6] & bit)
+            return Reason::Unresolved;
+        if (!rows.full)
+            rows.full = full_follow_closed().row(static_cast<std::size_t>(r));
+        return (rows.full[pos >> 6] & bit) ? Reason::NeighbourFirst : Reason::NullableNeighbour;
     }
     Reason empty_reason(int32_t r, int32_t epsilon)
     {
@@ -200,8 +222,9 @@ std::vector<Difference> qel_differences(const Grammar &plain, const QelLines &q,
         if (differs(f))
             out.push_back(std::move(f));
         Difference w{true, r, {}, {}};
+        Explainer::FollowRows rows;
         compare(a.follow[r].terminals, q.follow[r], mark, epsilon,
-                [&](int32_t t) { return why.follow_reason(r, t); }, w, scratch);
+                [&](int32_t t) { return why.follow_reason(r, t, rows); }, w, scratch);
         w.missing_special = a.follow[r].special;
         w.special_reason = Reason::NoEndMarker;
         if (differs(w))

@@ -132,7 +132,10 @@ static ClosedSets first_and_follow(const Grammar &g, const std::vector<bool> &nu
         }
     if (n > 0)
         graph.own.add(n, end);
-    return close_sets(graph.own.grouped(graph.nodes), graph.edges.grouped(graph.nodes), end + 1);
+    const Lists own = graph.own.grouped(graph.nodes), edges = graph.edges.grouped(graph.nodes);
+    graph.own = {};  // the pairs are given back before the closure makes its arrays
+    graph.edges = {};
+    return close_sets(own, edges, end + 1);
 }
 
 // The sets' terminal ids, gathered in one array (Analysis::set_items): each set's length is
