@@ -18,8 +18,8 @@ SymbolEntry *symbol_last = nullptr;
 
 // The names' bytes, each NUL-terminated, packed in chunks from model_alloc that are filled in
 // order and never moved, so that an entry's name stays where it is until the table is emptied:
-// no block and no rounding per name. The first chunk is as large as the text's names can be
-// (expect_symbol_bytes), later ones twice the one before.
+// no block and no rounding per name. The first chunk takes a sixteenth of the text's bytes
+// (expect_symbol_bytes), later ones twice the one before, up to 1 MiB.
 struct NameChunk {
     NameChunk *older;   // the chunk made before this one; null for the first
     std::size_t bytes;  // room for names after this head
@@ -32,10 +32,15 @@ static std::size_t expected_name_bytes = 0;   // room asked for the first chunk
 constexpr std::size_t SMALLEST_NAME_CHUNK = 4096;
 constexpr std::size_t LARGEST_DOUBLED_CHUNK = std::size_t(1) << 20;
 
+// The names with their NULs take at most the text's bytes and one more, and 2 to 55 % of them
+// in the benchmark families (35 % for 10^6 small rules): a sixteenth first, as more costs a few
+// chunks and no copy, where room left untouched would, in a heap of huge pages (qel-cli's
+// stretch), leave a partly used one behind (wide at 20000 rules, room for all 5 MB of its text
+// against 121 KB of names: 2 to 4 MB more at the peak; shared 1.9 MB).
 void expect_symbol_bytes(std::size_t bytes)
 {
     std::size_t empty_word = std::strlen(EMPTY_SYMBOL) + 1;  // interned by the analysis
-    expected_name_bytes = bytes < static_cast<std::size_t>(-1) / 2 ? bytes + 1 + empty_word : 0;
+    expected_name_bytes = bytes / 16 + 1 + empty_word;
 }
 
 // Room for `bytes` more in the newest chunk, a new one made if need be; null without storage.

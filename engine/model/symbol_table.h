@@ -50,6 +50,6 @@ int symbol_exists(const char *name);      // 1 if the name is interned, else 0
 int32_t symbol_count();                   // number of entries
 void free_symbol_table();                 // releases every entry; called by reset_grammar()
 // The text about to be read has `bytes` bytes, so its names with their NULs take at most
-// that many plus one: the buffer of names makes room for them at once (untouched room costs no
-// memory). Holds until the table is emptied.
+// that many plus one: the buffer of names makes its first room from that (a part of it; more
+// comes in chunks that double, none moved). Holds until the table is emptied.
 void expect_symbol_bytes(std::size_t bytes);
