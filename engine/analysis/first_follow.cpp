@@ -294,15 +294,21 @@ int compute_sets()
         return 1;
     }
     // Each index lives only as long as its phase needs it, so that the FOLLOW closure, the
-    // computation's largest moment, holds none of the FIRST phase's.
+    // computation's largest moment, holds none of the FIRST phase's. The closure appends to no
+    // row (it links its copies in where the reference stood), so the FIRST rows' end notes go
+    // before it (10^6 rules: 16 MB less at its peak). The FOLLOW rows' notes go after theirs:
+    // released before it, they leave the heap's top, where the closure's arrays then stand,
+    // untrimmed once the arrays go (malloc raises its trim threshold when it unmaps a block as
+    // large as the notes), and the report's text comes on fresh pages above 44 MB of released
+    // ones: 30 MB more at the run's peak.
     try {
         FollowSteps steps;
         {
             ReferenceTargets first_targets(rule_count);
             add_first_entries_noting_steps(first, first_targets, steps);
+            rows_complete(FirstSets);
             close_rows(FirstSets, first, false, first_targets);
         }
-        rows_complete(FirstSets);
         rows_filling(FollowSets);
         ReferenceTargets follow_targets(rule_count);
         add_follow_entries(first, steps, follow_targets);  // takes the steps' storage

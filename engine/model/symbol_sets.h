@@ -47,8 +47,9 @@ void set_replace_entry(SetEntry **row, SetEntry *entry, SetEntry *head, SetEntry
 void set_insert_after(SetEntry **row, SetEntry *at, SetEntry *head, SetEntry *tail, long count);
 void free_sets();
 // The notes of the rows' last entries (row_ends.h), which spare appending a walk over the row,
-// for FirstSets or FollowSets: made when their rows are to be filled, given back once they are
-// complete, so that the two arrays' notes never stand at once and none while the rows are only
-// read. Without notes (no storage, or given back), appending walks the row from its first entry.
+// for FirstSets or FollowSets: made when their rows are to be filled, given back once nothing
+// more is appended to them (the closure links entries in place and appends none), so that the
+// two arrays' notes never stand at once and none while the rows are only read. Without notes
+// (no storage, or given back), appending walks the row from its first entry.
 void rows_filling(SetEntry **rows);
 void rows_complete(SetEntry **rows);
