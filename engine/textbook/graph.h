@@ -80,6 +80,15 @@ inline std::size_t bit_count(uint64_t x)
     return static_cast<std::size_t>((x * 0x0101010101010101u) >> 56);
 }
 
+// Calls visit(p) for each 1 bit p of a row of `words` words, in ascending order.
+template <typename Visit>
+void each_bit(const uint64_t *row, int32_t words, Visit visit)
+{
+    for (int32_t q = 0; q < words; ++q)
+        for (uint64_t word = row[q]; word; word &= word - 1)
+            visit(q * 64 + __builtin_ctzll(word));
+}
+
 // The sets of a graph's nodes after close_sets(): one per component, shared by its nodes. A
 // narrow set (at most 256 positions) is a row of `words` words of bits, position p being bit
 // p % 64 of word p / 64; a wider one is a sorted list of positions in `value` (words is 0).
@@ -120,10 +129,7 @@ struct ClosedSets {
                 visit(p);
             return;
         }
-        const uint64_t *r = row(node);
-        for (int32_t q = 0; q < words; ++q)
-            for (uint64_t word = r[q]; word; word &= word - 1)
-                visit(q * 64 + __builtin_ctzll(word));
+        each_bit(row(node), words, visit);
     }
 };
 

@@ -145,51 +145,20 @@ struct SetPool {
     std::vector<int32_t> &items;
     std::vector<uint32_t> lengths;  // in order made
 
-    // Terminal ids of a node's closed set, the end marker's position, if present, made `special`.
-    TerminalSet add(const Grammar &g, const ClosedSets &sets, int32_t node, bool special)
+    // Terminal ids of the positions that each(visit) visits in ascending order, the end
+    // marker's position, if visited, made `special`.
+    template <typename Each>
+    TerminalSet add(const Grammar &g, bool special, Each each)
     {
         TerminalSet set;
         set.special = special;
         const std::size_t start = items.size();
-        sets.each(static_cast<std::size_t>(node), [&](int32_t p) {
+        each([&](int32_t p) {
             if (p == static_cast<int32_t>(g.terminals.size()))
                 set.special = true;
             else
                 items.push_back(g.terminals[p]);
         });
-        lengths.push_back(static_cast<uint32_t>(items.size() - start));
-        return set;
-    }
-    // The same of sorted positions.
-    TerminalSet add(const Grammar &g, std::span<const int32_t> positions, bool special)
-    {
-        TerminalSet set;
-        set.special = special;
-        const std::size_t start = items.size();
-        for (int32_t p : positions) {
-            if (p == static_cast<int32_t>(g.terminals.size()))
-                set.special = true;
-            else
-                items.push_back(g.terminals[p]);
-        }
-        lengths.push_back(static_cast<uint32_t>(items.size() - start));
-        return set;
-    }
-    // The same from a row of W words of bits, positions ascending.
-    template <int W>
-    TerminalSet add_bits(const Grammar &g, const uint64_t *row)
-    {
-        TerminalSet set;
-        const std::size_t start = items.size();
-        const int32_t end = static_cast<int32_t>(g.terminals.size());
-        for (int q = 0; q < W; ++q)
-            for (uint64_t word = row[q]; word; word &= word - 1) {
-                const int32_t p = q * 64 + __builtin_ctzll(word);
-                if (p == end)
-                    set.special = true;
-                else
-                    items.push_back(g.terminals[p]);
-            }
         lengths.push_back(static_cast<uint32_t>(items.size() - start));
         return set;
     }
@@ -251,15 +220,20 @@ static void fill_table(const Grammar &g, int32_t r, std::vector<Prediction> &pre
 
 namespace {
 
-// The predictions of one rule after another, made from the closed sets. `mark` holds the
-// alternative that took each position last, `positions` the positions of the alternative at
-// hand, `out` the rule's predictions, which give its cells and conflicts (fill_table).
-struct Predictor {
+// What the predictors read and where they write: the sets, the analysis's arrays, the pool of
+// the prediction sets and the conflicts' lengths.
+struct PredictorBase {
     const Grammar &g;
     const ClosedSets &sets;
     Analysis &a;
     SetPool &pool;
     std::vector<uint32_t> &conflict_lengths;
+};
+
+// The predictions of one rule after another, made from the closed sets. `mark` holds the
+// alternative that took each position last, `positions` the positions of the alternative at
+// hand, `out` the rule's predictions, which give its cells and conflicts (fill_table).
+struct Predictor : PredictorBase {
     std::vector<int32_t> mark;
     std::vector<int32_t> positions;
     std::vector<Prediction> out;
@@ -305,7 +279,10 @@ void Predictor::predict_rule(int32_t r)
         for (int32_t p : positions)
             mark[p] = -1;
         sort_short(positions.data(), positions.data() + positions.size());
-        a.predict_items.push_back(pool.add(g, positions, false));
+        a.predict_items.push_back(pool.add(g, false, [&](auto visit) {
+            for (int32_t p : positions)
+                visit(p);
+        }));
     }
     fill_table(g, r, out, a, conflict_lengths);
 }
@@ -317,12 +294,7 @@ void Predictor::predict_rule(int32_t r)
 // them in the order fill_table() sorts them into; each position's lowest alternative and
 // whether another one shares it are noted as the rows are made.
 template <int W>
-struct BitPredictor {
-    const Grammar &g;
-    const ClosedSets &sets;
-    Analysis &a;
-    SetPool &pool;
-    std::vector<uint32_t> &conflict_lengths;
+struct BitPredictor : PredictorBase {
     std::vector<std::array<uint64_t, W>> taken;  // by alternative of the rule at hand: its positions
     std::vector<std::array<uint64_t, W>> via;    // those it takes from FOLLOW alone
     uint64_t shared[W] = {};                     // positions of two alternatives or more
@@ -394,16 +366,14 @@ void BitPredictor<W>::predict_rule(int32_t r)
                 lowest[static_cast<std::size_t>(q * 64 + __builtin_ctzll(fresh))] = static_cast<int32_t>(alt);
             any[q] |= taken[alt][q];
         }
-        a.predict_items.push_back(pool.add_bits<W>(g, taken[alt].data()));
+        a.predict_items.push_back(pool.add(g, false, [&](auto visit) { each_bit(taken[alt].data(), W, visit); }));
     }
     if (any[end >> 6] >> (end & 63) & 1)
         cell(r, end, END_MARKER);
-    for (int q = 0; q < W; ++q)
-        for (uint64_t word = any[q]; word; word &= word - 1) {
-            const int32_t p = q * 64 + __builtin_ctzll(word);
-            if (p != end)
-                cell(r, p, g.terminals[p]);
-        }
+    each_bit(any, W, [&](int32_t p) {
+        if (p != end)
+            cell(r, p, g.terminals[p]);
+    });
 }
 
 // Every rule's FIRST, FOLLOW, predictions, cells and conflicts, rule after rule.
@@ -414,8 +384,8 @@ void predict_rules(const Grammar &g, const ClosedSets &sets, Analysis &a, SetPoo
 {
     const int32_t n = static_cast<int32_t>(g.rules.size());
     for (int32_t r = 0; r < n; ++r) {
-        a.first.push_back(pool.add(g, sets, r, a.nullable[r]));
-        a.follow.push_back(pool.add(g, sets, n + r, false));
+        a.first.push_back(pool.add(g, a.nullable[r], [&](auto visit) { sets.each(static_cast<std::size_t>(r), visit); }));
+        a.follow.push_back(pool.add(g, false, [&](auto visit) { sets.each(static_cast<std::size_t>(n + r), visit); }));
         predictor.predict_rule(r);
         predict_start.push_back(a.predict_items.size());
         cell_start.push_back(a.cell_items.size());
@@ -466,17 +436,17 @@ Analysis analyse(const Grammar &g)
     SetPool pool{a.set_items, {}};
     pool.lengths.reserve(2 * static_cast<std::size_t>(n) + alternatives);
     if (sets.words == 1)
-        predict_rules(g, sets, a, pool, BitPredictor<1>{g, sets, a, pool, conflict_lengths, {}, {}, {}, {}},
+        predict_rules(g, sets, a, pool, BitPredictor<1>{{g, sets, a, pool, conflict_lengths}, {}, {}, {}, {}},
                       predict_start, cell_start);
     else if (sets.words == 2)
-        predict_rules(g, sets, a, pool, BitPredictor<2>{g, sets, a, pool, conflict_lengths, {}, {}, {}, {}},
+        predict_rules(g, sets, a, pool, BitPredictor<2>{{g, sets, a, pool, conflict_lengths}, {}, {}, {}, {}},
                       predict_start, cell_start);
     else if (sets.words == 4)
-        predict_rules(g, sets, a, pool, BitPredictor<4>{g, sets, a, pool, conflict_lengths, {}, {}, {}, {}},
+        predict_rules(g, sets, a, pool, BitPredictor<4>{{g, sets, a, pool, conflict_lengths}, {}, {}, {}, {}},
                       predict_start, cell_start);
     else
         predict_rules(g, sets, a, pool,
-                      Predictor{g, sets, a, pool, conflict_lengths,
+                      Predictor{{g, sets, a, pool, conflict_lengths},
                                 std::vector<int32_t>(g.terminals.size() + 1, -1), {}, {}},
                       predict_start, cell_start);
     pool.place(a, predict_start);
