@@ -12,7 +12,7 @@ uint64_t entry_releases = 0;
 void note_row_ends(ModelVector<RowEnd> &ends, int32_t rows)
 {
     try {
-        ends.assign(static_cast<std::size_t>(rows), RowEnd{nullptr, nullptr, 0});
+        ends.assign(static_cast<std::size_t>(rows), RowEnd{nullptr, 0});
     } catch (const std::bad_alloc &) {  // no storage for the notes: appending walks the rows
         drop_row_ends_of(ends);
     }

@@ -9,11 +9,13 @@
 #include "engine/model/symbol_sets.h"
 
 // Where a row ended when an entry was last appended to it. A note counts only while no entry
-// has been released since it was made and the row still begins where it began; the walk goes on
-// from it if more was linked.
+// has been released since it was made; the walk goes on from it if more was linked. The row's
+// entries change only through symbol_sets.h: appending (which notes), linking in after an entry
+// (which leaves the noted entry in the row) and replacing one (which releases it), so a row that
+// begins elsewhere than when its note was made has released an entry meanwhile. Sixteen bytes a
+// row (10^6 rows: 16 MB, where the first entry as well made 24).
 struct RowEnd {
-    SetEntry *first;   // the row's first entry then
-    SetEntry *last;    // its last entry then
+    SetEntry *last;    // the row's last entry then
     uint64_t release;  // the number of entries released then
 };
 
@@ -52,12 +54,12 @@ inline RowEnd *row_end(SetEntry **row)
 inline SetEntry *noted_last(SetEntry **row)
 {
     const RowEnd *end = row_end(row);
-    bool noted = end && end->release == entry_releases && end->first == *row && end->last;
+    bool noted = end && end->release == entry_releases && end->last;
     return noted ? end->last : *row;
 }
 
 inline void note_last(SetEntry **row, SetEntry *last)  // `last` is now the row's last entry
 {
     if (RowEnd *end = row_end(row))
-        *end = RowEnd{*row, last, entry_releases};
+        *end = RowEnd{last, entry_releases};
 }
