@@ -12,8 +12,8 @@
 
 namespace textbook {
 
-// One sorted list of numbers per node, all in one array, so that a large grammar costs a few
-// blocks rather than one per node.
+// One list of numbers per node, all in one array, so that a large grammar costs a few blocks
+// rather than one per node; sorted, each number once, unless made by ListBuilder::grouped.
 struct Lists {
     std::vector<int32_t> start{0};  // node v's list is items[start[v] .. start[v + 1])
     std::vector<int32_t> items;
@@ -134,8 +134,9 @@ struct ClosedSets {
 };
 
 // For every node: its own positions with those of every node it reaches. Positions lie in
-// 0 .. width-1; `own` and `edges` may be unsorted and hold repeats (ListBuilder::grouped). One union per component, so the work is linear in edges and set sizes; a
-// narrow set (at most 256 positions) is a row of bits while it is made.
+// 0 .. width-1; `own` and `edges` may be unsorted and hold repeats (ListBuilder::grouped). One
+// union per component, so the work is linear in edges and set sizes; a narrow set (at most 256
+// positions) is a row of bits while it is made.
 ClosedSets close_sets(const Sets &own, const Edges &edges, int32_t width);
 // The same over the graph's components made already (component_members(edges)).
 ClosedSets close_sets(const Sets &own, const Edges &edges, const Components &parts, int32_t width);
