@@ -9,20 +9,23 @@ inline constexpr std::uint64_t kDefaultInputLimit = std::uint64_t{128} << 20;  /
 
 // Peak memory of a run per input byte (beyond kPeakBytesBase), from the worst shape measured
 // (Release qel-cli, the whole process, bench/modes.sh: the families of bench/run.sh up to
-// 100000 rules and hostile shapes):
-// - the check alone (the window, the default run, --sets, --corrected): families 32-76, the
-//   shapes here 34-56, but 205 was seen on a grammar of one-character alternatives, so 210;
-// - --textbook (text) 148, --readable 97 and --lr up to 220 (beyond that its own budget stops
+// 100000 rules and hostile shapes; bench/run.sh from 20000 to 500000 rules):
+// - the check alone (the window, the default run, --sets, --corrected): families 34-75 (at most
+//   72 in bench/modes.sh's runs); a grammar of one-character alternatives once took 205 (54 now),
+//   hence 210;
+// - --textbook (text) 97, --readable 96 and --lr up to 220 (beyond that its own budget stops
 //   it with the no-memory message) stay about within the check's figure;
-// - --textbook --json, written while it is made: 248-253 on expr, 176 shared, so 300.
+// - --textbook --json, written while it is made: at most 124 (expr at 5000 rules); 300 kept
+//   from when it took 253.
 // A grammar whose FIRST rows grow with its length (bench's "tower": Ti ::= Ti-1 x | ti, output
-// ~ N^2) needs far more per byte (5600 at 5000 rules); no estimate from the size alone holds it.
+// ~ N^2) needs far more per byte (about 5500 at 5000 rules); no estimate from the size alone
+// holds it.
 inline constexpr std::uint64_t kPeakBytesPerInputByte = 210;
 inline constexpr std::uint64_t kTextbookJsonPeakBytesPerInputByte = 300;
 // Per byte of a sentence (--parse, --parse-file), beside the grammar's run: the tokens, the
 // general parser's sets and trees and the report; measured (10^5 to 4·10^5 tokens, expression
-// and right-recursive grammars) 485-511 in text, 697-839 with every step (--steps all),
-// 670-767 in JSON, 601-633 in DOT. An ambiguous grammar can need up to the general parser's
+// and right-recursive grammars) at most 562 in text, 800 with every step (--steps all), 578
+// in JSON, 639 in DOT. An ambiguous grammar can need up to the general parser's
 // item limit (about 1 GB) for a short sentence; the limit, not this estimate, bounds it.
 inline constexpr std::uint64_t kSentenceTextPeakBytesPerByte = 600;
 inline constexpr std::uint64_t kSentenceAllStepsPeakBytesPerByte = 900;
