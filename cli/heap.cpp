@@ -1,6 +1,8 @@
 // heap.cpp: the heap's stretch for a large run (heap.h).
 #include "cli/heap.h"
 
+#include "engine/model/storage.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +25,11 @@ constexpr std::size_t kMappedBeyondStretch = std::size_t{1} << 20;
 // The default run's heap at its largest, per input byte: the name table, the rule index, the
 // rows, the closures' arrays and the texts (expr at 20000 rules 23, wide 16, 10^6 small rules 11).
 constexpr std::size_t kCheckBytesPerByte = 24;
+// Beyond the stretch, the free blocks that the analysis leaves go back from this size on: the
+// run is the process's one, so no next run touches their pages again, and the report's set
+// lines come on fresh pages above them (10^6 small rules: 24 MB of the indexes' holes, under the
+// window's 32 MB worth, stood beside the lines at the run's peak).
+constexpr std::size_t kGiveBackBeyondStretch = std::size_t{8} << 20;
 
 #ifdef __GLIBC__
 // The stretch `p` of `bytes`, cut from the heap's top, moved once to begin at a huge page: the
@@ -72,6 +79,7 @@ static void make_stretch(std::size_t input_bytes, std::size_t per_byte, std::siz
         madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
 #endif
     std::free(p);
+    model_set_give_back(MODEL_GIVE_BACK_WORTH, true);  // the stretch is the top: it stays
     // malloc consults its mapping threshold only for a block that its free blocks and its top
     // cannot serve; the stretch, now the top, serves the rest as before.
     if (mapped_beyond)
@@ -107,4 +115,6 @@ void prepare_check_heap(std::size_t input_bytes)
     prepared = true;
     if (input_bytes <= kMost / kCheckBytesPerByte)
         make_stretch(input_bytes, kCheckBytesPerByte, kHuge, kMappedBeyondStretch);
+    else
+        model_set_give_back(kGiveBackBeyondStretch, false);
 }

@@ -16,7 +16,8 @@ void prepare_heap(std::size_t input_bytes, std::size_t per_byte);
 // block of 1 MiB or more, the block is mapped, so that an array that outgrows the stretch by
 // doubling leaves no old copy's pages behind. A larger run keeps the heap as the C library sets
 // it up, whose large blocks are mapped on their own and give their pages back as they are
-// released: beyond a stretch, the heap would keep every released block's pages.
+// released: beyond a stretch, the heap would keep every released block's pages; there the
+// analysis gives the free blocks that it leaves back from 8 MB on (model_set_give_back()).
 // A stretch of one huge page is made already (prepare_heap's least is 8 MiB). Only the first
 // call with a size of more than 0 counts.
 void prepare_check_heap(std::size_t input_bytes);

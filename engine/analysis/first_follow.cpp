@@ -294,13 +294,11 @@ int compute_sets()
         return 1;
     }
     // Each index lives only as long as its phase needs it, so that the FOLLOW closure, the
-    // computation's largest moment, holds none of the FIRST phase's. The closure appends to no
-    // row (it links its copies in where the reference stood), so the FIRST rows' end notes go
-    // before it (10^6 rules: 16 MB less at its peak). The FOLLOW rows' notes go after theirs:
-    // released before it, they leave the heap's top, where the closure's arrays then stand,
-    // untrimmed once the arrays go (malloc raises its trim threshold when it unmaps a block as
-    // large as the notes), and the report's text comes on fresh pages above 44 MB of released
-    // ones: 30 MB more at the run's peak.
+    // computation's largest moment, holds none of the FIRST phase's. The closures append to no
+    // row (they link their copies in where the reference stood), so each phase's row-end notes
+    // go before its closure (10^6 rules: 16 MB less at the FIRST closure's peak). That leaves
+    // free blocks in the heap's middle and at its top once the closure's arrays go, which the
+    // give-back below returns where the process lets it (model_set_give_back()).
     try {
         FollowSteps steps;
         {
@@ -312,8 +310,8 @@ int compute_sets()
         rows_filling(FollowSets);
         ReferenceTargets follow_targets(rule_count);
         add_follow_entries(first, steps, follow_targets);  // takes the steps' storage
-        close_rows(FollowSets, first, true, follow_targets);
         rows_complete(FollowSets);
+        close_rows(FollowSets, first, true, follow_targets);
     } catch (const std::bad_alloc &) {
         storage_failed = 1;  // no storage for an index: the rows stay as far as they got
     }

@@ -335,21 +335,38 @@ bool model_release_pool(ModelPool pool, long blocks)
 #endif
 }
 
-// Only the free blocks in the heap's middle are given back, and only when they come to 32 MB or
-// more unless told: pages trimmed away cost a page fault each when the next run touches them
-// again, which made repeated runs of 20000 rules half as slow again, while a grammar of 10^6
-// rules leaves some 40 MB of its indexes free there. The heap's top is left to the heap's own
-// trim threshold: a process that made a stretch there for its run (qel-cli, cli/heap.h) keeps
-// it.
+namespace {
+std::size_t give_back_worth = MODEL_GIVE_BACK_WORTH;
+bool heap_top_kept = false;
+}  // namespace
+
+// The free blocks are given back only when they come to the worth: 32 MB by default, since
+// trimming after every computation made repeated runs of 20000 rules in one process half as slow
+// again (1.6 million page faults against 17000), while a grammar of 10^6 rules leaves some 24 MB
+// of its indexes free in the heap's middle and, depending on which block happens to stand above
+// them, up to 44 MB more at its top. The top counts unless it is kept: left, it holds the
+// closures' pages while the report's set lines come on fresh ones.
 void model_give_back_free_storage(std::size_t worth)
 {
 #if defined(__GLIBC__) && defined(__GLIBC_MINOR__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
     const struct mallinfo2 heap = mallinfo2();
-    if (heap.fordblks - heap.keepcost >= worth)
-        malloc_trim(heap.keepcost);  // the top's bytes kept as its pad
+    const std::size_t kept = heap_top_kept ? heap.keepcost : 0;
+    if (heap.fordblks - kept >= worth)
+        malloc_trim(kept);  // the top's bytes kept as its pad, or none
 #else
     (void)worth;
 #endif
+}
+
+void model_give_back_free_storage()
+{
+    model_give_back_free_storage(give_back_worth);
+}
+
+void model_set_give_back(std::size_t worth, bool keep_top)
+{
+    give_back_worth = worth;
+    heap_top_kept = keep_top;
 }
 
 void model_release_kept_storage()

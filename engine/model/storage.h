@@ -74,14 +74,22 @@ inline void *model_alloc(std::size_t size, ModelPool pool)
 // first arena stays in small pages.
 void model_expect_text_bytes(std::size_t bytes);
 
-// Gives the pages of the C heap's free blocks below its top back to the system (glibc's
-// malloc_trim) when they come to `worth` bytes or more (32 MB unless told); nothing elsewhere.
-// compute_sets() calls it once its indexes are released: their pages, touched and freed in the
-// middle of the heap, would otherwise stay with the process while the report's text is made.
-// The top is the heap's own (its trim threshold), so that a stretch that a shell made there
-// stays.
+// Gives the pages of the C heap's free blocks back to the system (glibc's malloc_trim) when they
+// come to `worth` bytes or more; nothing elsewhere. The heap's top goes back with them, unless the
+// process keeps it (model_set_give_back()): then only the blocks below it count and go.
+void model_give_back_free_storage(std::size_t worth);
+// The same with the process's worth: compute_sets() calls it once its indexes are released,
+// whose pages, touched and freed in the heap, would otherwise stay with the process while the
+// report's text is made.
+void model_give_back_free_storage();
+
+// The process's give-back, until told: from 32 MB free on, the heap's top with the rest, as
+// for a window that checks again and again (pages trimmed away cost a page fault each when the
+// next check touches them again). A process that made a stretch at the heap's top for its run
+// keeps the top (qel-cli, cli/heap.h); one that checks once and leaves its records to its end,
+// with no stretch, can give back less.
 constexpr std::size_t MODEL_GIVE_BACK_WORTH = std::size_t(32) << 20;
-void model_give_back_free_storage(std::size_t worth = MODEL_GIVE_BACK_WORTH);
+void model_set_give_back(std::size_t worth, bool keep_top);
 
 // The arenas kept for the next run go back to the system now (while no small block is in use;
 // otherwise nothing happens). For a process that checks once, as qel-cli does, before what it
