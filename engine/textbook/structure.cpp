@@ -112,31 +112,20 @@ public:
         const std::size_t m = queue.size();
         for (std::size_t i = 0; i < m; ++i)
             member_[queue[i]] = static_cast<int32_t>(i);
-        std::vector<int32_t> into_start(m + 1, 0);
+        ListBuilder reversed;
         for (int32_t v : queue)
             for (int32_t w : edges[v])
                 if (comp[w] == comp[root] && w != v)
-                    ++into_start[member_[w] + 1];
-        for (std::size_t i = 0; i < m; ++i)
-            into_start[i + 1] += into_start[i];
-        std::vector<int32_t> fill(into_start.begin(), into_start.end() - 1);
-        std::vector<int32_t> into(static_cast<std::size_t>(into_start[m]));
-        for (int32_t v : queue)
-            for (int32_t w : edges[v])
-                if (comp[w] == comp[root] && w != v)
-                    into[fill[member_[w]]++] = v;
+                    reversed.add(member_[w], v);
+        const Lists into = reversed.grouped(static_cast<int32_t>(m));
         to_root_[root] = {root, 0};
         std::vector<int32_t> back{root};
-        for (std::size_t head = 0; head < back.size(); ++head) {
-            const int32_t at = member_[back[head]];
-            for (int32_t k = into_start[at]; k < into_start[at + 1]; ++k) {
-                const int32_t v = into[k];
+        for (std::size_t head = 0; head < back.size(); ++head)
+            for (int32_t v : into[static_cast<std::size_t>(member_[back[head]])])
                 if (to_root_[v].second < 0) {
                     to_root_[v] = std::make_pair(back[head], to_root_[back[head]].second + 1);
                     back.push_back(v);
                 }
-            }
-        }
         members_ = std::move(queue);
     }
     ~ComponentCycles()
